@@ -1,0 +1,6 @@
+# VESPERA_SANITIZE is a comma-separated list passed to -fsanitize (e.g. "address,undefined" or "thread").
+set(VESPERA_SANITIZE "" CACHE STRING "Sanitizers to enable")
+if(VESPERA_SANITIZE)
+    add_compile_options(-fsanitize=${VESPERA_SANITIZE} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${VESPERA_SANITIZE})
+endif()

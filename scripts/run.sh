@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Starts the program from a build tree.
+set -euo pipefail
+build=${1:-build}
+if [ -x "$build/src/app/vespera" ]; then
+    exec "$build/src/app/vespera"
+fi
+exec "$build/src/app/vespera_demo"

@@ -1,0 +1,5 @@
+#include "LogCategories.h"
+
+Q_LOGGING_CATEGORY(lcCoreBrightness, "com.vesp.CoreBrightness", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcIdleOff, "com.vesp.IdleOff", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdates, "com.vesp.Updates", QtInfoMsg)

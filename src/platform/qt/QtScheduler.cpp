@@ -1,0 +1,86 @@
+#include "QtScheduler.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vespera::platform {
+
+namespace {
+
+int toMilliseconds(double seconds)
+{
+    return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
+}
+
+// The token owns the QTimer; cancelling deletes it, so a cancelled timer can never fire.
+class QtTimerToken final : public TimerHandle::Token {
+public:
+    QtTimerToken(QObject* parent, const TimerSpec& spec, std::function<void()> fn)
+        : m_timer(new QTimer(parent))
+        , m_interval(spec.interval)
+        , m_fn(std::move(fn))
+    {
+        const double leeway = spec.leeway;
+        m_timer->setTimerType(leeway <= QtScheduler::preciseLeewayLimit ? Qt::PreciseTimer
+                                                                        : Qt::CoarseTimer);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(toMilliseconds(spec.after));
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { fire(); });
+        m_timer->start();
+    }
+    ~QtTimerToken() override { cancel(); }
+
+    void cancel() override
+    {
+        if (m_timer) {
+            m_timer->stop();
+            m_timer->deleteLater();
+            m_timer = nullptr;
+        }
+    }
+    bool isActive() const override { return m_timer && m_timer->isActive(); }
+
+private:
+    void fire()
+    {
+        if (m_interval) {
+            // The first deadline may differ from the period; switch to the period after it.
+            m_timer->setSingleShot(false);
+            m_timer->setInterval(toMilliseconds(*m_interval));
+            if (!m_timer->isActive())
+                m_timer->start();
+        }
+        auto fn = m_fn; // the callback may cancel this timer
+        fn();
+    }
+
+    QTimer* m_timer;
+    std::optional<double> m_interval;
+    std::function<void()> m_fn;
+};
+
+} // namespace
+
+QtScheduler::QtScheduler(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TimerHandle QtScheduler::schedule(const TimerSpec& spec, std::function<void()> fn)
+{
+    return TimerHandle(std::make_shared<QtTimerToken>(this, spec, std::move(fn)));
+}
+
+void QtScheduler::post(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtScheduler::postAfter(double delay, std::function<void()> fn)
+{
+    QTimer::singleShot(toMilliseconds(delay), Qt::PreciseTimer, this, std::move(fn));
+}
+
+} // namespace vespera::platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/InputActivity.h"
+#include "platform/Platform.h"
+#include "platform/TimerHandle.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace vespera {
+
+class CoreBrightnessBackend;
+
+// Decides when the keyboard backlight goes off for inactivity and when it comes back.
+// While lit it plans one check for the moment the timeout can next be reached (at most a
+// minute away); while dark it polls for input twenty times a second.
+class IdleOffMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double macOSTimeout READ macOSTimeout NOTIFY macOSTimeoutDidChange)
+
+public:
+    static constexpr double darkPollInterval = 0.05;
+    static constexpr double maxCheckInterval = 60;
+    static constexpr double checkLeeway = 0.05;
+    static constexpr double pollLeeway = 0.01;
+
+    IdleOffMonitor(CoreBrightnessBackend& backend, const platform::Platform& platform,
+                   QObject* parent = nullptr);
+    ~IdleOffMonitor() override;
+
+    void setOnIdle(std::function<void()> callback);
+    void setOnActivity(std::function<void()> callback);
+
+    void start();
+    void stop();
+    void settingsChanged(bool byUser);
+
+    bool isDark() const;
+    bool isWatching() const;
+    double macOSTimeout() const;
+    std::optional<double> customTimeout() const;   // "idleOffTimeout" if present and a number
+    double effectiveTimeout() const;               // customTimeout or macOSTimeout
+
+signals:
+    void macOSTimeoutDidChange();
+
+private:
+    void macOSTimeoutChanged(double value);   // the notification handler, on the main thread
+    void scheduleCheck();
+    void startTimer(double after, std::optional<double> repeating, std::function<void()> handler);
+    void goDark(double idle);
+    void wake();
+    void pollWhileDark();
+    double secondsSinceActivity() const;
+    void refreshMacOSTimeout();
+    void setMacOSTimeout(double value);
+    bool wakeOnlyForKeystrokes() const;
+    bool builtInKeyboardOnly() const;
+    double now() const;
+
+    std::function<void()> m_onIdle;
+    std::function<void()> m_onActivity;
+    double m_macOSTimeout = 0;
+    bool m_isDark = false;
+    CoreBrightnessBackend& m_backend;
+    platform::Platform m_platform;   // a struct of references, cheap to keep
+    InputActivity m_input;
+    platform::TimerHandle m_timer;
+    bool m_isWatching = false;
+    double m_darkSince = 0;
+    double m_lastLocalActivity = 0;
+};
+
+} // namespace vespera

@@ -3,4 +3,8 @@ set(VESPERA_SANITIZE "" CACHE STRING "Sanitizers to enable")
 if(VESPERA_SANITIZE)
     add_compile_options(-fsanitize=${VESPERA_SANITIZE} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${VESPERA_SANITIZE})
+    # GCC's flow analysis sees through the sanitizer instrumentation poorly and reports
+    # uninitialised reads in Qt's inline code that the plain build does not; the sanitizers
+    # themselves check the real thing at run time.
+    add_compile_options(-Wno-maybe-uninitialized)
 endif()

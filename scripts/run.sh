@@ -5,4 +5,4 @@ build=${1:-build}
 if [ -x "$build/src/app/vespera" ]; then
     exec "$build/src/app/vespera"
 fi
-exec "$build/src/app/vespera_demo"
+exec "$build/tools/demo/vespera_demo"

@@ -1,6 +1,37 @@
 #!/usr/bin/env bash
-# The whole test run: unit tests, then the sanitizer builds.
+# The whole test run: unit tests, then the test suite again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the cross-thread tests under ThreadSanitizer.
+# Set VESPERA_SANITIZERS=0 to run the unit tests alone.
 set -euo pipefail
 build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+[ "${VESPERA_SANITIZERS:-1}" = 0 ] && exit 0
+
+cd "$root"
+
+# Any report is fatal, so a sanitizer finding fails its test and with it this script.
+export ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+# Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
+# code are meaningful here: those named CrossThread.
+echo "== ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+# ThreadSanitizer cannot map its shadow memory under the widest address randomisation.
+run=()
+if ! "$root/build-tsan/tests/engine/engine_tests" --gtest_list_tests >/dev/null 2>&1; then
+    run=(setarch "$(uname -m)" -R)
+fi
+"${run[@]}" ctest --preset tsan -j "$jobs"

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
-
 #include <optional>
 
 namespace vespera {

@@ -4,14 +4,12 @@ namespace vespera {
 
 BrightnessError::BrightnessError(Case errorCase)
     : BrightnessError(errorCase, 0)
-{
-}
+{}
 
 BrightnessError::BrightnessError(Case errorCase, qint32 code)
     : m_case(errorCase)
     , m_code(code)
-{
-}
+{}
 
 BrightnessError BrightnessError::ioKitError(qint32 code)
 {

@@ -3,15 +3,19 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vespera::platform {
 
 namespace {
 
+// QTimer takes int milliseconds; longer delays are clamped instead of wrapping to "now".
 int toMilliseconds(double seconds)
 {
-    return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
+    const double ms = std::round(std::max(0.0, seconds) * 1000.0);
+    return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // The token owns the QTimer; cancelling deletes it, so a cancelled timer can never fire.

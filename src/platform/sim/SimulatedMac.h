@@ -1,82 +1,53 @@
 #pragma once
 
+#include "SimTypes.h"
+#include "VirtualScheduler.h"
+#include "platform/AppServices.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/Platform.h"
-#include "VirtualScheduler.h"
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
-
 #include <memory>
 #include <vector>
 
 namespace vespera::sim {
 
-// How the simulated brightness service moves the backlight during a fade.
-enum class FadeModel {
-    // Constant rate in log space: ln b changes by r per second (the default).
-    Logarithmic,
-    // Every fade takes a time proportional to its speed, whatever the distance.
-    FixedDuration,
-    // Logarithmic, with a high-period reading that jitters by one unit.
-    JitteryLogarithmic,
-};
-
-struct FadeParameters {
-    double rate = 5.5;        // R: ln-brightness per second upward at speed 350
-    double exponent = 0.5;    // p: r_up(speed) = R * (350 / speed)^p
-    double downRatio = 5.0;   // k: r_down = r_up / k
-    double floor = 0.25 / 960.0; // a climb from 0 starts here; a fall below it ends at 0
-    double secondsPerSpeedUnit = 0.5 / 350.0; // FixedDuration: fade time = speed * this
-};
-
-// A message sent to the brightness client, as recorded for tests.
-struct SentMessage {
-    double time;          // virtual uptime of the call
-    QString selector;     // exact message name
-    QVariantList arguments;
-};
-
-enum class KeyboardKind { BuiltIn, External };
-
-// Switchable faults of the simulated platform. Set them before building the engine objects
-// that would see them (most are looked at only when the engine first asks).
-struct Faults {
-    // Brightness framework
-    bool frameworkMissing = false;
-    bool classMissing = false;
-    bool classNotObjectClass = false;
-    enum class Identifiers { Normal, Absent, Empty, FirstNotNumber, Several } identifiers =
-        Identifiers::Normal;
-    QSet<QString> missingMessages;  // selectors the client does not respond to
-    bool fadingSetReturnsFalse = false;
-    // Backlight driver entry
-    bool noDriverEntry = false;
-    bool driverOnlyByClass = false;   // no entry named "kbd-backlight", but the class matches
-    bool connectionRefused = false;
-    enum class HighPeriod { Normal, Absent, NotInteger } highPeriod = HighPeriod::Normal;
-    bool propertiesReadFails = false;
-    // Input
-    bool noHidSystem = false;
-    bool noKeyboards = false;
-    bool keyboardWithoutBuiltIn = false;    // the built-in keyboard lacks "Built-In"
-    bool keyboardWithoutDebugState = false; // the built-in keyboard lacks "DebugState"
-    bool keyboardQueryFails = false;
-    bool hidIdleTimeNotNumber = false;
-    bool lastReportTimeNotNumber = false;
-};
+class SimApplicationWindows;
+class SimBundleInfo;
+class SimClipboard;
+class SimLoginItem;
+class SimMailComposer;
+class SimSavePanel;
+class SimUpdateFramework;
+class SimUrlOpener;
 
 // The whole simulated Mac on a virtual clock: every platform interface, the simulated
 // person and machine, and records of what the program did to it.
 class SimulatedMac {
 public:
     SimulatedMac();
+    // A simulated Mac whose user defaults are `persistent` (the running program keeps its
+    // settings across launches); defaults() then stays unused.
+    explicit SimulatedMac(platform::UserDefaults& persistent);
     ~SimulatedMac();
     SimulatedMac(const SimulatedMac&) = delete;
     SimulatedMac& operator=(const SimulatedMac&) = delete;
 
     platform::Platform platform();
+    // The application-level services: login item, updater, windows, bundle, clipboard, ...
+    platform::AppServices appServices();
+    SimLoginItem& loginItem();
+    SimUpdateFramework& updateFramework();
+    SimApplicationWindows& windows();
+    SimBundleInfo& bundle();
+    SimClipboard& clipboard();
+    SimSavePanel& savePanel();
+    SimMailComposer& mail();
+    SimUrlOpener& urlOpener();
+    // The defaults the platform hands out (defaults() unless persistent ones were given).
+    platform::UserDefaults& userDefaults();
     VirtualScheduler& scheduler();
     platform::InMemoryUserDefaults& defaults();
     Faults& faults();
@@ -88,9 +59,9 @@ public:
     void setFadeModel(FadeModel model);
     FadeModel fadeModel() const;
     FadeParameters& fadeParameters();
-    float brightness() const;            // the service's brightness right now
+    float brightness() const; // the service's brightness right now
     bool isFading() const;
-    int highPeriod() const;              // what a registry read returns right now
+    int highPeriod() const; // what a registry read returns right now
     static constexpr double driverRefreshInterval = 0.008;
     static constexpr int totalPeriod = 960;
     quint64 keyboardID() const;
@@ -100,11 +71,27 @@ public:
     // Only the brightness-setting messages ("setBrightness:fadeSpeed:commit:forKeyboard:"
     // and "setBrightness:forKeyboard:").
     std::vector<SentMessage> brightnessCommands() const;
+    // Messages sent although the client does not respond to them (Faults::missingMessages);
+    // each answered zero.
+    const std::vector<SentMessage>& unrecognisedMessages() const;
     void clearMessages();
+    // The system changes the brightness itself (the person used the brightness keys): a
+    // jump, not a message of the program.
+    void setSystemBrightness(float brightness);
+    // Where the running (or last) fade goes.
+    float fadeTarget() const;
+    void setJitterSeed(quint64 seed);
+    // Further properties of the driver entry (for example brightness-like keys).
+    void setExtraDriverProperties(const QVariantMap& properties);
     // The system's keyboard idle-dim time; a change fires the service's notification from
     // another thread (joined before returning, so its post is queued when this returns).
+    // Every call counts as a change, even to the same value.
     void setIdleDimTime(double seconds);
     double idleDimTime() const;
+    // Calls every registered notification block, whatever keys it asked for, from another
+    // thread (joined before returning) with exactly these arguments; for odd notifications.
+    void sendServiceNotification(const QVariant& name, const QVariant& value);
+    int notificationRegistrations() const;
 
     // --- the simulated person and machine ---
     void pressKey(KeyboardKind keyboard = KeyboardKind::BuiltIn);
@@ -113,12 +100,20 @@ public:
     void attachExternalKeyboard();
     void removeExternalKeyboard();
     bool hasExternalKeyboard() const;
-    void sleepDisplay();           // posts screens-did-sleep
-    void wakeDisplay();            // posts screens-did-wake
-    void sleepSystem();            // display sleep, then will-sleep
+    void sleepDisplay();                    // posts screens-did-sleep
+    void wakeDisplay();                     // posts screens-did-wake
+    void sleepSystem();                     // display sleep, then will-sleep
     void wakeSystem(bool darkWake = false); // did-wake, then (unless dark) display wake
     bool isDisplayAsleep() const;
     bool isSystemAsleep() const;
+    // The sleep and wake calls above post only on a real change of state, synchronously in
+    // the caller (the main thread). Raw posts, without any change of state: repeated or
+    // out-of-order notifications.
+    void postWorkspaceNotification(const QString& name);
+    void postDefaultNotification(const QString& name);
+    QStringList postedWorkspaceNotifications() const;
+    int workspaceObserverCount() const;
+    int defaultObserverCount() const;
 
     // --- records ---
     // Registry handles currently retained by the program (entries, iterators, connections).
@@ -126,6 +121,19 @@ public:
     int openConnections() const;
     bool isFrameworkOpen() const;
     int frameworkOpenCount() const;
+    // Every registry handle given out, with when it was retained and released.
+    const std::vector<HandleRecord>& handleRecords() const;
+    // Releases or closes of handles that were not live (double releases, wrong kinds, 0).
+    int invalidReleases() const;
+    // Successful whole-table property reads.
+    quint64 propertyTableReads() const;
+    // Client instances not yet destroyed.
+    int liveClients() const;
+    // Messages a client got after the library that made it was closed.
+    int messagesAfterFrameworkClosed() const;
+    // Paths the program asked the loader to open, and the last mode it used.
+    QStringList openedLibraryPaths() const;
+    int lastOpenMode() const;
 
 private:
     struct Impl;

@@ -49,13 +49,17 @@ platform::TimerHandle VirtualScheduler::schedule(const platform::TimerSpec& spec
     entry->deadline = m_now + std::max(0.0, spec.after);
     entry->sequence = ++m_sequence;
     m_queue.emplace(std::make_pair(entry->deadline, entry->sequence), entry);
+    notifyWorkAdded();
     return platform::TimerHandle(std::make_shared<Token>(entry));
 }
 
 void VirtualScheduler::post(std::function<void()> fn)
 {
-    std::lock_guard lock(m_postMutex);
-    m_posted.push_back(std::move(fn));
+    {
+        std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(fn));
+    }
+    notifyWorkAdded();
 }
 
 void VirtualScheduler::postAfter(double delay, std::function<void()> fn)
@@ -67,6 +71,32 @@ void VirtualScheduler::postAfter(double delay, std::function<void()> fn)
     entry->sequence = ++m_sequence;
     // Nobody holds a handle: the queue keeps the entry alive until it runs.
     m_queue.emplace(std::make_pair(entry->deadline, entry->sequence), std::move(entry));
+    notifyWorkAdded();
+}
+
+void VirtualScheduler::setWorkAddedHandler(std::function<void()> handler)
+{
+    m_workAdded = std::move(handler);
+}
+
+void VirtualScheduler::notifyWorkAdded() const
+{
+    if (m_workAdded)
+        m_workAdded();
+}
+
+std::optional<double> VirtualScheduler::nextDeadline() const
+{
+    for (const auto& [key, entry] : m_queue)
+        if (!entry->cancelled)
+            return key.first;
+    return std::nullopt;
+}
+
+bool VirtualScheduler::hasPostedWork() const
+{
+    std::lock_guard lock(m_postMutex);
+    return !m_posted.empty();
 }
 
 void VirtualScheduler::runPosted()

@@ -38,6 +38,14 @@ public:
     // Runs due work at the current time, including work posted from other threads.
     void runPending() { advance(0); }
 
+    // Called whenever work is added (from any thread, possibly inside advance()), so a
+    // driver running the clock in real time can re-arm its wake-up.
+    void setWorkAddedHandler(std::function<void()> handler);
+    // The deadline of the soonest timer that can still fire, if any.
+    std::optional<double> nextDeadline() const;
+    // True when work posted from any thread waits to run.
+    bool hasPostedWork() const;
+
     // Timers that can still fire, soonest first.
     std::vector<PendingTimer> pendingTimers() const;
     // Timer and delayed-work firings since construction (posts not included).
@@ -48,6 +56,7 @@ private:
     class Token;
 
     void runPosted();
+    void notifyWorkAdded() const;
     bool runNextDue(double until);
 
     double m_now;
@@ -55,8 +64,9 @@ private:
     std::uint64_t m_fired = 0;
     // Keyed by (deadline, sequence) so equal deadlines fire in scheduling order.
     std::map<std::pair<double, std::uint64_t>, std::shared_ptr<Entry>> m_queue;
-    std::mutex m_postMutex;
+    mutable std::mutex m_postMutex;
     std::vector<std::function<void()>> m_posted;
+    std::function<void()> m_workAdded; // set once before the clock runs
 };
 
 } // namespace vespera::sim

@@ -1,0 +1,36 @@
+// The cost of one climb-poll tick: a high-period read on the simulated registry plus the
+// comparison with the target.
+
+#include "engine/CoreBrightnessBackend.h"
+#include "engine/IOKitPWMBackend.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <benchmark/benchmark.h>
+
+namespace vespera::bench {
+
+namespace {
+
+void climbPollTick(benchmark::State& state)
+{
+    sim::SimulatedMac mac;
+    CoreBrightnessBackend brightness(mac.platform().loader);
+    IOKitPWMBackend pwm(mac.platform().registry);
+    // Mid-climb, as during a slow transition: the reading comes from a running fade.
+    brightness.setBrightness(KeyboardBrightnessController::macOSMin,
+                             KeyboardBrightnessController::transitionFadeSpeed);
+    mac.advance(1.0);
+    const qint64 target = 12;
+    for (auto _ : state) {
+        const auto reading = pwm.readHighPeriod();
+        const bool caught = reading && *reading >= target;
+        benchmark::DoNotOptimize(caught);
+    }
+}
+
+} // namespace
+
+BENCHMARK(climbPollTick)->Name("ClimbPollTick/readHighPeriod+check");
+
+} // namespace vespera::bench

@@ -1,0 +1,112 @@
+// Timer firings per second of the whole engine in each steady state, over an hour of simulated
+// time, beside the rate the design implies.
+
+#include "BenchTable.h"
+
+#include "engine/DefaultsKeys.h"
+#include "engine/IdleOffMonitor.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace vespera::bench {
+
+namespace {
+
+using Controller = KeyboardBrightnessController;
+using Enter = std::function<void(sim::SimulatedMac&, Controller&)>;
+
+constexpr double warmUpSeconds = 120;
+constexpr double measuredSeconds = 3600;
+// A timeout of 0 never turns the keys off, so the lit states stay lit without input.
+constexpr double neverIdle = 0;
+constexpr double idleAfter = 30;
+
+constexpr double checkRate = 1.0 / IdleOffMonitor::maxCheckInterval;
+constexpr double darkPollRate = 1.0 / IdleOffMonitor::darkPollInterval;
+// A hold cycle is one downward and one upward half, each ended by a reversal.
+constexpr double holdLow = 2.0 / (Controller::downPhaseDuration + Controller::maxUpDuration);
+constexpr double holdHigh = 2.0 / (Controller::downPhaseDuration + Controller::minUpDuration);
+
+struct State {
+    const char* name;
+    double idleTimeout;
+    Enter enter;
+    double impliedLow;
+    double impliedHigh;
+    const char* basis;
+};
+
+// One simulated Mac brought into a state and left alone for an hour.
+double firingsPerSecond(const State& state)
+{
+    sim::SimulatedMac mac;
+    mac.defaults().set(keys::idleOffTimeout, state.idleTimeout);
+    const platform::Platform platform = mac.platform();
+    Controller controller(platform);
+    state.enter(mac, controller);
+    mac.advance(warmUpSeconds);
+    const auto before = mac.scheduler().firedCount();
+    mac.advance(measuredSeconds);
+    return static_cast<double>(mac.scheduler().firedCount() - before) / measuredSeconds;
+}
+
+Enter atLevel(int level)
+{
+    return [level](sim::SimulatedMac&, Controller& c) { c.setLevel(level); };
+}
+
+void printTable(std::ostream& out)
+{
+    const State states[] = {
+        {"off", neverIdle, [](sim::SimulatedMac&, Controller&) {}, 0, 0, "no timer"},
+        {"standard level lit (20)", neverIdle, atLevel(20), 0, checkRate,
+         "at most one check a minute"},
+        {"sub-minimum level held (5)", neverIdle, atLevel(5), holdLow + checkRate,
+         holdHigh + checkRate, "2 reversals per 3.0 s + 0.15..0.68 s, and the check"},
+        {"dark for inactivity (from 20)", idleAfter, atLevel(20), darkPollRate, darkPollRate,
+         "50 ms input poll"},
+        {"dark for inactivity (from 5)", idleAfter, atLevel(5), darkPollRate, darkPollRate,
+         "50 ms input poll"},
+        {"suspended for sleep (from 5)", neverIdle,
+         [](sim::SimulatedMac& mac, Controller& c) {
+             c.setLevel(5);
+             mac.advance(10);
+             c.suspendForSleep();
+         },
+         0, 0, "no timer"},
+    };
+
+    // Every brightness command is logged at info level; only the counts matter here.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false"));
+    out << "Timer firings per second over " << measuredSeconds << " simulated seconds, after "
+        << warmUpSeconds << " s to settle; no input.\n"
+        << QString::asprintf("%-31s %11s %17s  %s\n", "state", "measured/s", "design/s", "basis")
+               .toStdString();
+    for (const State& s : states) {
+        const double measured = firingsPerSecond(s);
+        const QString implied = s.impliedLow == s.impliedHigh
+                                    ? QString::asprintf("%.4f", s.impliedLow)
+                                    : QString::asprintf("%.4f..%.4f", s.impliedLow, s.impliedHigh);
+        // One firing more or less at the ends of the hour is not a difference of rate.
+        const double slack = 1.0 / measuredSeconds;
+        const bool within = measured >= s.impliedLow - slack && measured <= s.impliedHigh + slack;
+        out << QString::asprintf("%-31s %11.4f %17s  %s%s\n", s.name, measured,
+                                 qPrintable(implied), s.basis, within ? "" : "  << outside")
+                   .toStdString();
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+const BenchTable::Registration registration{30, "Energy: timer firings in the steady states",
+                                            printTable};
+
+} // namespace
+
+} // namespace vespera::bench

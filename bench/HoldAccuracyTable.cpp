@@ -1,0 +1,74 @@
+// Catch and hold accuracy of the sub-minimum levels, for each fade model of the simulated Mac.
+
+#include "BenchTable.h"
+#include "HoldMeasurement.h"
+
+#include <QString>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace vespera::bench {
+
+namespace {
+
+constexpr double holdSeconds = 600;
+// What the default model must show.
+constexpr qint64 goalCatchError = 1;
+constexpr int goalMaxError = 2;
+constexpr double goalMeanError = 0.6;
+
+struct Model {
+    sim::FadeModel model;
+    const char* name;
+};
+
+const Model models[] = {
+    {sim::FadeModel::Logarithmic, "default (logarithmic)"},
+    {sim::FadeModel::FixedDuration, "fixed duration"},
+    {sim::FadeModel::JitteryLogarithmic, "logarithmic, reading jitters by 1"},
+};
+
+void printTable(std::ostream& out)
+{
+    out << "Each level entered from off; hold measured over " << holdSeconds
+        << " simulated seconds after the catch, sampled at every 8 ms driver refresh.\n"
+        << "Errors are |high-period - target| as the registry reads it; light|e| is the mean\n"
+           "error of the light itself (round(960 x brightness)), free of reading noise.\n"
+        << "Timer firings include the idle-off monitor's once-a-minute check.\n";
+    for (const Model& m : models) {
+        out << "\nModel: " << m.name << "\n";
+        out << QString::asprintf("%5s %6s %9s %9s %8s %7s %8s %8s %13s %9s %10s\n", "level",
+                                 "target", "catch(s)", "catch err", "mean|e|", "max|e|", "in +-1",
+                                 "light|e|", "up half (s)", "timers/s", "commands/s")
+                   .toStdString();
+        bool goalMet = true;
+        for (int level = 1; level <= 10; ++level) {
+            const HoldFigures f = measureHold(m.model, level, holdSeconds);
+            if (!f.caught) {
+                out << QString::asprintf("%5d %6d %9s\n", f.level, f.target, "never").toStdString();
+                goalMet = false;
+                continue;
+            }
+            out << QString::asprintf("%5d %6d %9.3f %+9lld %8.3f %7d %7.1f%% %8.3f %6.2f-%-6.2f "
+                                     "%9.2f %10.2f\n",
+                                     f.level, f.target, f.catchSeconds,
+                                     static_cast<long long>(f.catchError), f.meanError, f.maxError,
+                                     100.0 * f.withinOneShare, f.meanLightError, f.upDurationMin,
+                                     f.upDurationMax, f.timerFiringsPerSecond, f.commandsPerSecond)
+                       .toStdString();
+            goalMet = goalMet && std::llabs(f.catchError) <= goalCatchError &&
+                      f.maxError <= goalMaxError && f.meanError <= goalMeanError;
+        }
+        if (m.model == sim::FadeModel::Logarithmic)
+            out << "Goal (catch within " << goalCatchError << ", max error <= " << goalMaxError
+                << ", mean <= " << goalMeanError
+                << " at every level): " << (goalMet ? "met" : "NOT met") << "\n";
+    }
+}
+
+const BenchTable::Registration registration{10, "Sub-minimum catch and hold", printTable};
+
+} // namespace
+
+} // namespace vespera::bench

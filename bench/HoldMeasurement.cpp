@@ -1,0 +1,106 @@
+#include "HoldMeasurement.h"
+
+#include "RecordingRegistry.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vespera::bench {
+
+namespace {
+
+constexpr double catchSearchStep = 0.001;
+constexpr double catchSearchLimit = 120.0; // slow fade models take tens of seconds
+const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");
+
+bool isCatch(const sim::SentMessage& m)
+{
+    return m.selector == fadingSet && m.arguments.value(0).toFloat() == 0.0f &&
+           m.arguments.value(1).toLongLong() == KeyboardBrightnessController::holdFadeSpeed;
+}
+
+std::size_t countCommands(const std::vector<sim::SentMessage>& messages, std::size_t from)
+{
+    std::size_t n = 0;
+    for (std::size_t i = from; i < messages.size(); ++i)
+        if (messages[i].selector == fadingSet || messages[i].selector == plainSet)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
+{
+    sim::SimulatedMac mac;
+    mac.setFadeModel(model);
+    // Inactivity must not turn the backlight off during the measurement.
+    mac.defaults().set(keys::idleOffTimeout, 0.0);
+    const platform::Platform p = mac.platform();
+    RecordingRegistry registry(p.registry, p.clock);
+    const platform::Platform recorded{p.clock,  p.scheduler,       p.defaults,
+                                      p.loader, registry,          p.display,
+                                      p.input,  p.workspaceCenter, p.defaultCenter};
+    KeyboardBrightnessController controller(recorded);
+
+    HoldFigures f;
+    f.level = level;
+    f.target = level + KeyboardBrightnessController::pwmTargetOffset;
+
+    const double start = mac.now();
+    controller.setLevel(level);
+    std::size_t scanned = 0;
+    while (!f.caught && mac.now() - start < catchSearchLimit) {
+        mac.advance(catchSearchStep);
+        const auto& messages = mac.messages();
+        for (; scanned < messages.size(); ++scanned) {
+            if (isCatch(messages[scanned])) {
+                f.caught = true;
+                f.catchSeconds = messages[scanned].time - start;
+                f.catchError = registry.readingAt(messages[scanned].time).value_or(0) - f.target;
+                break;
+            }
+        }
+    }
+    if (!f.caught)
+        return f;
+
+    const double holdStart = mac.now();
+    const std::uint64_t firedAtStart = mac.scheduler().firedCount();
+    const std::size_t messagesAtStart = mac.messages().size();
+    const double step = sim::SimulatedMac::driverRefreshInterval;
+    const auto samples = static_cast<long>(holdSeconds / step);
+    double errorSum = 0;
+    double lightErrorSum = 0;
+    long withinOne = 0;
+    f.upDurationMin = f.upDurationMax = controller.adaptiveUpDuration();
+    for (long i = 0; i < samples; ++i) {
+        mac.advance(step);
+        const int error = std::abs(mac.highPeriod() - f.target);
+        errorSum += error;
+        const long light =
+            std::lround(sim::SimulatedMac::totalPeriod * static_cast<double>(mac.brightness()));
+        lightErrorSum += static_cast<double>(std::labs(light - f.target));
+        f.maxError = std::max(f.maxError, error);
+        if (error <= 1)
+            ++withinOne;
+        f.upDurationMin = std::min(f.upDurationMin, controller.adaptiveUpDuration());
+        f.upDurationMax = std::max(f.upDurationMax, controller.adaptiveUpDuration());
+    }
+    const double elapsed = mac.now() - holdStart;
+    f.meanError = errorSum / static_cast<double>(samples);
+    f.meanLightError = lightErrorSum / static_cast<double>(samples);
+    f.withinOneShare = static_cast<double>(withinOne) / static_cast<double>(samples);
+    f.timerFiringsPerSecond =
+        static_cast<double>(mac.scheduler().firedCount() - firedAtStart) / elapsed;
+    f.commandsPerSecond =
+        static_cast<double>(countCommands(mac.messages(), messagesAtStart)) / elapsed;
+    return f;
+}
+
+} // namespace vespera::bench

@@ -1,0 +1,11 @@
+#include "app/AppVersion.h"
+
+#include "platform/BundleInfo.h"
+
+namespace vespera {
+
+AppVersion::AppVersion(const platform::BundleInfo& bundle)
+    : m_text(bundle.shortVersionString().value_or(fallback))
+{}
+
+} // namespace vespera

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vespera::platform {
+class SystemInfo;
+}
+
+namespace vespera {
+
+class AppState;
+class IdleOffMonitor;
+
+// The plain-text diagnostic report of the program and the backlight hardware, saved to a
+// file or copied, and the pre-filled bug-report e-mail that carries it. No state of its own;
+// main thread only.
+class Diagnostics {
+public:
+    static inline const QString fileName = QStringLiteral("Vesp-Diagnostics.txt");
+
+    // The text of the "Generated:" line. The default is the current date and time in the
+    // user's locale; tests pass a fixed text.
+    using DateText = std::function<QString()>;
+    static QString currentDateText();
+
+    // The hardware model identifier, up to its first NUL.
+    static QString macModel(const platform::SystemInfo& system);
+
+    // Lines separated by a line feed, none after the last.
+    static QString buildReport(AppState& appState, const DateText& dateText = currentDateText);
+
+    // Saves the report where the user picks, or copies it when the panel is cancelled.
+    // True when it was saved. (The action is "export", a reserved word in C++.)
+    static bool exportReport(AppState& appState, const DateText& dateText = currentDateText);
+
+    // Leaves the report in the user's temporary directory and on the clipboard, then opens
+    // a pre-filled e-mail with the file attached when the system can compose one.
+    static void reportBug(AppState& appState, const DateText& dateText = currentDateText);
+
+    // The value of the "Off after inactivity:" line.
+    static QString inactivitySummary(const IdleOffMonitor* monitor);
+
+private:
+    static bool writeAtomically(const QString& path, const QString& text);
+};
+
+} // namespace vespera

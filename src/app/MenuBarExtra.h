@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+
+namespace vespera {
+
+class AppState;
+class MenuBarContentDelegate;
+class UpdateReminder;
+namespace platform {
+class Updater;
+}
+
+// The icon in the menu bar (a tray icon) and the panel it opens. A left click opens the
+// panel as a popup under the icon; a click outside closes it. A right click offers
+// "Settings…" and "Quit". Without a tray host the panel lives in an ordinary window.
+class MenuBarExtra final : public QObject {
+    Q_OBJECT
+public:
+    // Space between the icon and the top of the panel, and from the screen edges.
+    static constexpr int popupGap = 4;
+
+    // `quit` is the whole quit sequence (the menu's "Quit"); `terminate` only ends the
+    // program, after the panel's own "Quit" has let go of the backlight.
+    MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater& updater,
+                 UpdateReminder& updateReminder, std::function<void()> quit,
+                 std::function<void()> terminate, QObject* parent = nullptr);
+    ~MenuBarExtra() override;
+
+    // Shows the icon (or, without a tray, the panel's window).
+    void show();
+    bool hasTray() const;
+    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    // The panel's window while it exists.
+    QWidget* panelWindow() const { return m_panelWindow; }
+    void togglePanel();
+    void openPanel();
+
+private:
+    void updateIcon();
+    QWidget* ensurePanelWindow(bool asPopup);
+    QPoint popupPosition(const QSize& size) const;
+
+    AppState& m_appState;
+    MenuBarContentDelegate& m_delegate;
+    platform::Updater& m_updater;
+    UpdateReminder& m_updateReminder;
+    std::function<void()> m_quit;
+    std::function<void()> m_terminate;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_menu;
+    QPointer<QWidget> m_panelWindow;
+};
+
+} // namespace vespera

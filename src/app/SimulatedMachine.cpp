@@ -1,0 +1,66 @@
+#include "SimulatedMachine.h"
+
+#include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/qt/BuildBundleInfo.h"
+#include "platform/qt/ProcessRelauncher.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtSavePanel.h"
+#include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/SettingsUserDefaults.h"
+#include "platform/qt/XdgEmailComposer.h"
+#include "platform/sim/RealTimeDriver.h"
+#include "platform/sim/SimApplicationWindows.h"
+#include "platform/sim/SimBundleInfo.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <QCoreApplication>
+
+namespace vespera {
+
+namespace {
+const QString applicationId = QStringLiteral("app.vespera.Vespera");
+}
+
+struct SimulatedMachine::Impl {
+    platform::SettingsUserDefaults defaults{QStringLiteral("Vespera"), QStringLiteral("Vespera")};
+    sim::SimulatedMac mac{defaults};
+    sim::RealTimeDriver driver{mac.scheduler()};
+    platform::BuildBundleInfo bundle;
+    platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
+                                             QCoreApplication::applicationFilePath()};
+    platform::QtClipboard clipboard;
+    platform::QtSavePanel savePanel;
+    platform::XdgEmailComposer mail;
+    platform::QtUrlOpener urlOpener;
+};
+
+SimulatedMachine::SimulatedMachine(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>())
+{
+    // Installing a simulated update starts this program afresh, as the real updater would.
+    d->mac.updateFramework().setRelaunchHook(platform::ProcessRelauncher::hook());
+    d->driver.start();
+}
+
+SimulatedMachine::~SimulatedMachine() = default;
+
+platform::Platform SimulatedMachine::platform()
+{
+    return d->mac.platform();
+}
+
+platform::AppServices SimulatedMachine::appServices()
+{
+    // The machine's model and system version are the simulated Mac's; the rest is real.
+    return {d->loginItem, d->mac.updateFramework(), d->mac.windows(), d->bundle, d->mac.bundle(),
+            d->clipboard, d->savePanel,             d->mail,          d->urlOpener};
+}
+
+sim::SimulatedMac& SimulatedMachine::mac()
+{
+    return d->mac;
+}
+
+} // namespace vespera

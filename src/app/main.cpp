@@ -1,0 +1,22 @@
+#include "app/SimulatedMachine.h"
+#include "app/VespApp.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vespera"));
+    QApplication::setOrganizationName(QStringLiteral("Vespera"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // No real backlight is reachable from this machine: run on the simulated Mac.
+    qCInfo(lcApp) << "No keyboard backlight found; running on the simulated Mac";
+    vespera::SimulatedMachine machine;
+    vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::quit(); });
+    vesp.launch();
+    return QApplication::exec();
+}

@@ -1,0 +1,29 @@
+#include "QtSavePanel.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace vespera::platform {
+
+QtSavePanel::QtSavePanel(QWidget* parent)
+    : m_parent(parent) {}
+
+std::optional<QString> QtSavePanel::runModal(const QString& suggestedName) {
+    QFileDialog dialog(m_parent.data());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QFileDialog::tr("Plain text (*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // Creating folders is allowed as long as the dialog is not read-only (the default).
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty())
+        return std::nullopt;
+    return files.front();
+}
+
+} // namespace vespera::platform

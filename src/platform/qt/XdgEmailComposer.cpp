@@ -1,0 +1,29 @@
+#include "XdgEmailComposer.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vespera::platform {
+
+bool XdgEmailComposer::isAvailable() const {
+    return !QStandardPaths::findExecutable(programName).isEmpty();
+}
+
+QStringList XdgEmailComposer::arguments(const QStringList& recipients, const QString& subject,
+                                        const QString& body, const QString& attachmentPath) {
+    QStringList args{QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
+    if (!attachmentPath.isEmpty())
+        args << QStringLiteral("--attach") << attachmentPath;
+    args << recipients;
+    return args;
+}
+
+bool XdgEmailComposer::compose(const QStringList& recipients, const QString& subject,
+                               const QString& body, const QString& attachmentPath) {
+    const QString program = QStandardPaths::findExecutable(programName);
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments(recipients, subject, body, attachmentPath));
+}
+
+} // namespace vespera::platform

@@ -1,0 +1,80 @@
+#include "RealTimeDriver.h"
+
+#include "VirtualScheduler.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vespera::sim {
+
+RealTimeDriver::RealTimeDriver(VirtualScheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+{
+    m_wakeup.setSingleShot(true);
+    m_wakeup.setTimerType(Qt::PreciseTimer);
+    connect(&m_wakeup, &QTimer::timeout, this, [this] { sync(); });
+}
+
+RealTimeDriver::~RealTimeDriver()
+{
+    m_scheduler.setWorkAddedHandler({});
+    if (auto* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+void RealTimeDriver::start()
+{
+    m_base = m_scheduler.uptime();
+    m_elapsed.start();
+    // Work may be added from other threads: hop to this object's thread, once per burst.
+    m_scheduler.setWorkAddedHandler([this] {
+        if (!m_rearmQueued.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+    });
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    sync();
+}
+
+double RealTimeDriver::realNow() const
+{
+    return m_base + static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
+}
+
+bool RealTimeDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whatever a widget event triggers must start from the current time.
+    if (!m_inSync && watched->isWidgetType())
+        sync();
+    return QObject::eventFilter(watched, event);
+}
+
+void RealTimeDriver::sync()
+{
+    if (m_inSync)
+        return; // a callback ran a nested event loop
+    m_inSync = true;
+    m_rearmQueued = false;
+    m_scheduler.advance(std::max(0.0, realNow() - m_scheduler.uptime()));
+    m_inSync = false;
+    rearm();
+}
+
+void RealTimeDriver::rearm()
+{
+    const auto next = m_scheduler.nextDeadline();
+    if (!next) {
+        m_wakeup.stop();
+        return;
+    }
+    const double wait = std::max(0.0, *next - realNow());
+    const double ms = std::min(std::ceil(wait * 1000.0),
+                               static_cast<double>(std::numeric_limits<int>::max()));
+    m_wakeup.start(static_cast<int>(ms));
+}
+
+} // namespace vespera::sim

@@ -1,0 +1,20 @@
+#include "SimDynamicLoader.h"
+
+#include "SimBrightnessFramework.h"
+#include "SimFrameworkState.h"
+
+namespace vespera::sim {
+
+SimDynamicLoader::SimDynamicLoader(SimFrameworkState& state)
+    : m_state(state) {}
+
+std::unique_ptr<platform::DynamicFramework> SimDynamicLoader::open(const std::string& path,
+                                                                   int mode) {
+    m_lastMode = mode;
+    m_state.noteOpenAttempt(QString::fromStdString(path));
+    if (path != SimFrameworkState::path || m_state.faults().frameworkMissing)
+        return nullptr;
+    return std::make_unique<SimBrightnessFramework>(m_state);
+}
+
+} // namespace vespera::sim

@@ -1,0 +1,59 @@
+#include "SimFrameworkState.h"
+
+#include "platform/Clock.h"
+
+#include <thread>
+
+namespace vespera::sim {
+
+SimFrameworkState::SimFrameworkState(const platform::Clock& clock, SimBrightnessService& service,
+                                     const Faults& faults)
+    : m_clock(clock)
+    , m_service(service)
+    , m_faults(faults) {}
+
+void SimFrameworkState::record(const char* selector, QVariantList arguments) {
+    m_messages.push_back({m_clock.uptime(), QString::fromLatin1(selector), std::move(arguments)});
+}
+
+void SimFrameworkState::recordUnrecognised(const char* selector) {
+    m_unrecognised.push_back({m_clock.uptime(), QString::fromLatin1(selector), {}});
+}
+
+void SimFrameworkState::clearMessages() {
+    m_messages.clear();
+    m_unrecognised.clear();
+}
+
+void SimFrameworkState::addRegistration(
+    const QStringList& keys, quint64 keyboard,
+    platform::KeyboardBrightnessClient::NotificationBlock block) {
+    std::lock_guard lock(m_registrationMutex);
+    m_registrations.push_back({keys, keyboard, std::move(block)});
+}
+
+int SimFrameworkState::registrationCount() const {
+    std::lock_guard lock(m_registrationMutex);
+    return static_cast<int>(m_registrations.size());
+}
+
+void SimFrameworkState::notify(const QString& key, const QVariant& name, const QVariant& value) {
+    std::vector<platform::KeyboardBrightnessClient::NotificationBlock> blocks;
+    {
+        std::lock_guard lock(m_registrationMutex);
+        for (const auto& r : m_registrations)
+            if (key.isEmpty() || (r.keys.contains(key) && r.keyboard == keyboardID))
+                blocks.push_back(r.block);
+    }
+    if (blocks.empty())
+        return;
+    // The framework calls back on a queue of its own, never on the caller's thread.
+    std::thread worker([&blocks, &name, &value] {
+        for (const auto& block : blocks)
+            if (block)
+                block(name, value);
+    });
+    worker.join();
+}
+
+} // namespace vespera::sim

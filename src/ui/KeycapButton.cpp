@@ -1,0 +1,179 @@
+#include "KeycapButton.h"
+
+#include "EasedValue.h"
+#include "KeyPressStyle.h"
+#include "KeycapAccessible.h"
+#include "KeycapGlowEffect.h"
+#include "KeycapShape.h"
+
+#include <QEnterEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vespera {
+
+KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
+    : QWidget(parent)
+    , m_dimsWhenDisabled(dimsWhenDisabled)
+    , m_hover(new EasedValue(this, QStringLiteral("hoverAnimation"), hoverAnimationDuration))
+    , m_glow(nullptr) {
+    KeycapAccessible::install();
+    setFocusPolicy(Qt::NoFocus);
+    connect(m_hover, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
+
+    m_glow = new KeycapGlowEffect(
+        [this] {
+            const bool pressed = isDown();
+            const QTransform t = KeyPressStyle::transform(rect(), pressed);
+            QColor c = KeyPressStyle::adjusted(KeycapShape(litAmount(), 0).glowColor(), pressed);
+            c.setAlphaF(static_cast<float>(c.alphaF() * opacity()));
+            return KeycapGlowEffect::Glow{t.map(KeycapShape::outline(keycapRect())), c};
+        },
+        KeycapShape::glowRadius, this);
+    setGraphicsEffect(m_glow);
+}
+
+QRectF KeycapButton::keycapRect() const {
+    return rect();
+}
+
+QPainterPath KeycapButton::clickableArea() const {
+    return KeycapShape::outline(keycapRect());
+}
+
+namespace {
+
+void invalidateAll(QLayout* layout)
+{
+    if (layout == nullptr)
+        return;
+    for (int i = 0; i < layout->count(); ++i)
+        invalidateAll(layout->itemAt(i)->layout());
+    layout->invalidate();
+}
+
+} // namespace
+
+void KeycapButton::relayout()
+{
+    invalidateAll(layout());
+    updateGeometry();
+    update();
+}
+
+qreal KeycapButton::hoverAmount() const {
+    return m_hover->value();
+}
+
+qreal KeycapButton::opacity() const {
+    return m_dimsWhenDisabled && !isEnabled() ? disabledOpacity : 1.0;
+}
+
+void KeycapButton::click() {
+    if (isEnabled())
+        emit clicked();
+}
+
+void KeycapButton::notifyAccessibleChange(const QAccessible::State& changed) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleStateChangeEvent stateEvent(this, changed);
+    QAccessible::updateAccessibility(&stateEvent);
+    const QString value = accessibleValue();
+    if (!value.isEmpty()) {
+        QAccessibleValueChangeEvent valueEvent(this, value);
+        QAccessible::updateAccessibility(&valueEvent);
+    }
+}
+
+void KeycapButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(opacity());
+    KeyPressStyle::draw(painter, rect(), isDown(), [this](QPainter& p) { paintLabel(p); });
+}
+
+void KeycapButton::enterEvent(QEnterEvent* event) {
+    setHovering(isEnabled());
+    QWidget::enterEvent(event);
+}
+
+void KeycapButton::leaveEvent(QEvent* event) {
+    setHovering(false);
+    QWidget::leaveEvent(event);
+}
+
+void KeycapButton::hideEvent(QHideEvent* event) {
+    setHovering(false);
+    m_tracking = false;
+    setDown(false);
+    QWidget::hideEvent(event);
+}
+
+void KeycapButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !hits(event->position())) {
+        event->ignore();
+        return;
+    }
+    m_tracking = true;
+    setDown(true);
+    event->accept();
+}
+
+void KeycapButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_tracking) {
+        event->ignore();
+        return;
+    }
+    setDown(hits(event->position()));
+    event->accept();
+}
+
+void KeycapButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_tracking) {
+        event->ignore();
+        return;
+    }
+    m_tracking = false;
+    const bool activate = m_down && hits(event->position());
+    setDown(false);
+    event->accept();
+    if (activate)
+        click();
+}
+
+void KeycapButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) {
+            m_tracking = false;
+            setDown(false);
+        }
+        setHovering(isEnabled() && underMouse());
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void KeycapButton::setHovering(bool hovering) {
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    m_hover->setTarget(hovering ? 1.0 : 0.0);
+    emit hoveringChanged(hovering);
+}
+
+void KeycapButton::setDown(bool down) {
+    if (m_down == down)
+        return;
+    m_down = down;
+    update();
+    emit downChanged(down);
+}
+
+bool KeycapButton::hits(const QPointF& pos) const {
+    return clickableArea().contains(pos);
+}
+
+} // namespace vespera

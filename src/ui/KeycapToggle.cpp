@@ -1,0 +1,217 @@
+#include "KeycapToggle.h"
+
+#include "EasedValue.h"
+#include "GlowEffect.h"
+#include "KeycapShape.h"
+#include "OneLineText.h"
+#include "PaintedItem.h"
+#include "Symbols.h"
+#include "VespBrand.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace vespera {
+
+namespace {
+
+QFont wordFont() {
+    return OneLineText::systemFont(KeycapToggle::wordPixelSize, QFont::DemiBold);
+}
+
+QFont titleFont() {
+    return OneLineText::systemFont(KeycapToggle::titlePixelSize, QFont::DemiBold);
+}
+
+QFont detailFont() {
+    return OneLineText::systemFont(KeycapToggle::detailPixelSize, QFont::Normal);
+}
+
+QSize ceilSize(QSizeF s) {
+    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+}
+
+QColor withAlpha(QColor c, qreal alpha) {
+    c.setAlphaF(static_cast<float>(alpha));
+    return c;
+}
+
+// Labels of the large key are cut, never shrunk.
+constexpr qreal kNoShrink = 1.0;
+
+} // namespace
+
+KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QString& detail,
+                           bool on, QWidget* parent)
+    : KeycapButton(false, parent)
+    , m_symbol(symbol)
+    , m_title(title)
+    , m_detail(detail)
+    , m_on(on)
+    , m_value(new EasedValue(this, QStringLiteral("valueAnimation"), valueAnimationDuration,
+                             on ? 1.0 : 0.0))
+    , m_symbolItem(new PaintedItem(QSize()))
+    , m_wordItem(new PaintedItem(QSize()))
+    , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
+    , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
+    , m_stack(new QVBoxLayout(this)) {
+    // Top-leading content in a key that fills the space it is offered.
+    m_stack->setContentsMargins(padding, padding, padding, padding);
+    m_stack->setSpacing(spacing);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(topRowSpacing);
+    top->addItem(m_symbolItem);
+    top->addStretch();
+    top->addItem(m_wordItem);
+    m_stack->addLayout(top);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(textSpacing);
+    text->addItem(m_titleItem);
+    text->addItem(m_detailItem);
+    m_titleItem->setMinimumWidth(0);
+    m_detailItem->setMinimumWidth(0);
+    m_stack->addLayout(text);
+    m_stack->addStretch();
+
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(title);
+    connect(m_value, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(this, &KeycapButton::clicked, this, [this] { emit toggled(!m_on); });
+    updateHints();
+}
+
+void KeycapToggle::setOn(bool on) {
+    if (on == m_on)
+        return;
+    m_on = on;
+    m_value->setTarget(on ? 1.0 : 0.0);
+    update();
+    QAccessible::State changed;
+    changed.checked = true;
+    notifyAccessibleChange(changed);
+    emit onChanged(on);
+}
+
+void KeycapToggle::setTitle(const QString& title) {
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateHints();
+}
+
+void KeycapToggle::setDetail(const QString& detail) {
+    if (detail == m_detail)
+        return;
+    m_detail = detail;
+    updateHints();
+}
+
+void KeycapToggle::setSymbol(const QString& symbol) {
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    updateHints();
+}
+
+void KeycapToggle::updateHints() {
+    const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
+    m_symbolItem->setSizeHint(ceilSize(symbol));
+    // Room for either word, so the row does not move when the value flips.
+    const QSizeF on = OneLineText::naturalSize(tr("On"), wordFont());
+    const QSizeF off = OneLineText::naturalSize(tr("Off"), wordFont());
+    m_wordItem->setSizeHint(ceilSize(on.expandedTo(off)));
+    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
+    m_detailItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_detail, detailFont())));
+    relayout();
+}
+
+qreal KeycapToggle::litAmount() const {
+    return m_value->value();
+}
+
+QAccessible::Role KeycapToggle::accessibleRole() const {
+    return QAccessible::Button;
+}
+
+QString KeycapToggle::accessibleValue() const {
+    return m_on ? tr("On") : tr("Off");
+}
+
+void KeycapToggle::addAccessibleState(QAccessible::State& state) const {
+    state.checkable = true;
+    state.checked = m_on;
+}
+
+void KeycapToggle::paintSymbol(QPainter& painter, qreal on) {
+    const QRectF box = m_symbolItem->rect();
+    const QPointF centre = box.center();
+    const qreal base = painter.opacity();
+    if (on > 0) {
+        const QPainterPath shape =
+            Symbols::path(m_symbol, centre, symbolPointSize, Symbols::Weight::Semibold);
+        GlowEffect::paintGlow(painter, shape.boundingRect(),
+                              withAlpha(VespBrand::cyan(), symbolGlowOpacity * on),
+                              symbolGlowRadius, [&](QPainter& p) { p.fillPath(shape, Qt::black); });
+    }
+    if (on < 1) {
+        painter.setOpacity(base * (1 - on));
+        Symbols::paint(painter, m_symbol, centre, symbolPointSize,
+                       withAlpha(VespBrand::mutedText(), offSymbolOpacity),
+                       Symbols::Weight::Semibold);
+    }
+    if (on > 0) {
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(0, VespBrand::purple());
+        gradient.setColorAt(1, VespBrand::cyan());
+        painter.setOpacity(base * on);
+        Symbols::paint(painter, m_symbol, centre, symbolPointSize, gradient,
+                       Symbols::Weight::Semibold);
+    }
+    painter.setOpacity(base);
+}
+
+void KeycapToggle::paintLabel(QPainter& painter) {
+    const qreal on = m_value->value();
+    KeycapShape(on, hoverAmount()).paint(painter, keycapRect());
+    paintSymbol(painter, on);
+
+    // "Off" fades out as "On" fades in, both against the trailing edge.
+    const qreal base = painter.opacity();
+    const QRectF word = m_wordItem->rect();
+    if (on < 1) {
+        painter.setOpacity(base * (1 - on));
+        OneLineText::paint(painter, word, Qt::AlignRight, tr("Off"), wordFont(),
+                           withAlpha(VespBrand::mutedText(), offWordOpacity), kNoShrink);
+    }
+    if (on > 0) {
+        painter.setOpacity(base * on);
+        OneLineText::paint(painter, word, Qt::AlignRight, tr("On"), wordFont(),
+                           VespBrand::lightPurple(), kNoShrink);
+    }
+    painter.setOpacity(base);
+
+    const QRectF titleBox = m_titleItem->rect();
+    const QFont font = titleFont();
+    if (on > 0) {
+        GlowEffect::paintGlow(
+            painter, OneLineText::paintedRect(titleBox, Qt::AlignLeft, m_title, font, kNoShrink),
+            withAlpha(VespBrand::lightPurple(), titleGlowOpacity * on), titleGlowRadius,
+            [&](QPainter& p) {
+                OneLineText::paint(p, titleBox, Qt::AlignLeft, m_title, font, Qt::black, kNoShrink);
+            });
+    }
+    OneLineText::paint(painter, titleBox, Qt::AlignLeft, m_title, font,
+                       EasedValue::mix(VespBrand::mutedText(), VespBrand::text(), on), kNoShrink);
+    const qreal detailOpacity = offDetailOpacity + (onDetailOpacity - offDetailOpacity) * on;
+    OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignLeft, m_detail, detailFont(),
+                       withAlpha(VespBrand::mutedText(), detailOpacity), kNoShrink);
+}
+
+} // namespace vespera

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PanelColor.h"
+#include "PanelTransition.h"
+
+#include <QAbstractSlider>
+
+class QVariantAnimation;
+
+namespace vespera {
+
+// A horizontal slider over whole steps 0 to maximum: a thin track, filled in the tint up to
+// a round thumb. Clicking the track jumps there; dragging moves step by step.
+class LevelSlider : public QAbstractSlider {
+    Q_OBJECT
+
+public:
+    static constexpr int controlHeight = 21;
+    // The thumb's centre travels from thumbInset to width - thumbInset.
+    static constexpr qreal thumbInset = 10.5;
+    static constexpr qreal thumbDiameter = 19;
+    static constexpr qreal trackHeight = 4;
+    static constexpr qreal trackEndInset = 2;
+    static constexpr int minimumWidth = 80;
+
+    explicit LevelSlider(int maximum, QWidget* parent = nullptr);
+
+    void setTint(PanelColor tint);
+    PanelColor tint() const { return m_tint; }
+
+    // Moves to value at once; the thumb glides there along curve.
+    void setValueAnimated(int value, const AnimationCurve& curve);
+
+    // Where the thumb's centre stands for a value, and the step nearest to an x position.
+    qreal thumbCenterX(qreal value) const;
+    int valueAt(qreal x) const;
+    // The position the thumb is drawn at right now (differs from value() while gliding).
+    qreal shownPosition() const { return m_shownPosition; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void sliderChange(SliderChange change) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The focus ring shows only for focus reached with the keyboard.
+    bool m_showsFocusRing = false;
+    PanelColor m_tint = PanelColor::Accent;
+    qreal m_shownPosition = 0;
+    bool m_glideNextChange = false;
+    AnimationCurve m_glideCurve = PanelAnimation::spring();
+    QVariantAnimation* m_glide;
+};
+
+} // namespace vespera

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "PanelColor.h"
+#include "PanelTransition.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace vespera {
+
+// The tick and "macOS min" label laid over the brightness slider where the system's own
+// range begins. It covers the slider (and a margin around it, for the label) and lets every
+// mouse event through to it.
+class MacOSMinMarker : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qreal barWidth = 2;
+    static constexpr qreal barHeight = 18;
+    static constexpr qreal barCornerRadius = 1;
+    static constexpr qreal labelSpacing = 2;
+    static constexpr int labelFontSize = 10;
+    // The centre sits this far below the slider's middle, under the track.
+    static constexpr qreal centerBelowMiddle = 10;
+    // Room beyond the slider's ends and below it for the label.
+    static constexpr int overhang = 40;
+    static inline const QString label = QStringLiteral("macOS min");
+
+    MacOSMinMarker(double fraction, QWidget* parent = nullptr);
+
+    // Places the marker over a slider given in the parent's coordinates.
+    void coverSlider(const QRect& sliderGeometry);
+
+    void setHighlighted(bool highlighted, bool animated);
+    bool isHighlighted() const { return m_highlighted; }
+    PanelColor color() const { return m_highlighted ? PanelColor::Accent : PanelColor::Secondary; }
+    double fraction() const { return m_fraction; }
+
+    // The marker's centre and its tick, in the slider's coordinates.
+    QPointF centerInSlider() const;
+    QRectF barInSlider() const;
+    // The same tick in this widget's coordinates.
+    QRectF barRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    qreal stackHeight() const;
+
+    double m_fraction;
+    QSize m_sliderSize;
+    bool m_highlighted = false;
+    PanelTransition* m_transition;
+};
+
+} // namespace vespera

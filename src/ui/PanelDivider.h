@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vespera {
+
+// A hairline across the panel between its sections.
+class PanelDivider : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int thickness = 1;
+
+    explicit PanelDivider(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {thickness, thickness}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+} // namespace vespera

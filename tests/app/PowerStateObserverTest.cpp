@@ -1,0 +1,169 @@
+#include "app/PowerStateObserver.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vespera {
+namespace {
+
+using Controller = KeyboardBrightnessController;
+
+const QString fadeSelector = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+constexpr float level20Brightness = 0.625f;
+
+class PowerStateObserverTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        controller = std::make_unique<Controller>(p);
+        observer = std::make_unique<PowerStateObserver>(*controller, p);
+        observer->startObserving();
+    }
+
+    // How often the chosen level was sent since `since`.
+    int relightsSince(double since) const
+    {
+        int count = 0;
+        for (const sim::SentMessage& m : mac.messages())
+            if (m.selector == fadeSelector && m.time >= since
+                && m.arguments.at(0).toFloat() == level20Brightness)
+                ++count;
+        return count;
+    }
+    int fadeCommandsSince(double since) const
+    {
+        int count = 0;
+        for (const sim::SentMessage& m : mac.messages())
+            if (m.selector == fadeSelector && m.time >= since)
+                ++count;
+        return count;
+    }
+
+    sim::SimulatedMac mac;
+    platform::Platform p = mac.platform();
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<PowerStateObserver> observer;
+};
+
+// A sequence of sleep and wake events and when the level comes back.
+struct WakeCase {
+    const char* name;
+    std::function<void(sim::SimulatedMac&)> sleep;
+    std::function<void(sim::SimulatedMac&)> wake;
+    double resumedAfter;   // seconds after the wake; negative: stays suspended
+    int relights;          // times the level is sent within 5 s of the wake
+};
+
+class WakeTest : public PowerStateObserverTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, SuspendsAtOnceAndResumesAfterTheDelay)
+{
+    const WakeCase& c = GetParam();
+    controller->setLevel(20);
+    mac.advance(1);
+
+    const double sleptAt = mac.now();
+    c.sleep(mac);
+    EXPECT_TRUE(controller->isSuspendedForSleep());
+    EXPECT_FALSE(controller->isActive());
+    EXPECT_EQ(fadeCommandsSince(sleptAt), 2) << "one fade to dark, however many notifications";
+
+    mac.advance(300);
+    const double wokeAt = mac.now();
+    c.wake(mac);
+    if (c.resumedAfter >= 0) {
+        mac.advance(c.resumedAfter - 0.01);
+        EXPECT_TRUE(controller->isSuspendedForSleep()) << "resumed before the delay";
+        mac.advance(0.01);
+        EXPECT_FALSE(controller->isSuspendedForSleep());
+        EXPECT_TRUE(controller->isActive());
+    }
+    mac.advance(5);
+    EXPECT_EQ(controller->isSuspendedForSleep(), c.resumedAfter < 0);
+    EXPECT_EQ(relightsSince(wokeAt), c.relights);
+    EXPECT_EQ(controller->currentLevel(), 20);
+}
+
+const auto sleepDisplay = [](sim::SimulatedMac& m) { m.sleepDisplay(); };
+const auto sleepSystem = [](sim::SimulatedMac& m) { m.sleepSystem(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, WakeTest,
+    ::testing::Values(
+        WakeCase{"DisplayOnly", sleepDisplay, [](sim::SimulatedMac& m) { m.wakeDisplay(); }, 0.5,
+                 1},
+        // The display wake resumes; the system wake a moment later applies the level again.
+        WakeCase{"System", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(); }, 0.5, 2},
+        WakeCase{"DarkWake", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(true); }, -1,
+                 0},
+        WakeCase{"DarkWakeThenDisplay", sleepSystem,
+                 [](sim::SimulatedMac& m) {
+                     m.wakeSystem(true);
+                     m.advance(20);
+                     m.wakeDisplay();
+                 },
+                 0.5, 1},
+        // Repeated notifications: each display wake re-applies the level once more.
+        WakeCase{"WakeStorm", sleepSystem,
+                 [](sim::SimulatedMac& m) {
+                     m.wakeSystem();
+                     for (int i = 0; i < 4; ++i) {
+                         m.postWorkspaceNotification(platform::notifications::screensDidWake);
+                         m.postWorkspaceNotification(platform::notifications::didWake);
+                     }
+                 },
+                 0.5, 10}),
+    [](const ::testing::TestParamInfo<WakeCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST_F(PowerStateObserverTest, WithTheBacklightOffSleepAndWakeChangeNothing)
+{
+    mac.clearMessages();
+    mac.sleepSystem();
+    mac.advance(60);
+    mac.wakeSystem();
+    mac.advance(5);
+    EXPECT_TRUE(mac.brightnessCommands().empty());
+    EXPECT_FALSE(controller->isActive());
+    EXPECT_FALSE(controller->isSuspendedForSleep());
+}
+
+TEST_F(PowerStateObserverTest, AfterStopObservingNothingReachesTheController)
+{
+    controller->setLevel(20);
+    mac.advance(1);
+    ASSERT_EQ(mac.workspaceObserverCount(), 4);
+    observer->stopObserving();
+    EXPECT_FALSE(observer->isObserving());
+    EXPECT_EQ(mac.workspaceObserverCount(), 0);
+
+    mac.sleepSystem();
+    EXPECT_FALSE(controller->isSuspendedForSleep());
+    EXPECT_TRUE(controller->isActive());
+    const double at = mac.now();
+    mac.wakeSystem();
+    mac.advance(5);
+    EXPECT_EQ(fadeCommandsSince(at), 0);
+}
+
+TEST_F(PowerStateObserverTest, DelayedResumeDoesNothingOnceTheObserverIsGone)
+{
+    controller->setLevel(20);
+    mac.advance(1);
+    mac.sleepDisplay();
+    mac.advance(60);
+    mac.wakeDisplay();
+    mac.advance(0.25);
+    observer.reset();
+    EXPECT_EQ(mac.workspaceObserverCount(), 0);
+    mac.advance(5);
+    EXPECT_TRUE(controller->isSuspendedForSleep());
+    EXPECT_FALSE(controller->isActive());
+}
+
+} // namespace
+} // namespace vespera

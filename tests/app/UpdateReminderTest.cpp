@@ -1,0 +1,386 @@
+#include "app/UpdateReminder.h"
+
+#include "SimAppServices.h"
+#include "UpdatesLogCapture.h"
+#include "engine/DefaultsKeys.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace vespera {
+namespace {
+
+using platform::floatingWindowLevel;
+using platform::normalWindowLevel;
+using platform::UpdateItem;
+using platform::UpdateState;
+using platform::WindowInfo;
+using WindowCall = sim::SimApplicationWindows::Call;
+
+const QString downloadedLine =
+    QStringLiteral("Update 2.0 downloaded, installing the next time the screen sleeps");
+const QString installingLine =
+    QStringLiteral("Screen asleep, installing the update and relaunching");
+
+class UpdateReminderTest : public ::testing::Test {
+protected:
+    UpdateReminderTest()
+    {
+        sim.updateFramework.setRelaunchHook([this] {
+            ++relaunches;
+            markerAtRelaunch = sim.mac.defaults().boolForKey(keys::relaunchedForAutomaticUpdate);
+        });
+        reminder = std::make_unique<UpdateReminder>(sim.platform(), sim.windows);
+        controller = sim.updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
+        updater = sim.updateFramework.updater();
+    }
+
+    bool marker() { return sim.mac.defaults().boolForKey(keys::relaunchedForAutomaticUpdate); }
+    quintptr addWindow(const QString& className, const QString& controllerClassName,
+                       bool visible = true, int level = normalWindowLevel)
+    {
+        return sim.windows.addWindow(WindowInfo{0, className, controllerClassName, visible, level});
+    }
+    int levelOf(quintptr id) const { return sim.windows.window(id)->level; }
+
+    SimAppServices sim;
+    UpdatesLogCapture log;
+    int relaunches = 0;
+    bool markerAtRelaunch = false;
+    std::unique_ptr<UpdateReminder> reminder;
+    std::unique_ptr<platform::UpdaterController> controller;
+    sim::SimUpdater* updater = nullptr;
+};
+
+// --- deferring a downloaded update to the next screen sleep ---
+
+TEST_F(UpdateReminderTest, InstallsAfterTenSecondsOfScreenSleep)
+{
+    EXPECT_TRUE(updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")}));
+    EXPECT_EQ(log.lines(), QStringList{downloadedLine});
+    EXPECT_TRUE(reminder->hasInstallAction());
+
+    sim.mac.sleepDisplay();
+    sim.mac.advance(9.99);
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_FALSE(marker());
+
+    sim.mac.advance(0.01);
+    EXPECT_EQ(relaunches, 1);
+    // The marker is written before the action relaunches the program.
+    EXPECT_TRUE(markerAtRelaunch);
+    EXPECT_EQ(updater->installedUpdate()->displayVersionString, QStringLiteral("2.0"));
+    EXPECT_EQ(log.lines(), (QStringList{downloadedLine, installingLine}));
+}
+
+TEST_F(UpdateReminderTest, MarkerIsWrittenBeforeTheActionRuns)
+{
+    // An action of the framework's that relaunches without announcing it first.
+    std::optional<bool> markerWhenInvoked;
+    reminder->willInstallUpdateOnQuit(UpdateItem{QStringLiteral("2.0")},
+                                      [&] { markerWhenInvoked = marker(); });
+    sim.mac.sleepDisplay();
+    sim.mac.advance(10);
+    EXPECT_EQ(markerWhenInvoked, std::optional<bool>(true));
+}
+
+TEST_F(UpdateReminderTest, SeveralPendingChecksFirstAsleepOneInstalls)
+{
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")});
+    sim.mac.sleepDisplay(); // t = 0: check at 10
+    sim.mac.advance(3);
+    sim.mac.wakeDisplay(); // t = 3
+    sim.mac.advance(3);
+    sim.mac.sleepDisplay(); // t = 6: check at 16
+    EXPECT_EQ(sim.mac.scheduler().pendingTimers().size(), 2u);
+
+    sim.mac.advance(3.99);
+    EXPECT_EQ(relaunches, 0);
+    sim.mac.advance(0.01); // t = 10: the display is asleep again
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_TRUE(markerAtRelaunch);
+}
+
+TEST_F(UpdateReminderTest, WakingWithinTenSecondsInstallsNothing)
+{
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")});
+    log.clear();
+    sim.mac.sleepDisplay();
+    sim.mac.advance(9.5);
+    sim.mac.wakeDisplay();
+    sim.mac.advance(60);
+
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(UpdateReminderTest, ScreenSleepWithoutADownloadedUpdateSchedulesNothing)
+{
+    sim.mac.sleepDisplay();
+    EXPECT_TRUE(sim.mac.scheduler().pendingTimers().empty());
+    sim.mac.advance(60);
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(UpdateReminderTest, DownloadWhileTheDisplaySleepsStartsTheCheckAtOnce)
+{
+    sim.mac.sleepDisplay();
+    sim.mac.advance(2);
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")});
+    sim.mac.advance(9.99);
+    EXPECT_EQ(relaunches, 0);
+    sim.mac.advance(0.01);
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_TRUE(markerAtRelaunch);
+}
+
+TEST_F(UpdateReminderTest, LaterDownloadReplacesTheStoredAction)
+{
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")});
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.1")});
+    sim.mac.sleepDisplay();
+    sim.mac.advance(10);
+    ASSERT_TRUE(updater->installedUpdate());
+    EXPECT_EQ(updater->installedUpdate()->displayVersionString, QStringLiteral("2.1"));
+}
+
+TEST_F(UpdateReminderTest, PendingCheckOfADestroyedReminderDoesNothing)
+{
+    updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")});
+    sim.mac.sleepDisplay();
+    controller.reset();
+    reminder.reset();
+    sim.mac.advance(20);
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+}
+
+TEST_F(UpdateReminderTest, ObserversAreRemovedOnDestruction)
+{
+    const int workspaceWith = sim.mac.workspaceObserverCount();
+    const int defaultWith = sim.mac.defaultObserverCount();
+    controller.reset();
+    reminder.reset();
+    EXPECT_EQ(sim.mac.workspaceObserverCount(), workspaceWith - 1);
+    EXPECT_EQ(sim.mac.defaultObserverCount(), defaultWith - 1);
+}
+
+TEST_F(UpdateReminderTest, WillRelaunchWritesTheMarker)
+{
+    reminder->updaterWillRelaunchApplication();
+    EXPECT_TRUE(marker());
+}
+
+// --- answers and gentle reminders ---
+
+TEST_F(UpdateReminderTest, FixedAnswers)
+{
+    EXPECT_TRUE(reminder->supportsGentleScheduledUpdateReminders());
+    for (const bool immediateFocus : {false, true})
+        EXPECT_FALSE(reminder->standardUserDriverShouldHandleShowingScheduledUpdate(
+            UpdateItem{QStringLiteral("2.0")}, immediateFocus));
+    EXPECT_TRUE(reminder->willInstallUpdateOnQuit(UpdateItem{QStringLiteral("2.0")}, [] {}));
+}
+
+struct ShowingCase {
+    const char* name;
+    bool handleShowingUpdate;
+    bool userInitiated;
+    bool publishes;
+};
+void PrintTo(const ShowingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpdateReminderShowingTest : public UpdateReminderTest,
+                                  public ::testing::WithParamInterface<ShowingCase> {};
+
+TEST_P(UpdateReminderShowingTest, PublishesOnlyScheduledUpdatesItShowsItself)
+{
+    const ShowingCase& c = GetParam();
+    reminder->standardUserDriverWillHandleShowingUpdate(
+        c.handleShowingUpdate, UpdateItem{QStringLiteral("2.0")}, UpdateState{c.userInitiated});
+
+    EXPECT_EQ(reminder->hasAvailableVersion(), c.publishes);
+    EXPECT_EQ(reminder->availableVersionText(), c.publishes ? QStringLiteral("2.0") : QString());
+    // When the framework shows the update, its windows are brought forward.
+    const bool activated =
+        !sim.windows.calls().empty() && sim.windows.calls().front().kind == WindowCall::Activate;
+    EXPECT_EQ(activated, c.handleShowingUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateReminderShowingTest,
+    ::testing::Values(ShowingCase{"ScheduledShownByFramework", true, false, false},
+                      ShowingCase{"UserCheckShownByFramework", true, true, false},
+                      ShowingCase{"ScheduledLeftToUs", false, false, true},
+                      ShowingCase{"UserCheckLeftToUs", false, true, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(UpdateReminderTest, UserInitiatedCheckNeverPublishesAVersion)
+{
+    updater->setAvailableUpdate(UpdateItem{QStringLiteral("2.0")});
+    updater->checkForUpdates();
+    sim.mac.advance(5);
+    EXPECT_FALSE(reminder->hasAvailableVersion());
+    // The framework's own window came up and was raised instead.
+    ASSERT_EQ(updater->openWindows().size(), 1);
+    EXPECT_EQ(levelOf(updater->openWindows().front()), floatingWindowLevel);
+}
+
+TEST_F(UpdateReminderTest, ScheduledUpdateIsPublishedUntilAttendedOrFinished)
+{
+    QSignalSpy changed(reminder.get(), &UpdateReminder::availableVersionChanged);
+    const UpdateItem item{QStringLiteral("2.0")};
+
+    EXPECT_FALSE(updater->presentUpdate(item, UpdateState{false}));
+    EXPECT_EQ(reminder->availableVersion(), QStringLiteral("2.0"));
+    updater->presentUpdate(item, UpdateState{false}); // the same version: no notification
+    EXPECT_EQ(changed.count(), 1);
+
+    updater->receiveUserAttention(item);
+    EXPECT_FALSE(reminder->hasAvailableVersion());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(sim.windows.calls().front().kind, WindowCall::Activate);
+
+    updater->presentUpdate(UpdateItem{QStringLiteral("2.1")}, UpdateState{false});
+    EXPECT_EQ(reminder->availableVersion(), QStringLiteral("2.1"));
+    updater->finishUpdateSession();
+    EXPECT_FALSE(reminder->hasAvailableVersion());
+    updater->finishUpdateSession(); // already clear: no notification
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(UpdateReminderTest, EmptyVersionStringStillCountsAsAvailable)
+{
+    reminder->standardUserDriverWillHandleShowingUpdate(false, UpdateItem{QString()},
+                                                        UpdateState{false});
+    EXPECT_TRUE(reminder->hasAvailableVersion());
+    EXPECT_EQ(reminder->availableVersion(), QString());
+}
+
+// --- keeping the framework's windows in front ---
+
+TEST_F(UpdateReminderTest, UpdateWindowsAreVisibleFrameworkWindowsAndAlerts)
+{
+    const quintptr framework =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+    const quintptr alert = addWindow(QStringLiteral("NSAlertPanel"), QString());
+    addWindow(QStringLiteral("SettingsWindow"), QStringLiteral("SettingsController"));
+    addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::statusWindowController, false);
+    addWindow(QStringLiteral("NSAlertPanel"), QString(), false);
+    addWindow(QStringLiteral("NSWindow"), QStringLiteral("MyVUController")); // prefix not leading
+    addWindow(QStringLiteral("NSPanel"), QStringLiteral("vuLowercase"));
+    const quintptr customAlert =
+        addWindow(QStringLiteral("VesperaAlertWindow"), QStringLiteral("Other"));
+
+    QList<quintptr> ids;
+    for (const WindowInfo& window : UpdateReminder::updateWindows(sim.windows))
+        ids << window.id;
+    EXPECT_EQ(ids, (QList<quintptr>{framework, alert, customAlert}));
+}
+
+TEST_F(UpdateReminderTest, RaisingPassesRunForFiveSeconds)
+{
+    // The program is already active, so activating it posts nothing.
+    sim.windows.setActivationHandler({});
+    const quintptr update =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+    const quintptr alert = addWindow(QStringLiteral("NSAlertPanel"), QString());
+    const quintptr settings = addWindow(QStringLiteral("SettingsWindow"), QString());
+    const quintptr raisedAlready =
+        addWindow(QStringLiteral("NSPanel"), sim::SimUpdater::statusWindowController, true,
+                  floatingWindowLevel);
+
+    const double start = sim.mac.now();
+    const auto advanceTo = [&](double t) { sim.mac.advance(start + t - sim.mac.now()); };
+    reminder->bringUpdateWindowsForward();
+    EXPECT_EQ(sim.windows.calls(), std::vector<WindowCall>{WindowCall{WindowCall::Activate}});
+    sim.windows.clearCalls();
+
+    advanceTo(0.09);
+    EXPECT_EQ(levelOf(update), normalWindowLevel);
+
+    advanceTo(0.1); // the first pass
+    EXPECT_EQ(levelOf(update), floatingWindowLevel);
+    EXPECT_EQ(levelOf(alert), floatingWindowLevel);
+    EXPECT_EQ(levelOf(settings), normalWindowLevel);
+    EXPECT_EQ(sim.windows.calls(),
+              (std::vector<WindowCall>{{WindowCall::SetLevel, update, floatingWindowLevel},
+                                       {WindowCall::OrderFrontRegardless, update},
+                                       {WindowCall::SetLevel, alert, floatingWindowLevel},
+                                       {WindowCall::OrderFrontRegardless, alert}}));
+    const QStringList raisedLines = {
+        QStringLiteral("Raised VU window NSWindow above other apps"),
+        QStringLiteral("Raised VU window NSAlertPanel above other apps")};
+    EXPECT_EQ(log.lines(), raisedLines);
+
+    // Windows at the floating level are left alone by later passes, and say nothing.
+    advanceTo(1.0);
+    EXPECT_EQ(log.lines(), raisedLines);
+    EXPECT_EQ(levelOf(raisedAlready), floatingWindowLevel);
+    EXPECT_EQ(sim.windows.calls().size(), 4u);
+
+    // A window the framework opens later is caught by the next pass...
+    const quintptr late =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+    advanceTo(1.1);
+    EXPECT_EQ(levelOf(late), floatingWindowLevel);
+
+    // ...up to the last pass at 5.0 s, and by none after it.
+    advanceTo(4.95);
+    sim.windows.setLevel(update, normalWindowLevel);
+    advanceTo(5.0);
+    EXPECT_EQ(levelOf(update), floatingWindowLevel);
+    sim.windows.setLevel(update, normalWindowLevel);
+    const quintptr tooLate =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+    advanceTo(15.0);
+    EXPECT_EQ(levelOf(update), normalWindowLevel);
+    EXPECT_EQ(levelOf(tooLate), normalWindowLevel);
+}
+
+TEST_F(UpdateReminderTest, ModalAlertIsRaised)
+{
+    const quintptr alert = updater->showModalAlert();
+    sim.mac.advance(0.1);
+    EXPECT_EQ(levelOf(alert), floatingWindowLevel);
+}
+
+TEST_F(UpdateReminderTest, ActivationLowersRaisedUpdateWindows)
+{
+    const quintptr update =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, true,
+                  floatingWindowLevel);
+    const quintptr alert =
+        addWindow(QStringLiteral("NSAlertPanel"), QString(), true, floatingWindowLevel);
+    const quintptr otherLevel =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, true, 5);
+    const quintptr ownFloating =
+        addWindow(QStringLiteral("SplashWindow"), QString(), true, floatingWindowLevel);
+    const quintptr hidden =
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, false,
+                  floatingWindowLevel);
+
+    sim.mac.postDefaultNotification(platform::notifications::applicationDidBecomeActive);
+
+    EXPECT_EQ(levelOf(update), normalWindowLevel);
+    EXPECT_EQ(levelOf(alert), normalWindowLevel);
+    EXPECT_EQ(levelOf(otherLevel), 5);
+    EXPECT_EQ(levelOf(ownFloating), floatingWindowLevel);
+    EXPECT_EQ(levelOf(hidden), floatingWindowLevel);
+    EXPECT_EQ(sim.windows.calls(),
+              (std::vector<WindowCall>{{WindowCall::SetLevel, update, normalWindowLevel},
+                                       {WindowCall::MakeKeyAndOrderFront, update},
+                                       {WindowCall::SetLevel, alert, normalWindowLevel},
+                                       {WindowCall::MakeKeyAndOrderFront, alert}}));
+}
+
+} // namespace
+} // namespace vespera

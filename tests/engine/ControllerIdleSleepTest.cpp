@@ -1,0 +1,258 @@
+#include "ControllerRig.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/IdleOffMonitor.h"
+#include "engine/KeyboardBrightnessController.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vespera {
+namespace {
+
+using Driver = ControllerRig::Driver;
+using Rig = ControllerRig;
+
+constexpr double idleTimeout = 30;
+const QStringList fadesToDark{"set(0.022, 350)", "set(0, 350)"};
+const QStringList sleepCommands{"set(0.022, 350)", "set(0, 350)", "suspendIdleDimming(false)"};
+const QStringList lightLevel20{"suspendIdleDimming(true)", "autoBrightness(false)",
+                               "set(0.625, 350)"};
+
+// A rig whose backlight goes off after 30 s without input.
+class IdleRig : public Rig {
+public:
+    explicit IdleRig(Driver which = Driver::Simulated)
+    {
+        mac.defaults().set(keys::idleOffTimeout, idleTimeout);
+        build(which);
+    }
+    void goIdle()
+    {
+        advance(idleTimeout + 0.5);
+        ASSERT_TRUE(controller().isIdleOff());
+    }
+};
+
+TEST(ControllerIdleTest, StandardLevelFadesOutSlowlyAndComesBackAtOnce)
+{
+    IdleRig rig;
+    rig.controller().setLevel(20);
+    rig.mark();
+    rig.advance(idleTimeout + 0.5);
+    EXPECT_EQ(rig.trace(), QStringList{"30.000 set(0, 1000)"});
+    EXPECT_TRUE(rig.controller().isIdleOff());
+    EXPECT_TRUE(rig.controller().isActive());
+    EXPECT_EQ(rig.controller().currentLevel(), 20);
+
+    rig.mark();
+    rig.mac.pressKey();
+    rig.advance(0.1);
+    EXPECT_EQ(rig.names(), QStringList{"set(0.625, 350)"});
+    EXPECT_FALSE(rig.controller().isIdleOff());
+    EXPECT_TRUE(rig.controller().idleMonitor()->isWatching());
+    EXPECT_FALSE(rig.controller().idleMonitor()->isDark());
+}
+
+TEST(ControllerIdleTest, SubMinimumLevelStopsItsHoldAndClimbsBackOnActivity)
+{
+    IdleRig rig;
+    rig.controller().setLevel(4);
+    rig.advance(5);
+    ASSERT_TRUE(rig.controller().hasHoldSource());
+    rig.mark();
+    rig.advance(idleTimeout);
+    ASSERT_TRUE(rig.controller().isIdleOff());
+    ASSERT_GE(rig.names().size(), 2);
+    EXPECT_EQ(rig.names().mid(rig.names().size() - 2), fadesToDark);
+    EXPECT_FALSE(rig.controller().hasHoldSource());
+    EXPECT_FALSE(rig.controller().hasTransitionTimer());
+
+    rig.advance(5);
+    EXPECT_EQ(rig.mac.highPeriod(), 0);
+    rig.mark();
+    rig.mac.pressKey();
+    rig.advance(2);
+    ASSERT_EQ(rig.names(), (QStringList{"set(0.022, 1000)", "set(0, 500000)"}));
+    const auto commands = rig.mac.brightnessCommands();
+    const double climb = commands.back().time - commands[commands.size() - 2].time;
+    const double ticks = climb / KeyboardBrightnessController::wakeClimbPollInterval;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << "caught off the 4 ms grid";
+    EXPECT_EQ(rig.controller().targetPWM(), 6);
+    EXPECT_TRUE(rig.controller().hasHoldSource());
+    EXPECT_EQ(rig.controller().holdDirection(), FadeDirection::down);
+    EXPECT_NEAR(rig.mac.highPeriod(), 6, 2);
+}
+
+TEST(ControllerIdleTest, WakeClimbChecksAtOnce)
+{
+    IdleRig rig(Driver::Scripted);
+    rig.holdAt(4);
+    rig.goIdle();
+    rig.mark();
+    rig.mac.pressKey();
+    rig.advance(0.1);
+    const QStringList trace = rig.trace();
+    ASSERT_EQ(trace.size(), 2);
+    EXPECT_EQ(trace[0].section(' ', 0, 0), trace[1].section(' ', 0, 0));
+    EXPECT_EQ(trace[1].section(' ', 1), QStringLiteral("set(0, 500000)"));
+}
+
+TEST(ControllerIdleTest, NothingGoesOffWhileTheBacklightIsOff)
+{
+    IdleRig rig;
+    rig.mark();
+    rig.advance(5 * idleTimeout);
+    EXPECT_TRUE(rig.trace().isEmpty());
+    EXPECT_FALSE(rig.controller().isIdleOff());
+}
+
+TEST(ControllerIdleTest, ANewLevelWhileDarkIsLitAtOnce)
+{
+    IdleRig rig;
+    rig.controller().setLevel(20);
+    rig.goIdle();
+    rig.mark();
+    rig.controller().setLevel(22);
+    EXPECT_FALSE(rig.controller().isIdleOff());
+    EXPECT_EQ(rig.names().last(), QStringLiteral("set(0.75, 350)"));
+}
+
+TEST(ControllerIdleTest, IdleSettingsChangeWakesWhenTheTimeoutBecomesZero)
+{
+    IdleRig rig;
+    rig.controller().setLevel(20);
+    rig.goIdle();
+    rig.mark();
+    rig.mac.defaults().set(keys::idleOffTimeout, 0.0);
+    rig.controller().idleSettingsChanged();
+    EXPECT_FALSE(rig.controller().isIdleOff());
+    EXPECT_EQ(rig.names(), QStringList{"set(0.625, 350)"});
+}
+
+struct SleepCase {
+    const char* name;
+    std::function<void(IdleRig&)> before;
+    QStringList onSleep;
+    QStringList onResume;
+};
+
+TEST(ControllerSleepTest, SleepLetsGoOfTheBacklightOnceAndResumeAppliesTheLevel)
+{
+    const SleepCase cases[] = {
+        {"off", [](IdleRig&) {}, {}, {}},
+        {"standard level", [](IdleRig& r) { r.controller().setLevel(20); }, sleepCommands,
+         lightLevel20},
+        {"held sub-minimum level",
+         [](IdleRig& r) {
+             r.controller().setLevel(5);
+             r.advance(5);
+         },
+         sleepCommands,
+         {"suspendIdleDimming(true)", "autoBrightness(false)", "set(0.022, 350)"}},
+        {"dark for inactivity",
+         [](IdleRig& r) {
+             r.controller().setLevel(20);
+             r.goIdle();
+         },
+         sleepCommands, lightLevel20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleRig rig;
+        c.before(rig);
+        auto& controller = rig.controller();
+        const bool wasActive = controller.isActive();
+        const int level = controller.currentLevel();
+
+        rig.mark();
+        controller.suspendForSleep();
+        controller.suspendForSleep(); // a second notification finds the flag set
+        EXPECT_EQ(rig.names(), c.onSleep);
+        EXPECT_EQ(controller.isSuspendedForSleep(), wasActive);
+        EXPECT_FALSE(controller.isActive());
+        EXPECT_FALSE(controller.isIdleOff());
+        EXPECT_EQ(controller.currentLevel(), level);
+        EXPECT_FALSE(controller.idleMonitor()->isWatching());
+        EXPECT_TRUE(rig.controllerTimers().empty());
+        if (wasActive) {
+            EXPECT_FALSE(rig.mac.isIdleDimmingSuspended());
+        }
+
+        rig.advance(60);
+        rig.mark();
+        controller.resumeFromSleep();
+        EXPECT_EQ(rig.names(), c.onResume);
+        EXPECT_FALSE(controller.isSuspendedForSleep());
+        EXPECT_EQ(controller.isActive(), wasActive);
+        EXPECT_EQ(controller.idleMonitor()->isWatching(), wasActive);
+    }
+}
+
+TEST(ControllerSleepTest, TheSecondResumeOfAWakeAppliesTheLevelAgain)
+{
+    IdleRig rig;
+    rig.controller().setLevel(20);
+    rig.controller().suspendForSleep();
+    rig.mark();
+    rig.controller().resumeFromSleep();
+    rig.controller().resumeFromSleep();
+    EXPECT_EQ(rig.names(), lightLevel20 + lightLevel20);
+    EXPECT_TRUE(rig.controller().isActive());
+}
+
+struct RestoreCase {
+    bool displayAsleep;
+    int level;
+    int currentLevel;
+    bool active;
+    bool suspended;
+    QStringList commands;
+};
+
+TEST(ControllerRestoreTest, RelaunchRestoresTheLevelOrWaitsForTheScreen)
+{
+    const QStringList enter4{"suspendIdleDimming(true)", "autoBrightness(false)", "set(0.022, 350)",
+                             "set(0, 350)"};
+    const RestoreCase cases[] = {
+        {false, 4, 4, true, false, enter4}, {false, 20, 20, true, false, lightLevel20},
+        {true, 4, 4, false, true, {}},      {true, 20, 20, false, true, {}},
+        {false, 0, 0, false, false, {}},    {true, 0, 0, false, false, {}},
+        {false, 27, 0, false, false, {}},   {false, -2, 0, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "level " << c.level << (c.displayAsleep ? " asleep" : ""));
+        Rig rig;
+        if (c.displayAsleep)
+            rig.mac.sleepDisplay();
+        rig.build();
+        rig.controller().restoreAfterRelaunch(c.level);
+        EXPECT_EQ(rig.names(), c.commands);
+        EXPECT_EQ(rig.controller().currentLevel(), c.currentLevel);
+        EXPECT_EQ(rig.controller().lastActiveLevel(), c.currentLevel > 0 ? c.currentLevel : 1);
+        EXPECT_EQ(rig.controller().isActive(), c.active);
+        EXPECT_EQ(rig.controller().isSuspendedForSleep(), c.suspended);
+        EXPECT_EQ(rig.mac.defaults().contains(keys::level), c.active);
+    }
+}
+
+TEST(ControllerRestoreTest, ALevelKeptForTheScreenIsEnteredFromDarkOnResume)
+{
+    Rig rig;
+    rig.mac.sleepDisplay();
+    rig.build();
+    rig.controller().restoreAfterRelaunch(4);
+    rig.mac.wakeDisplay();
+    rig.reading(2);
+    rig.mark();
+    rig.controller().resumeFromSleep();
+    rig.advance(0.42);
+    EXPECT_EQ(rig.trace(), (QStringList{"0.000 suspendIdleDimming(true)",
+                                        "0.000 autoBrightness(false)", "0.000 set(0.022, 350)",
+                                        "0.000 set(0, 350)", "0.400 set(0.022, 20000)"}));
+    EXPECT_EQ(rig.mac.defaults().integerValue(keys::level), 4);
+}
+
+} // namespace
+} // namespace vespera

@@ -1,0 +1,69 @@
+#include "ControllerRig.h"
+
+#include "CommandTrace.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/IdleOffMonitor.h"
+
+#include <gtest/gtest.h>
+
+namespace vespera {
+
+ControllerRig::ControllerRig()
+{
+    mac.defaults().set(keys::idleOffTimeout, 0.0);
+}
+
+void ControllerRig::build(Driver which, platform::UserDefaults* defaults)
+{
+    const platform::Platform p = mac.platform();
+    platform::IORegistry& registry = which == Driver::Scripted ? driver : p.registry;
+    const platform::Platform chosen{p.clock,  p.scheduler,       defaults ? *defaults : p.defaults,
+                                    p.loader, registry,          p.display,
+                                    p.input,  p.workspaceCenter, p.defaultCenter};
+    m_controller = std::make_unique<KeyboardBrightnessController>(chosen);
+    mark();
+}
+
+void ControllerRig::mark()
+{
+    m_t0 = mac.now();
+    m_from = mac.messages().size();
+}
+
+QStringList ControllerRig::trace() const
+{
+    return commandTrace(mac, m_t0, m_from);
+}
+
+QStringList ControllerRig::names() const
+{
+    return commandNames(mac, m_from);
+}
+
+void ControllerRig::holdAt(int level)
+{
+    const bool fromZone = controller().currentLevel() >= 1 && controller().currentLevel() <= 10;
+    reading(level + 2);
+    controller().setLevel(level);
+    // A climb from a held level is polled after 25 ms; one from elsewhere starts after 0.4 s
+    // and is polled 50 ms later (a dimmer level first waits for dark, which this reading
+    // never shows: callers only move upward or enter from outside the zone).
+    advance(fromZone ? 0.03 : 0.46);
+    ASSERT_EQ(controller().holdDirection(), FadeDirection::down);
+    ASSERT_TRUE(controller().hasHoldSource());
+    ASSERT_FALSE(names().isEmpty());
+    ASSERT_EQ(names().last(), QStringLiteral("set(0, 500000)"));
+    m_t0 = mac.brightnessCommands().back().time;
+    m_from = mac.messages().size();
+}
+
+std::vector<sim::VirtualScheduler::PendingTimer> ControllerRig::controllerTimers()
+{
+    std::vector<sim::VirtualScheduler::PendingTimer> out;
+    for (const auto& t : mac.scheduler().pendingTimers())
+        if (t.interval || t.leeway != IdleOffMonitor::checkLeeway)
+            out.push_back(t);
+    return out;
+}
+
+} // namespace vespera

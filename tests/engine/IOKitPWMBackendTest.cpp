@@ -1,0 +1,122 @@
+#include "engine/IOKitPWMBackend.h"
+
+#include "platform/sim/SimulatedMac.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace vespera {
+namespace {
+
+using sim::Faults;
+
+struct DriverCase {
+    const char* name;
+    std::function<void(Faults&)> fault;
+    bool available;
+    bool usesConnection;
+    bool liveReading; // otherwise the reading is none
+    bool hasTable;
+};
+
+TEST(IOKitPWMBackendTest, FindsTheDriverEntryAndReadsItOrAnswersNone)
+{
+    using HP = Faults::HighPeriod;
+    const DriverCase cases[] = {
+        {"normal", [](Faults&) {}, true, true, true, true},
+        {"no driver entry", [](Faults& f) { f.noDriverEntry = true; }, false, false, false, false},
+        {"entry found only by class", [](Faults& f) { f.driverOnlyByClass = true; }, true, true,
+         true, true},
+        {"connection refused", [](Faults& f) { f.connectionRefused = true; }, true, false, true,
+         true},
+        {"high-period absent", [](Faults& f) { f.highPeriod = HP::Absent; }, true, true, false,
+         true},
+        {"high-period a string", [](Faults& f) { f.highPeriod = HP::NotInteger; }, true, true,
+         false, true},
+        {"high-period fractional", [](Faults& f) { f.highPeriod = HP::Fractional; }, true, true,
+         false, true},
+        {"property read fails", [](Faults& f) { f.propertiesReadFails = true; }, true, true, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimulatedMac mac;
+        c.fault(mac.faults());
+        mac.setSystemBrightness(0.25f);
+        mac.advance(0.02); // past a driver refresh
+        {
+            IOKitPWMBackend backend(mac.platform().registry);
+            EXPECT_EQ(backend.name(), QStringLiteral("IOKit PWM"));
+            EXPECT_EQ(backend.isAvailable(), c.available);
+            EXPECT_EQ(backend.usesConnection(), c.usesConnection);
+
+            const auto reading = backend.readHighPeriod();
+            if (c.liveReading) {
+                ASSERT_TRUE(reading);
+                EXPECT_EQ(*reading, 240);
+                EXPECT_EQ(*reading, mac.highPeriod());
+            } else {
+                EXPECT_FALSE(reading);
+            }
+
+            const auto table = backend.dumpProperties();
+            ASSERT_EQ(table.has_value(), c.hasTable);
+            if (table) {
+                for (const char* key : {"low-period", "enabled", "keyboard-id", "DeviceID"})
+                    EXPECT_TRUE(table->contains(QLatin1String(key))) << key;
+                EXPECT_EQ(table->contains(QStringLiteral("high-period")),
+                          mac.faults().highPeriod != HP::Absent);
+            }
+        }
+        EXPECT_EQ(mac.outstandingHandles(), 0);
+        EXPECT_EQ(mac.openConnections(), 0);
+        EXPECT_EQ(mac.invalidReleases(), 0);
+        for (const auto& record : mac.handleRecords())
+            EXPECT_TRUE(record.releasedAt) << record.entryName.toStdString();
+        if (!c.available) {
+            EXPECT_TRUE(mac.handleRecords().empty());
+        }
+    }
+}
+
+TEST(IOKitPWMBackendTest, TheReadingFollowsTheBacklightLive)
+{
+    sim::SimulatedMac mac;
+    IOKitPWMBackend backend(mac.platform().registry);
+    for (const float brightness : {0.0f, 0.01f, 0.5f, 1.0f}) {
+        mac.setSystemBrightness(brightness);
+        mac.advance(0.02);
+        EXPECT_EQ(backend.readHighPeriod(), mac.highPeriod());
+        EXPECT_EQ(backend.readHighPeriod(), qRound(960 * brightness));
+    }
+}
+
+TEST(IOKitPWMBackendTest, ProbesTheFirstBrightnessKeyTheEntryCarries)
+{
+    struct Case {
+        QStringList keys;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"duty-cycle"}, QStringLiteral("duty-cycle")},
+        {{"brightness", "duty-cycle"}, QStringLiteral("brightness")},
+        {{"duty-cycle", "set-duty-cycle"}, QStringLiteral("set-duty-cycle")},
+        {{"duty-cycle", "brightness", "set-duty-cycle", "target-brightness"},
+         QStringLiteral("target-brightness")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.join(',').toStdString());
+        sim::SimulatedMac mac;
+        QVariantMap extra;
+        for (const QString& key : c.keys)
+            extra.insert(key, 1);
+        mac.setExtraDriverProperties(extra);
+        IOKitPWMBackend backend(mac.platform().registry);
+        EXPECT_EQ(backend.workingPropertyKey(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace vespera

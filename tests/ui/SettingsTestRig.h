@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/UpdateReminder.h"
+#include "engine/IdleOffMonitor.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/AppServices.h"
+#include "platform/UpdateFramework.h"
+#include "platform/sim/SimApplicationWindows.h"
+#include "platform/sim/SimBundleInfo.h"
+#include "platform/sim/SimClipboard.h"
+#include "platform/sim/SimLoginItem.h"
+#include "platform/sim/SimMailComposer.h"
+#include "platform/sim/SimSavePanel.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUpdater.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vespera::test {
+
+// The application core on a simulated Mac as the settings window finds it: the menu-bar
+// panel has appeared, so the application state has started. Login-item calls run at once
+// on the calling thread. The updater is made on request; the window may have none.
+struct SettingsRig {
+    sim::SimulatedMac mac;
+    sim::SimLoginItem loginItem;
+    sim::SimApplicationWindows windows;
+    sim::SimUpdateFramework updateFramework{mac.defaults(), windows};
+    sim::SimBundleInfo bundle;
+    sim::SimClipboard clipboard;
+    sim::SimSavePanel savePanel;
+    sim::SimMailComposer mail;
+    sim::SimUrlOpener urls;
+    platform::AppServices services{loginItem, updateFramework, windows, bundle, bundle,
+                                   clipboard, savePanel,       mail,    urls};
+    std::unique_ptr<AppState> appState;
+    std::unique_ptr<UpdateReminder> reminder;
+    std::unique_ptr<platform::UpdaterController> updaterController;
+
+    AppState& start()
+    {
+        appState = std::make_unique<AppState>(mac.platform(), services,
+                                              [](std::function<void()> task) { task(); });
+        mac.scheduler().runPending();
+        appState->start();
+        return *appState;
+    }
+
+    sim::SimUpdater& makeUpdater()
+    {
+        reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
+        updaterController =
+            updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
+        return *updateFramework.updater();
+    }
+
+    KeyboardBrightnessController& controller() { return appState->brightnessController(); }
+    IdleOffMonitor& monitor() { return *controller().idleMonitor(); }
+
+    // The check the idle-off monitor has planned while the backlight is lit: its deadline,
+    // or none.
+    std::optional<double> plannedCheck()
+    {
+        std::optional<double> found;
+        for (const auto& timer : mac.scheduler().pendingTimers()) {
+            if (!timer.interval && timer.leeway == IdleOffMonitor::checkLeeway)
+                found = timer.deadline;
+        }
+        return found;
+    }
+};
+
+inline void hover(QWidget& widget)
+{
+    const QPointF at = QRectF(widget.rect()).center();
+    QEnterEvent enter(at, widget.mapToGlobal(at), widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &enter);
+}
+
+inline void finishAllAnimations(QWidget& widget)
+{
+    for (QVariantAnimation* animation : widget.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->totalDuration());
+    }
+}
+
+} // namespace vespera::test

@@ -1,0 +1,93 @@
+// A console demonstration on the simulated Mac: sets a sub-minimum level, lets a minute of
+// simulated time pass and prints what the backlight did.
+//
+//   vespera_demo [level]     level 1 to 10, default 5
+
+#include "engine/DefaultsKeys.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using vespera::KeyboardBrightnessController;
+
+constexpr double demoSeconds = 60;
+constexpr double rowSeconds = 1.0;     // one printed row per simulated second
+constexpr double sampleSeconds = 0.04; // one character per 40 ms
+constexpr int defaultLevel = 5;
+
+// One character per reading: the digit itself below 10, '+' above 9.
+char glyph(int highPeriod)
+{
+    return highPeriod < 10 ? static_cast<char>('0' + highPeriod) : '+';
+}
+
+void printCommands(const vespera::sim::SimulatedMac& mac, double start)
+{
+    std::printf("\nBrightness commands sent (virtual time since setLevel):\n");
+    for (const auto& m : mac.messages()) {
+        const double t = m.time - start;
+        if (m.selector == QLatin1String("setBrightness:fadeSpeed:commit:forKeyboard:"))
+            std::printf("  %8.3f s  setBrightness %.4f  fade speed %lld\n", t,
+                        static_cast<double>(m.arguments.value(0).toFloat()),
+                        m.arguments.value(1).toLongLong());
+        else if (m.selector == QLatin1String("setBrightness:forKeyboard:"))
+            std::printf("  %8.3f s  setBrightness %.4f  (no fade)\n", t,
+                        static_cast<double>(m.arguments.value(0).toFloat()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The commands are listed below; the backend's per-command log lines would only repeat them.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false"));
+    int level = defaultLevel;
+    if (argc > 1)
+        level = std::clamp(std::atoi(argv[1]), 1, KeyboardBrightnessController::maxSubMinimumLevel);
+
+    vespera::sim::SimulatedMac mac;
+    // Keep the backlight on for the whole minute whatever the simulated idle time says.
+    mac.defaults().set(vespera::keys::idleOffTimeout, 0.0);
+    KeyboardBrightnessController controller(mac.platform());
+    const int target = level + KeyboardBrightnessController::pwmTargetOffset;
+
+    std::printf("Vespera on the simulated Mac: level %d, a PWM high-period of %d of %d.\n", level,
+                target, vespera::sim::SimulatedMac::totalPeriod);
+    std::printf("Backend: %s. Each row is one second; each character a reading 40 ms apart\n"
+                "(the digit itself, '+' for 10 or more).\n\n",
+                qPrintable(controller.activeBackendName()));
+
+    const double start = mac.now();
+    controller.setLevel(level);
+    const int perRow = static_cast<int>(rowSeconds / sampleSeconds + 0.5);
+    for (double row = 0; row < demoSeconds - 1e-9; row += rowSeconds) {
+        QString strip;
+        int lo = 960, hi = 0;
+        double sum = 0;
+        for (int i = 0; i < perRow; ++i) {
+            mac.advance(sampleSeconds);
+            const int hp = mac.highPeriod();
+            strip.append(QLatin1Char(glyph(hp)));
+            lo = std::min(lo, hp);
+            hi = std::max(hi, hp);
+            sum += hp;
+        }
+        std::printf("  %4.0f s  %s  min %3d  mean %6.2f  max %3d\n", row, qPrintable(strip), lo,
+                    sum / perRow, hi);
+    }
+    printCommands(mac, start);
+    std::printf("\nAfter %.0f s: level %d, %s, upward half of the hold %.2f s.\n", demoSeconds,
+                controller.currentLevel(), controller.hasHoldSource() ? "holding" : "not holding",
+                controller.adaptiveUpDuration());
+    return 0;
+}

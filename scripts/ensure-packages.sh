@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-material-design-icons-iconfont fonts-dejavu-core
-    xvfb xauth trayer x11-apps xdotool imagemagick
+    xvfb xauth trayer x11-utils xdotool imagemagick
 )
 
 missing=()

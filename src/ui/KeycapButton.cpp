@@ -96,7 +96,7 @@ void KeycapButton::paintEvent(QPaintEvent*) {
 }
 
 void KeycapButton::enterEvent(QEnterEvent* event) {
-    setHovering(isEnabled());
+    setHovering(true);
     QWidget::enterEvent(event);
 }
 

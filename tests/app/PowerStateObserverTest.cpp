@@ -59,6 +59,11 @@ struct WakeCase {
     int relights;          // times the level is sent within 5 s of the wake
 };
 
+void PrintTo(const WakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WakeTest : public PowerStateObserverTest, public ::testing::WithParamInterface<WakeCase> {};
 
 TEST_P(WakeTest, SuspendsAtOnceAndResumesAfterTheDelay)

@@ -132,6 +132,11 @@ struct FirstCheckCase {
     bool goesDarkWithinAnHour;
 };
 
+void PrintTo(const FirstCheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FirstCheckTest : public IdleOffMonitorTest,
                        public ::testing::WithParamInterface<FirstCheckCase> {};
 
@@ -147,7 +152,8 @@ TEST_P(FirstCheckTest, WaitsForTheTimeoutCappedAtAMinute)
     monitor->start();
     expectCheckAt(t0 + c.expectedWait);
 
-    mac.advance(3600);
+    for (int minute = 0; minute < 60 && !monitor->isDark(); ++minute)
+        mac.advance(60);
     EXPECT_EQ(monitor->isDark(), c.goesDarkWithinAnHour);
 }
 
@@ -228,6 +234,11 @@ struct InputRuleCase {
     Input input;
     bool counts;
 };
+
+void PrintTo(const InputRuleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InputRuleTest : public IdleOffMonitorTest,
                       public ::testing::WithParamInterface<InputRuleCase> {

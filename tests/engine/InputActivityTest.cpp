@@ -47,6 +47,11 @@ struct KeystrokeCase {
     double expectedAge;
 };
 
+void PrintTo(const KeystrokeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KeystrokeAgeTest : public InputActivityTest,
                          public ::testing::WithParamInterface<KeystrokeCase> {};
 

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FrameTicker.h"
+#include "Tween.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QGraphicsOpacityEffect;
+
+namespace vespera {
+
+class AppIconView;
+class BrandText;
+class KeyboardVisualization;
+class PrimaryButton;
+class SplashTitle;
+
+// The first onboarding page: the app's mark, the glowing product name, the animated
+// keyboard, the tagline and "Continue". The page fades in when it first appears, and the
+// title's glow pulses for as long as the page is shown.
+class WelcomePage : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool appeared READ hasAppeared NOTIFY appearedChanged)
+    Q_PROPERTY(double appearance READ appearance NOTIFY appearanceChanged)
+    Q_PROPERTY(double glowOpacity READ glowOpacity NOTIFY glowOpacityChanged)
+
+public:
+    static constexpr int kSpacing = 32;
+    static constexpr qreal kIconSize = 64;
+    static constexpr int kKeyboardHeight = 140;
+    static constexpr int kKeyboardPadding = 40;
+    static constexpr int kTaglinePixelSize = 16;
+    static constexpr qreal kTaglineLineSpacing = 4;
+    static constexpr int kButtonPadding = 60;
+    static constexpr int kButtonBottomPadding = 40;
+
+    static constexpr double kAppearDuration = 0.6;
+    // The title's glow eases back and forth between these opacities, one way per half cycle.
+    static constexpr double kGlowLow = 0.6;
+    static constexpr double kGlowHigh = 1.0;
+    static constexpr double kGlowHalfCycle = 2.0;
+
+    WelcomePage(const FrameTicker::Timing& timing, std::function<void()> onContinue,
+                QWidget* parent = nullptr);
+
+    // The glow's opacity `seconds` after the page appeared.
+    static double glowOpacityAt(double seconds);
+
+    bool hasAppeared() const { return m_appeared; }
+    // The page's opacity while it fades in: 0 before it appears, 1 once faded in.
+    double appearance() const { return m_appearance; }
+    double glowOpacity() const;
+    // Whether the page's own animations (fade-in, glow) are running.
+    bool isAnimating() const;
+
+    AppIconView& icon() const { return *m_icon; }
+    SplashTitle& title() const { return *m_title; }
+    KeyboardVisualization& keyboard() const { return *m_keyboard; }
+    BrandText& tagline() const { return *m_tagline; }
+    PrimaryButton& continueButton() const { return *m_continue; }
+
+signals:
+    void appearedChanged();
+    void appearanceChanged();
+    void glowOpacityChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void appear();
+    void advance();
+    void setAppearance(double appearance);
+
+    std::function<void()> m_onContinue;
+    FrameTicker* m_ticker;
+    bool m_appeared = false;
+    double m_appearance = 0;
+    double m_appearedAt = 0;
+    Tween m_fadeIn;
+
+    QWidget* m_stack;
+    QGraphicsOpacityEffect* m_stackOpacity;
+    AppIconView* m_icon;
+    SplashTitle* m_title;
+    KeyboardVisualization* m_keyboard;
+    BrandText* m_tagline;
+    PrimaryButton* m_continue;
+};
+
+} // namespace vespera

@@ -31,7 +31,6 @@ BorderedButton::BorderedButton(Style style, ControlSize size, QWidget* parent)
     setFont(f);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
 }
 
 void BorderedButton::setSymbol(const QString& name, Symbols::Weight weight, int frameWidth)

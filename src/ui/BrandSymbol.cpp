@@ -1,7 +1,6 @@
 #include "BrandSymbol.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace vespera {

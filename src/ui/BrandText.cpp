@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
-
 #include <cmath>
 #include <limits>
 
@@ -47,8 +46,7 @@ QSizeF layOut(const QString& text, const QFont& font, qreal lineSpacing, qreal w
 
 } // namespace
 
-BrandText::BrandText(const QString& text, const QFont& font, const QBrush& brush,
-                     QWidget* parent)
+BrandText::BrandText(const QString& text, const QFont& font, const QBrush& brush, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
     , m_font(font)
@@ -108,9 +106,8 @@ QSizeF BrandText::measure(const QString& text, const QFont& font, qreal lineSpac
     return layOut(text, font, lineSpacing, width, wrap, [](QTextLine&, qreal) {});
 }
 
-void BrandText::paint(QPainter& painter, const QRectF& rect, const QString& text,
-                      const QFont& font, const QBrush& brush, Qt::Alignment alignment,
-                      qreal lineSpacing, bool wrap)
+void BrandText::paint(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                      const QBrush& brush, Qt::Alignment alignment, qreal lineSpacing, bool wrap)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

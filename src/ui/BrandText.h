@@ -37,12 +37,11 @@ public:
 
     // The size of the text laid out in `width` points (no limit when negative), wrapped
     // at word boundaries or not.
-    static QSizeF measure(const QString& text, const QFont& font, qreal lineSpacing,
-                          qreal width, bool wrap);
+    static QSizeF measure(const QString& text, const QFont& font, qreal lineSpacing, qreal width,
+                          bool wrap);
     // Paints the text from the top of `rect`, each line placed by `alignment`.
-    static void paint(QPainter& painter, const QRectF& rect, const QString& text,
-                      const QFont& font, const QBrush& brush, Qt::Alignment alignment,
-                      qreal lineSpacing, bool wrap);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                      const QBrush& brush, Qt::Alignment alignment, qreal lineSpacing, bool wrap);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -10,8 +10,7 @@ namespace vespera {
 FrameTicker::FrameTicker(const Timing& timing, QObject* parent)
     : QObject(parent)
     , m_timing(timing)
-{
-}
+{}
 
 double FrameTicker::now() const
 {
@@ -55,8 +54,8 @@ void FrameTicker::ensureFrames()
 {
     if (m_frames.isActive())
         return;
-    m_frames = m_timing.scheduler.repeating(kFrameInterval, kFrameInterval, 0,
-                                            [this] { emit frame(); });
+    m_frames =
+        m_timing.scheduler.repeating(kFrameInterval, kFrameInterval, 0, [this] { emit frame(); });
 }
 
 void FrameTicker::finish()

@@ -96,7 +96,7 @@ void KeycapButton::paintEvent(QPaintEvent*) {
 }
 
 void KeycapButton::enterEvent(QEnterEvent* event) {
-    setHovering(true);
+    setHovering(isEnabled());
     QWidget::enterEvent(event);
 }
 

@@ -3,7 +3,6 @@
 #include "OneLineText.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace vespera {

@@ -2,7 +2,6 @@
 
 #include <QStyle>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace vespera {
@@ -20,8 +19,7 @@ QSize shrunk(QSize size, QMargins m)
 OverhangItem::OverhangItem(QWidget* widget, QMargins overhang)
     : QWidgetItem(widget)
     , m_overhang(overhang)
-{
-}
+{}
 
 QSize OverhangItem::sizeHint() const
 {
@@ -37,8 +35,7 @@ QSize OverhangItem::maximumSize() const
 {
     const QSize max = QWidgetItem::maximumSize();
     return {max.width() >= QLAYOUTSIZE_MAX ? QLAYOUTSIZE_MAX : shrunk(max, m_overhang).width(),
-            max.height() >= QLAYOUTSIZE_MAX ? QLAYOUTSIZE_MAX
-                                            : shrunk(max, m_overhang).height()};
+            max.height() >= QLAYOUTSIZE_MAX ? QLAYOUTSIZE_MAX : shrunk(max, m_overhang).height()};
 }
 
 void OverhangItem::setGeometry(const QRect& rect)

@@ -6,7 +6,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-
 #include <cmath>
 
 namespace vespera {

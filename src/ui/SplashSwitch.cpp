@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace vespera {
@@ -37,8 +36,8 @@ SplashSwitch::SplashSwitch(const QString& title, bool on, std::function<void()> 
     , m_toggle(std::move(toggle))
     , m_ticker(new FrameTicker(timing, this))
     , m_knob(on ? 1.0 : 0.0)
-    , m_titleItem(new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())),
-                                  Qt::Horizontal))
+    , m_titleItem(
+          new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())), Qt::Horizontal))
     , m_trackItem(new PaintedItem(kTrackSize))
 {
     SplashSwitchAccessible::install();

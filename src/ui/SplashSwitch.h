@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QLinearGradient>
-
 #include <functional>
 
 namespace vespera {

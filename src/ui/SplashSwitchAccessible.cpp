@@ -6,8 +6,7 @@ namespace vespera {
 
 SplashSwitchAccessible::SplashSwitchAccessible(SplashSwitch* control)
     : QAccessibleWidget(control, QAccessible::Button)
-{
-}
+{}
 
 void SplashSwitchAccessible::install()
 {

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -39,8 +38,8 @@ QSize ceilSize(QSizeF s)
 
 } // namespace
 
-StepRow::StepRow(const QString& number, const QString& title, const QString& description,
-                 Icon icon, QWidget* parent)
+StepRow::StepRow(const QString& number, const QString& title, const QString& description, Icon icon,
+                 QWidget* parent)
     : QWidget(parent)
     , m_number(number)
     , m_title(title)

@@ -3,7 +3,6 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 class QPainter;

@@ -12,8 +12,7 @@ Tween::Tween(double start, double delay, double duration, Curve curve)
     , m_delay(std::isfinite(delay) ? std::max(delay, 0.0) : 0.0)
     , m_duration(std::isfinite(duration) ? std::max(duration, 0.0) : 0.0)
     , m_curve(curve)
-{
-}
+{}
 
 bool Tween::hasEnded(double now) const
 {

@@ -12,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace vespera {
@@ -44,8 +43,7 @@ WelcomePage::WelcomePage(const FrameTicker::Timing& timing, std::function<void()
     , m_icon(new AppIconView(kIconSize, m_stack))
     , m_title(new SplashTitle(kTitle, m_stack))
     , m_keyboard(new KeyboardVisualization(m_stack))
-    , m_tagline(new BrandText(kTagline,
-                              OneLineText::systemFont(kTaglinePixelSize, QFont::Medium),
+    , m_tagline(new BrandText(kTagline, OneLineText::systemFont(kTaglinePixelSize, QFont::Medium),
                               VespBrand::mutedText(), m_stack))
     , m_continue(new PrimaryButton(kContinue, m_stack))
 {

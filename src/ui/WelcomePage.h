@@ -4,7 +4,6 @@
 #include "Tween.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QGraphicsOpacityEffect;

@@ -111,7 +111,8 @@ TEST_F(InactivityPanelTest, KeysShowTheFixedTimeoutsAfterTheSystemKey)
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(panel->timeKeys()[i]->title(), QString::fromLatin1(titles[i]));
         EXPECT_EQ(panel->timeKeys()[i]->detail().has_value(), i == kSystem);
-        EXPECT_EQ(panel->timeKeys()[i]->width(), panel->timeKeys()[0]->width()) << "equal widths";
+        // Equal widths, to the pixel the row cannot divide.
+        EXPECT_NEAR(panel->timeKeys()[i]->width(), panel->timeKeys()[0]->width(), 1);
         EXPECT_EQ(panel->timeKeys()[i]->height(), panel->timeKeys()[0]->height())
             << "as tall as the system key";
     }
@@ -148,19 +149,20 @@ TEST_P(InactivityPanelLoad, SelectsTheStoredTimeoutAndDimsTheWakeOptionsForNever
     EXPECT_EQ(rig.mac.defaults().object(keys::idleOffTimeout), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, InactivityPanelLoad,
-    ::testing::Values(StoredTimeout{"Absent", QVariant(), 10, kSystem, true},
-                      StoredTimeout{"AbsentAndMacOSNever", QVariant(), 0, kSystem, false},
-                      StoredTimeout{"Thirty", QVariant(30.0), 10, k30s, true},
-                      StoredTimeout{"ThirtyAsInteger", QVariant(30), 10, k30s, true},
-                      StoredTimeout{"FortyFive", QVariant(45.0), 10, kNone, true},
-                      StoredTimeout{"Never", QVariant(0.0), 10, kNever, false},
-                      StoredTimeout{"NeverWhileMacOSTurnsOff", QVariant(0.0), 30, kNever, false},
-                      StoredTimeout{"NotANumber", QVariant(QStringLiteral("30")), 10, kSystem,
-                                    true},
-                      StoredTimeout{"Negative", QVariant(-5.0), 10, kNone, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+const StoredTimeout kStoredTimeouts[] = {
+    {"Absent", QVariant(), 10, kSystem, true},
+    {"AbsentAndMacOSNever", QVariant(), 0, kSystem, false},
+    {"Thirty", QVariant(30.0), 10, k30s, true},
+    {"ThirtyAsInteger", QVariant(30), 10, k30s, true},
+    {"FortyFive", QVariant(45.0), 10, kNone, true},
+    {"Never", QVariant(0.0), 10, kNever, false},
+    {"NeverWhileMacOSTurnsOff", QVariant(0.0), 30, kNever, false},
+    {"NotANumber", QVariant(QStringLiteral("30")), 10, kSystem, true},
+    {"Negative", QVariant(-5.0), 10, kNone, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stored, InactivityPanelLoad, ::testing::ValuesIn(kStoredTimeouts),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(InactivityPanelTest, EachChoiceStoresItsValueAndReplansTheMonitorsCheck)
 {

@@ -14,18 +14,15 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 cd "$root"
 
-# Any report is fatal, so a sanitizer finding fails its test and with it this script.
-export ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-
+# The test presets make every sanitizer report fatal, so a finding fails its test and with
+# it this script.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
-# code are meaningful here: those named CrossThread.
+# code are meaningful here: those with "Thread" in their name.
 echo "== ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"

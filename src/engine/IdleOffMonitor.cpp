@@ -86,8 +86,7 @@ void IdleOffMonitor::settingsChanged(bool byUser)
         m_lastLocalActivity = now();
     if (!m_isDark)
         scheduleCheck();
-    else if (effectiveTimeout() == 0)
-        wake();
+
 }
 
 bool IdleOffMonitor::isDark() const

@@ -18,11 +18,13 @@ namespace vespera {
 
 namespace {
 
-QFont titleFont() {
+QFont titleFont()
+{
     return OneLineText::systemFont(ActionKey::titlePixelSize, QFont::Medium);
 }
 
-QSize ceilSize(QSizeF s) {
+QSize ceilSize(QSizeF s)
+{
     return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
@@ -36,7 +38,8 @@ ActionKey::ActionKey(const QString& symbol, const QString& title, std::function<
     , m_action(std::move(action))
     , m_symbolItem(new PaintedItem(QSize()))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
-    , m_stack(new QVBoxLayout(this)) {
+    , m_stack(new QVBoxLayout(this))
+{
     // Symbol over title, centred as a pair in the key's fixed height.
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(spacing);
@@ -56,14 +59,16 @@ ActionKey::ActionKey(const QString& symbol, const QString& title, std::function<
     });
 }
 
-void ActionKey::setSymbol(const QString& symbol) {
+void ActionKey::setSymbol(const QString& symbol)
+{
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
     updateHints();
 }
 
-void ActionKey::setTitle(const QString& title) {
+void ActionKey::setTitle(const QString& title)
+{
     if (title == m_title)
         return;
     m_title = title;
@@ -71,11 +76,13 @@ void ActionKey::setTitle(const QString& title) {
     updateHints();
 }
 
-void ActionKey::setAction(std::function<void()> action) {
+void ActionKey::setAction(std::function<void()> action)
+{
     m_action = std::move(action);
 }
 
-void ActionKey::updateHints() {
+void ActionKey::updateHints()
+{
     const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
     m_symbolItem->setSizeHint(
         QSize(static_cast<int>(std::ceil(symbol.width())), symbolFrameHeight));
@@ -83,11 +90,13 @@ void ActionKey::updateHints() {
     relayout();
 }
 
-qreal ActionKey::litAmount() const {
+qreal ActionKey::litAmount() const
+{
     return hoverAmount();
 }
 
-void ActionKey::paintLabel(QPainter& painter) {
+void ActionKey::paintLabel(QPainter& painter)
+{
     const qreal hover = hoverAmount();
     KeycapShape(hover, hover).paint(painter, keycapRect());
 

@@ -14,7 +14,8 @@ EasedValue::EasedValue(QWidget* owner, const QString& name, std::chrono::millise
     , m_owner(owner)
     , m_animation(new QVariantAnimation(this))
     , m_value(initial)
-    , m_target(initial) {
+    , m_target(initial)
+{
     m_animation->setObjectName(name);
     m_animation->setDuration(static_cast<int>(duration.count()));
     m_animation->setEasingCurve(AnimationCurves::easeOutCurve());
@@ -22,7 +23,8 @@ EasedValue::EasedValue(QWidget* owner, const QString& name, std::chrono::millise
             [this](const QVariant& v) { setValue(v.toReal()); });
 }
 
-void EasedValue::setTarget(qreal target) {
+void EasedValue::setTarget(qreal target)
+{
     if (qFuzzyCompare(1.0 + target, 1.0 + m_target))
         return;
     m_target = target;
@@ -36,7 +38,8 @@ void EasedValue::setTarget(qreal target) {
     m_animation->start();
 }
 
-QColor EasedValue::mix(const QColor& from, const QColor& to, qreal t) {
+QColor EasedValue::mix(const QColor& from, const QColor& to, qreal t)
+{
     t = std::clamp(t, 0.0, 1.0);
     const QColor a = from.toRgb();
     const QColor b = to.toRgb();
@@ -54,7 +57,8 @@ QColor EasedValue::mix(const QColor& from, const QColor& to, qreal t) {
                             channel(a.blueF(), b.blueF()), alpha);
 }
 
-void EasedValue::setValue(qreal value) {
+void EasedValue::setValue(qreal value)
+{
     if (qFuzzyCompare(1.0 + value, 1.0 + m_value))
         return;
     m_value = value;

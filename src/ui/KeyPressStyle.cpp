@@ -8,7 +8,8 @@
 
 namespace vespera {
 
-QTransform KeyPressStyle::transform(const QRectF& bounds, bool pressed) {
+QTransform KeyPressStyle::transform(const QRectF& bounds, bool pressed)
+{
     if (!pressed)
         return {};
     const QPointF c = bounds.center();
@@ -17,7 +18,8 @@ QTransform KeyPressStyle::transform(const QRectF& bounds, bool pressed) {
            QTransform::fromTranslate(c.x(), c.y());
 }
 
-QColor KeyPressStyle::adjusted(const QColor& color, bool pressed) {
+QColor KeyPressStyle::adjusted(const QColor& color, bool pressed)
+{
     if (!pressed)
         return color;
     const QColor c = color.toRgb();
@@ -27,7 +29,8 @@ QColor KeyPressStyle::adjusted(const QColor& color, bool pressed) {
     return QColor::fromRgbF(shift(c.redF()), shift(c.greenF()), shift(c.blueF()), c.alphaF());
 }
 
-void KeyPressStyle::adjustBrightness(QImage& image, qreal amount) {
+void KeyPressStyle::adjustBrightness(QImage& image, qreal amount)
+{
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int offset = static_cast<int>(std::lround(amount * 255.0));
@@ -46,8 +49,8 @@ void KeyPressStyle::adjustBrightness(QImage& image, qreal amount) {
     }
 }
 
-void KeyPressStyle::draw(QPainter& painter, const QRectF& bounds, bool pressed,
-                         const Label& label) {
+void KeyPressStyle::draw(QPainter& painter, const QRectF& bounds, bool pressed, const Label& label)
+{
     if (!pressed) {
         label(painter);
         return;

@@ -17,7 +17,8 @@ KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
     : QWidget(parent)
     , m_dimsWhenDisabled(dimsWhenDisabled)
     , m_hover(new EasedValue(this, QStringLiteral("hoverAnimation"), hoverAnimationDuration))
-    , m_glow(nullptr) {
+    , m_glow(nullptr)
+{
     KeycapAccessible::install();
     setFocusPolicy(Qt::NoFocus);
     connect(m_hover, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
@@ -34,11 +35,13 @@ KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
     setGraphicsEffect(m_glow);
 }
 
-QRectF KeycapButton::keycapRect() const {
+QRectF KeycapButton::keycapRect() const
+{
     return rect();
 }
 
-QPainterPath KeycapButton::clickableArea() const {
+QPainterPath KeycapButton::clickableArea() const
+{
     return KeycapShape::outline(keycapRect());
 }
 
@@ -62,20 +65,24 @@ void KeycapButton::relayout()
     update();
 }
 
-qreal KeycapButton::hoverAmount() const {
+qreal KeycapButton::hoverAmount() const
+{
     return m_hover->value();
 }
 
-qreal KeycapButton::opacity() const {
+qreal KeycapButton::opacity() const
+{
     return m_dimsWhenDisabled && !isEnabled() ? disabledOpacity : 1.0;
 }
 
-void KeycapButton::click() {
+void KeycapButton::click()
+{
     if (isEnabled())
         emit clicked();
 }
 
-void KeycapButton::notifyAccessibleChange(const QAccessible::State& changed) {
+void KeycapButton::notifyAccessibleChange(const QAccessible::State& changed)
+{
     if (!QAccessible::isActive())
         return;
     QAccessibleStateChangeEvent stateEvent(this, changed);
@@ -87,7 +94,8 @@ void KeycapButton::notifyAccessibleChange(const QAccessible::State& changed) {
     }
 }
 
-void KeycapButton::paintEvent(QPaintEvent*) {
+void KeycapButton::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -95,24 +103,28 @@ void KeycapButton::paintEvent(QPaintEvent*) {
     KeyPressStyle::draw(painter, rect(), isDown(), [this](QPainter& p) { paintLabel(p); });
 }
 
-void KeycapButton::enterEvent(QEnterEvent* event) {
+void KeycapButton::enterEvent(QEnterEvent* event)
+{
     setHovering(isEnabled());
     QWidget::enterEvent(event);
 }
 
-void KeycapButton::leaveEvent(QEvent* event) {
+void KeycapButton::leaveEvent(QEvent* event)
+{
     setHovering(false);
     QWidget::leaveEvent(event);
 }
 
-void KeycapButton::hideEvent(QHideEvent* event) {
+void KeycapButton::hideEvent(QHideEvent* event)
+{
     setHovering(false);
     m_tracking = false;
     setDown(false);
     QWidget::hideEvent(event);
 }
 
-void KeycapButton::mousePressEvent(QMouseEvent* event) {
+void KeycapButton::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton || !hits(event->position())) {
         event->ignore();
         return;
@@ -122,7 +134,8 @@ void KeycapButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void KeycapButton::mouseMoveEvent(QMouseEvent* event) {
+void KeycapButton::mouseMoveEvent(QMouseEvent* event)
+{
     if (!m_tracking) {
         event->ignore();
         return;
@@ -131,7 +144,8 @@ void KeycapButton::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void KeycapButton::mouseReleaseEvent(QMouseEvent* event) {
+void KeycapButton::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton || !m_tracking) {
         event->ignore();
         return;
@@ -144,7 +158,8 @@ void KeycapButton::mouseReleaseEvent(QMouseEvent* event) {
         click();
 }
 
-void KeycapButton::changeEvent(QEvent* event) {
+void KeycapButton::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled()) {
             m_tracking = false;
@@ -156,7 +171,8 @@ void KeycapButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void KeycapButton::setHovering(bool hovering) {
+void KeycapButton::setHovering(bool hovering)
+{
     if (m_hovering == hovering)
         return;
     m_hovering = hovering;
@@ -164,7 +180,8 @@ void KeycapButton::setHovering(bool hovering) {
     emit hoveringChanged(hovering);
 }
 
-void KeycapButton::setDown(bool down) {
+void KeycapButton::setDown(bool down)
+{
     if (m_down == down)
         return;
     m_down = down;
@@ -172,7 +189,8 @@ void KeycapButton::setDown(bool down) {
     emit downChanged(down);
 }
 
-bool KeycapButton::hits(const QPointF& pos) const {
+bool KeycapButton::hits(const QPointF& pos) const
+{
     return clickableArea().contains(pos);
 }
 

@@ -10,14 +10,17 @@ namespace vespera {
 KeycapGlowEffect::KeycapGlowEffect(Source source, qreal radius, QObject* parent)
     : QGraphicsEffect(parent)
     , m_source(std::move(source))
-    , m_radius(radius) {}
+    , m_radius(radius)
+{}
 
-QRectF KeycapGlowEffect::boundingRectFor(const QRectF& rect) const {
+QRectF KeycapGlowEffect::boundingRectFor(const QRectF& rect) const
+{
     const qreal reach = GlowEffect::reach(m_radius);
     return rect.adjusted(-reach, -reach, reach, reach);
 }
 
-void KeycapGlowEffect::draw(QPainter* painter) {
+void KeycapGlowEffect::draw(QPainter* painter)
+{
     const Glow glow = m_source ? m_source() : Glow{};
     if (glow.color.alpha() > 0 && !glow.shape.isEmpty()) {
         painter->save();

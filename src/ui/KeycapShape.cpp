@@ -12,16 +12,19 @@ namespace vespera {
 
 namespace {
 
-QColor white(qreal opacity) {
+QColor white(qreal opacity)
+{
     return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
 }
 
-QColor grey(qreal level) {
+QColor grey(qreal level)
+{
     const auto l = static_cast<float>(level);
     return QColor::fromRgbF(l, l, l);
 }
 
-QColor withOpacity(QColor c, qreal opacity) {
+QColor withOpacity(QColor c, qreal opacity)
+{
     c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
     return c;
 }
@@ -30,29 +33,35 @@ QColor withOpacity(QColor c, qreal opacity) {
 
 KeycapShape::KeycapShape(qreal lit, qreal hovering)
     : m_lit(std::clamp(lit, 0.0, 1.0))
-    , m_hovering(std::clamp(hovering, 0.0, 1.0)) {}
+    , m_hovering(std::clamp(hovering, 0.0, 1.0))
+{}
 
-QPainterPath KeycapShape::outline(const QRectF& rect) {
+QPainterPath KeycapShape::outline(const QRectF& rect)
+{
     return ContinuousRoundedRect::path(rect, cornerRadius);
 }
 
-QColor KeycapShape::borderLeading() const {
+QColor KeycapShape::borderLeading() const
+{
     const QColor unlit =
         white(idleBorderOpacity + (hoverBorderOpacity - idleBorderOpacity) * m_hovering);
     return EasedValue::mix(unlit, withOpacity(VespBrand::purple(), litBorderOpacity), m_lit);
 }
 
-QColor KeycapShape::borderTrailing() const {
+QColor KeycapShape::borderTrailing() const
+{
     const QColor unlit =
         white(idleBorderOpacity + (hoverBorderOpacity - idleBorderOpacity) * m_hovering);
     return EasedValue::mix(unlit, withOpacity(VespBrand::cyan(), litBorderOpacity), m_lit);
 }
 
-QColor KeycapShape::glowColor() const {
+QColor KeycapShape::glowColor() const
+{
     return withOpacity(VespBrand::purple(), glowOpacity * m_lit);
 }
 
-void KeycapShape::paint(QPainter& painter, const QRectF& rect) const {
+void KeycapShape::paint(QPainter& painter, const QRectF& rect) const
+{
     if (rect.isEmpty())
         return;
     painter.save();

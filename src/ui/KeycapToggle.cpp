@@ -19,23 +19,28 @@ namespace vespera {
 
 namespace {
 
-QFont wordFont() {
+QFont wordFont()
+{
     return OneLineText::systemFont(KeycapToggle::wordPixelSize, QFont::DemiBold);
 }
 
-QFont titleFont() {
+QFont titleFont()
+{
     return OneLineText::systemFont(KeycapToggle::titlePixelSize, QFont::DemiBold);
 }
 
-QFont detailFont() {
+QFont detailFont()
+{
     return OneLineText::systemFont(KeycapToggle::detailPixelSize, QFont::Normal);
 }
 
-QSize ceilSize(QSizeF s) {
+QSize ceilSize(QSizeF s)
+{
     return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
-QColor withAlpha(QColor c, qreal alpha) {
+QColor withAlpha(QColor c, qreal alpha)
+{
     c.setAlphaF(static_cast<float>(alpha));
     return c;
 }
@@ -58,7 +63,8 @@ KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QS
     , m_wordItem(new PaintedItem(QSize()))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
-    , m_stack(new QVBoxLayout(this)) {
+    , m_stack(new QVBoxLayout(this))
+{
     // Top-leading content in a key that fills the space it is offered.
     m_stack->setContentsMargins(padding, padding, padding, padding);
     m_stack->setSpacing(spacing);
@@ -86,7 +92,8 @@ KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QS
     updateHints();
 }
 
-void KeycapToggle::setOn(bool on) {
+void KeycapToggle::setOn(bool on)
+{
     if (on == m_on)
         return;
     m_on = on;
@@ -98,7 +105,8 @@ void KeycapToggle::setOn(bool on) {
     emit onChanged(on);
 }
 
-void KeycapToggle::setTitle(const QString& title) {
+void KeycapToggle::setTitle(const QString& title)
+{
     if (title == m_title)
         return;
     m_title = title;
@@ -106,21 +114,24 @@ void KeycapToggle::setTitle(const QString& title) {
     updateHints();
 }
 
-void KeycapToggle::setDetail(const QString& detail) {
+void KeycapToggle::setDetail(const QString& detail)
+{
     if (detail == m_detail)
         return;
     m_detail = detail;
     updateHints();
 }
 
-void KeycapToggle::setSymbol(const QString& symbol) {
+void KeycapToggle::setSymbol(const QString& symbol)
+{
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
     updateHints();
 }
 
-void KeycapToggle::updateHints() {
+void KeycapToggle::updateHints()
+{
     const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
     m_symbolItem->setSizeHint(ceilSize(symbol));
     // Room for either word, so the row does not move when the value flips.
@@ -132,24 +143,29 @@ void KeycapToggle::updateHints() {
     relayout();
 }
 
-qreal KeycapToggle::litAmount() const {
+qreal KeycapToggle::litAmount() const
+{
     return m_value->value();
 }
 
-QAccessible::Role KeycapToggle::accessibleRole() const {
+QAccessible::Role KeycapToggle::accessibleRole() const
+{
     return QAccessible::Button;
 }
 
-QString KeycapToggle::accessibleValue() const {
+QString KeycapToggle::accessibleValue() const
+{
     return m_on ? tr("On") : tr("Off");
 }
 
-void KeycapToggle::addAccessibleState(QAccessible::State& state) const {
+void KeycapToggle::addAccessibleState(QAccessible::State& state) const
+{
     state.checkable = true;
     state.checked = m_on;
 }
 
-void KeycapToggle::paintSymbol(QPainter& painter, qreal on) {
+void KeycapToggle::paintSymbol(QPainter& painter, qreal on)
+{
     const QRectF box = m_symbolItem->rect();
     const QPointF centre = box.center();
     const qreal base = painter.opacity();
@@ -177,7 +193,8 @@ void KeycapToggle::paintSymbol(QPainter& painter, qreal on) {
     painter.setOpacity(base);
 }
 
-void KeycapToggle::paintLabel(QPainter& painter) {
+void KeycapToggle::paintLabel(QPainter& painter)
+{
     const qreal on = m_value->value();
     KeycapShape(on, hoverAmount()).paint(painter, keycapRect());
     paintSymbol(painter, on);

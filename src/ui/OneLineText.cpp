@@ -6,20 +6,23 @@
 
 namespace vespera {
 
-QFont OneLineText::systemFont(int pixelSize, QFont::Weight weight) {
+QFont OneLineText::systemFont(int pixelSize, QFont::Weight weight)
+{
     QFont font;
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }
 
-QSizeF OneLineText::naturalSize(const QString& text, const QFont& font) {
+QSizeF OneLineText::naturalSize(const QString& text, const QFont& font)
+{
     const QFontMetricsF fm(font);
     return {fm.horizontalAdvance(text), fm.height()};
 }
 
 OneLineText::Fit OneLineText::fit(const QString& text, const QFont& font, qreal width,
-                                  qreal minimumScale) {
+                                  qreal minimumScale)
+{
     minimumScale = std::clamp(minimumScale, 0.01, 1.0);
     width = std::max(width, 0.0);
     const qreal natural = naturalSize(text, font).width();
@@ -33,7 +36,8 @@ OneLineText::Fit OneLineText::fit(const QString& text, const QFont& font, qreal 
 }
 
 QRectF OneLineText::paintedRect(const QRectF& box, Qt::Alignment alignment, const QString& text,
-                                const QFont& font, qreal minimumScale) {
+                                const QFont& font, qreal minimumScale)
+{
     const Fit f = fit(text, font, box.width(), minimumScale);
     const QSizeF size = naturalSize(f.text, font) * f.scale;
     qreal x = box.left();
@@ -46,7 +50,8 @@ QRectF OneLineText::paintedRect(const QRectF& box, Qt::Alignment alignment, cons
 
 void OneLineText::paint(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
                         const QString& text, const QFont& font, const QBrush& brush,
-                        qreal minimumScale) {
+                        qreal minimumScale)
+{
     if (text.isEmpty() || box.isEmpty())
         return;
     const Fit f = fit(text, font, box.width(), minimumScale);
@@ -54,8 +59,13 @@ void OneLineText::paint(QPainter& painter, const QRectF& box, Qt::Alignment alig
     painter.save();
     painter.translate(at.topLeft());
     painter.scale(f.scale, f.scale);
+    // The brush is given in the caller's coordinates (a gradient across the text's box);
+    // undo the move and the shrinking for it.
+    QBrush local = brush;
+    local.setTransform(brush.transform() * QTransform::fromTranslate(-at.left(), -at.top()) *
+                       QTransform::fromScale(1 / f.scale, 1 / f.scale));
     painter.setFont(font);
-    painter.setPen(QPen(brush, 0));
+    painter.setPen(QPen(local, 0));
     painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), f.text);
     painter.restore();
 }

@@ -31,7 +31,8 @@ public:
                    qreal minimumScale = defaultMinimumScale);
 
     // The fitted text, centred vertically in `box` and placed horizontally by
-    // `alignment` (leading, centre or trailing).
+    // `alignment` (leading, centre or trailing). A gradient brush is in the painter's
+    // coordinates, as for any other drawing.
     static void paint(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
                       const QString& text, const QFont& font, const QBrush& brush,
                       qreal minimumScale = defaultMinimumScale);

@@ -8,41 +8,50 @@ namespace vespera {
 
 PaintedItem::PaintedItem(QSize hint, Qt::Orientations expanding)
     : m_hint(hint)
-    , m_expanding(expanding) {}
+    , m_expanding(expanding)
+{}
 
-void PaintedItem::setSizeHint(QSize hint) {
+void PaintedItem::setSizeHint(QSize hint)
+{
     m_hint = hint;
     invalidate();
 }
 
-void PaintedItem::setMinimumWidth(int width) {
+void PaintedItem::setMinimumWidth(int width)
+{
     m_minimumWidth = width;
     invalidate();
 }
 
-QSize PaintedItem::sizeHint() const {
+QSize PaintedItem::sizeHint() const
+{
     return m_hint;
 }
 
-QSize PaintedItem::minimumSize() const {
+QSize PaintedItem::minimumSize() const
+{
     return {m_minimumWidth >= 0 ? std::min(m_minimumWidth, m_hint.width()) : m_hint.width(),
             m_hint.height()};
 }
 
-QSize PaintedItem::maximumSize() const {
+QSize PaintedItem::maximumSize() const
+{
     return {m_expanding & Qt::Horizontal ? QLAYOUTSIZE_MAX : m_hint.width(),
             m_expanding & Qt::Vertical ? QLAYOUTSIZE_MAX : m_hint.height()};
 }
 
-Qt::Orientations PaintedItem::expandingDirections() const {
+Qt::Orientations PaintedItem::expandingDirections() const
+{
     return m_expanding;
 }
 
-bool PaintedItem::isEmpty() const {
+bool PaintedItem::isEmpty() const
+{
     return false;
 }
 
-void PaintedItem::setGeometry(const QRect& rect) {
+void PaintedItem::setGeometry(const QRect& rect)
+{
     // The cell may be larger than the item allows; place it within by its alignment,
     // centred where none is given.
     const QSize size = rect.size().boundedTo(maximumSize());
@@ -55,7 +64,8 @@ void PaintedItem::setGeometry(const QRect& rect) {
     m_rect = placed;
 }
 
-QRect PaintedItem::geometry() const {
+QRect PaintedItem::geometry() const
+{
     return m_rect;
 }
 

@@ -15,7 +15,8 @@ namespace {
 // scaled up; nothing finer than that survives it anyway.
 constexpr qreal kBlurResolution = 0.25;
 
-QRectF glowArea(const SettingsBackground::Glow& glow) {
+QRectF glowArea(const SettingsBackground::Glow& glow)
+{
     const qreal reach = GlowEffect::reach(SettingsBackground::blurRadius);
     const qreal half = glow.diameter / 2 + reach;
     return {glow.centre.x() - half, glow.centre.y() - half, 2 * half, 2 * half};
@@ -24,11 +25,13 @@ QRectF glowArea(const SettingsBackground::Glow& glow) {
 } // namespace
 
 SettingsBackground::SettingsBackground(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-const QImage& SettingsBackground::glowImage(const Glow& glow, QImage& cache, qreal dpr) {
+const QImage& SettingsBackground::glowImage(const Glow& glow, QImage& cache, qreal dpr)
+{
     const qreal scale = dpr * kBlurResolution;
     if (!cache.isNull() && qFuzzyCompare(m_cacheScale, scale))
         return cache;
@@ -49,7 +52,8 @@ const QImage& SettingsBackground::glowImage(const Glow& glow, QImage& cache, qre
     return cache;
 }
 
-void SettingsBackground::paint(QPainter& painter, const QRectF& rect) {
+void SettingsBackground::paint(QPainter& painter, const QRectF& rect)
+{
     painter.fillRect(rect, VespBrand::background());
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
@@ -64,7 +68,8 @@ void SettingsBackground::paint(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
-void SettingsBackground::paintEvent(QPaintEvent*) {
+void SettingsBackground::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     paint(painter, rect());
 }

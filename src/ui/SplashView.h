@@ -4,6 +4,7 @@
 #include "HowItWorksPage.h"
 #include "LiquidGlassBackdrop.h"
 #include "Tween.h"
+#include "WelcomePage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,8 +18,6 @@ namespace platform {
 struct AppServices;
 struct Platform;
 } // namespace platform
-
-class WelcomePage;
 
 // The content of the onboarding window: one page at a time on the glass backdrop, always
 // in the dark look. "Continue" slides the second page in from the trailing edge while the

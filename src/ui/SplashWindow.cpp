@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "GlowEffect.h"
+#include "HowItWorksPage.h"
 #include "SplashView.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/Platform.h"

@@ -47,9 +47,11 @@ StepRow::StepRow(const QString& number, const QString& title, const QString& des
     , m_icon(std::move(icon))
     , m_badge(new PaintedItem(QSize(kBadgeDiameter, kBadgeDiameter)))
     , m_iconItem(new PaintedItem(QSize(kIconSize, kIconSize)))
-    , m_titleItem(new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont()))))
-    , m_descriptionItem(
-          new PaintedItem(ceilSize(OneLineText::naturalSize(description, descriptionFont()))))
+    // The texts take the width they are given, so the column is as wide as its widest line.
+    , m_titleItem(
+          new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())), Qt::Horizontal))
+    , m_descriptionItem(new PaintedItem(
+          ceilSize(OneLineText::naturalSize(description, descriptionFont())), Qt::Horizontal))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -15,19 +15,23 @@ namespace vespera {
 
 namespace {
 
-QFont titleFont() {
+QFont titleFont()
+{
     return OneLineText::systemFont(SwitchRow::titlePixelSize, QFont::DemiBold);
 }
 
-QFont detailFont() {
+QFont detailFont()
+{
     return OneLineText::systemFont(SwitchRow::detailPixelSize, QFont::Normal);
 }
 
-QFont wordFont() {
+QFont wordFont()
+{
     return OneLineText::systemFont(SwitchRow::wordPixelSize, QFont::DemiBold);
 }
 
-QSize ceilSize(QSizeF s) {
+QSize ceilSize(QSizeF s)
+{
     return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
@@ -47,7 +51,8 @@ SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& detail,
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_keyItem(new PaintedItem(keySize))
-    , m_text(new QVBoxLayout) {
+    , m_text(new QVBoxLayout)
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
@@ -69,13 +74,15 @@ SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& detail,
     updateHints();
 }
 
-SwitchRow::~SwitchRow() {
+SwitchRow::~SwitchRow()
+{
     // The detail line belongs to the layout only while it is shown.
     if (m_text->indexOf(m_detailItem) < 0)
         delete m_detailItem;
 }
 
-void SwitchRow::setOn(bool on) {
+void SwitchRow::setOn(bool on)
+{
     if (on == m_on)
         return;
     m_on = on;
@@ -87,7 +94,8 @@ void SwitchRow::setOn(bool on) {
     emit onChanged(on);
 }
 
-void SwitchRow::setTitle(const QString& title) {
+void SwitchRow::setTitle(const QString& title)
+{
     if (title == m_title)
         return;
     m_title = title;
@@ -95,14 +103,16 @@ void SwitchRow::setTitle(const QString& title) {
     updateHints();
 }
 
-void SwitchRow::setDetail(const std::optional<QString>& detail) {
+void SwitchRow::setDetail(const std::optional<QString>& detail)
+{
     if (detail == m_detail)
         return;
     m_detail = detail;
     updateHints();
 }
 
-void SwitchRow::updateHints() {
+void SwitchRow::updateHints()
+{
     m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
     // The detail line is in the column only while there is a detail, so a row without
     // one is a line shorter.
@@ -117,34 +127,41 @@ void SwitchRow::updateHints() {
     relayout();
 }
 
-QRectF SwitchRow::keycapRect() const {
+QRectF SwitchRow::keycapRect() const
+{
     return m_keyItem->rect();
 }
 
-QPainterPath SwitchRow::clickableArea() const {
+QPainterPath SwitchRow::clickableArea() const
+{
     QPainterPath whole;
     whole.addRect(rect());
     return whole;
 }
 
-qreal SwitchRow::litAmount() const {
+qreal SwitchRow::litAmount() const
+{
     return m_value->value();
 }
 
-QAccessible::Role SwitchRow::accessibleRole() const {
+QAccessible::Role SwitchRow::accessibleRole() const
+{
     return QAccessible::Button;
 }
 
-QString SwitchRow::accessibleValue() const {
+QString SwitchRow::accessibleValue() const
+{
     return m_on ? tr("On") : tr("Off");
 }
 
-void SwitchRow::addAccessibleState(QAccessible::State& state) const {
+void SwitchRow::addAccessibleState(QAccessible::State& state) const
+{
     state.checkable = true;
     state.checked = m_on;
 }
 
-void SwitchRow::paintLabel(QPainter& painter) {
+void SwitchRow::paintLabel(QPainter& painter)
+{
     OneLineText::paint(painter, m_titleItem->rect(), Qt::AlignLeft, m_title, titleFont(),
                        VespBrand::text(), kNoShrink);
     if (m_detail)

@@ -200,7 +200,7 @@ QPainterPath light(bool bright, qreal extra)
     return p;
 }
 
-QPainterPath arrowDown(qreal width)
+QPainterPath arrowDownLines()
 {
     QPainterPath a;
     a.moveTo(0.5, 0.26);
@@ -208,7 +208,12 @@ QPainterPath arrowDown(qreal width)
     a.moveTo(0.31, 0.53);
     a.lineTo(0.5, 0.72);
     a.lineTo(0.69, 0.53);
-    return stroked(a, width);
+    return a;
+}
+
+QPainterPath arrowDown(qreal width)
+{
+    return stroked(arrowDownLines(), width);
 }
 
 constexpr qreal kArrowLine = 0.09;
@@ -218,8 +223,11 @@ QPainterPath arrowDownCircle(bool filled, qreal extra)
     const QPointF c(0.5, 0.5);
     if (filled)
         return subtract(disc(c, 0.5 + extra), arrowDown(kArrowLine - 2 * extra));
-    const QPainterPath ring = subtract(disc(c, 0.5 + extra), disc(c, 0.5 - kArrowLine - extra));
-    return unite(ring, arrowDown(kArrowLine + 2 * extra));
+    // Ring and arrow share one line width, so one stroke covers both: uniting a stroked
+    // arrow with a ring takes seconds at the heavier weights.
+    QPainterPath lines = arrowDownLines();
+    lines.addEllipse(c, 0.5 - kArrowLine / 2, 0.5 - kArrowLine / 2);
+    return stroked(lines, kArrowLine + 2 * extra);
 }
 
 // Symbols taken from the icon font, by the font's public codepoints.

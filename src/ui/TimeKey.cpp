@@ -16,15 +16,18 @@ namespace vespera {
 
 namespace {
 
-QFont titleFont() {
+QFont titleFont()
+{
     return OneLineText::systemFont(TimeKey::titlePixelSize, QFont::DemiBold);
 }
 
-QFont detailFont() {
+QFont detailFont()
+{
     return OneLineText::systemFont(TimeKey::detailPixelSize, QFont::Medium);
 }
 
-QSize ceilSize(QSizeF s) {
+QSize ceilSize(QSizeF s)
+{
     return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
@@ -41,7 +44,8 @@ TimeKey::TimeKey(const QString& title, const std::optional<QString>& detail, boo
                                  selectionAnimationDuration, selected ? 1.0 : 0.0))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
-    , m_stack(new QVBoxLayout(this)) {
+    , m_stack(new QVBoxLayout(this))
+{
     // The lines are centred in whatever height the key is given, plus fixed padding.
     m_stack->setContentsMargins(0, verticalPadding, 0, verticalPadding);
     m_stack->setSpacing(spacing);
@@ -60,12 +64,14 @@ TimeKey::TimeKey(const QString& title, const std::optional<QString>& detail, boo
     updateHints();
 }
 
-TimeKey::~TimeKey() {
+TimeKey::~TimeKey()
+{
     if (m_stack->indexOf(m_detailItem) < 0)
         delete m_detailItem;
 }
 
-void TimeKey::setSelected(bool selected) {
+void TimeKey::setSelected(bool selected)
+{
     if (selected == m_selected)
         return;
     m_selected = selected;
@@ -77,25 +83,29 @@ void TimeKey::setSelected(bool selected) {
     emit selectedChanged(selected);
 }
 
-void TimeKey::setTitle(const QString& title) {
+void TimeKey::setTitle(const QString& title)
+{
     if (title == m_title)
         return;
     m_title = title;
     updateHints();
 }
 
-void TimeKey::setDetail(const std::optional<QString>& detail) {
+void TimeKey::setDetail(const std::optional<QString>& detail)
+{
     if (detail == m_detail)
         return;
     m_detail = detail;
     updateHints();
 }
 
-void TimeKey::setAction(std::function<void()> action) {
+void TimeKey::setAction(std::function<void()> action)
+{
     m_action = std::move(action);
 }
 
-void TimeKey::updateHints() {
+void TimeKey::updateHints()
+{
     m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
     const int detailIndex = m_stack->indexOf(m_detailItem);
     if (m_detail) {
@@ -109,15 +119,18 @@ void TimeKey::updateHints() {
     relayout();
 }
 
-qreal TimeKey::litAmount() const {
+qreal TimeKey::litAmount() const
+{
     return m_selection->value();
 }
 
-void TimeKey::addAccessibleState(QAccessible::State& state) const {
+void TimeKey::addAccessibleState(QAccessible::State& state) const
+{
     state.selected = m_selected;
 }
 
-void TimeKey::paintLabel(QPainter& painter) {
+void TimeKey::paintLabel(QPainter& painter)
+{
     const qreal selected = m_selection->value();
     const qreal hover = hoverAmount();
     KeycapShape(selected, hover).paint(painter, keycapRect());

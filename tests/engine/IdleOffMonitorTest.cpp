@@ -5,10 +5,12 @@
 #include "engine/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vespera {
@@ -454,6 +456,34 @@ TEST_F(IdleOffMonitorTest, CrossThreadIdleDimNotificationReachesTheMainThread)
     mac.scheduler().runPending();
     EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 15);
     EXPECT_TRUE(monitor->isDark());
+}
+
+// The same path with the framework's thread running while the main thread drives the clock:
+// a handler that touched the monitor off the main thread would race with its checks.
+TEST_F(IdleOffMonitorTest, CrossThreadNotificationsDuringActivityAreSerialisedOnTheMainThread)
+{
+    constexpr int notifications = 200;
+    constexpr double seconds = 45;
+    mac.setIdleDimTime(300);
+    build();
+    monitor->start();
+    mac.setIdleDimTime(seconds);   // what the framework will keep announcing
+    std::atomic<bool> done{false};
+    std::thread framework([&] {
+        const QString key = QString::fromLatin1(CoreBrightnessBackend::idleDimTimeKey);
+        for (int i = 0; i < notifications; ++i)
+            mac.sendServiceNotification(key, seconds);
+        done = true;
+    });
+    while (!done) {
+        mac.movePointer();
+        mac.advance(0.01);
+    }
+    framework.join();
+    mac.scheduler().runPending();
+    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), seconds);
+    EXPECT_EQ(log.lines().count("macOS inactivity time is now 45.000000 s"), notifications + 1);
+    EXPECT_FALSE(monitor->isDark());
 }
 
 } // namespace

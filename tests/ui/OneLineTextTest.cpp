@@ -1,6 +1,9 @@
 #include "ui/OneLineText.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace vespera {
@@ -44,6 +47,53 @@ TEST(OneLineText, WithoutShrinkingIsCutAtFullSize)
     EXPECT_EQ(fit.scale, 1.0);
     EXPECT_NE(fit.text, text);
     EXPECT_EQ(OneLineText::fit(text, font, 0).text.size() <= 1, true) << "nothing but an ellipsis";
+}
+
+// A gradient across the text's box runs across the text as painted, shrunk or not: red
+// at its leading end, blue at its trailing end.
+TEST(OneLineText, GradientBrushIsInThePaintersCoordinates)
+{
+    const QFont font = OneLineText::systemFont(22, QFont::Bold);
+    const QString text = QStringLiteral("Vespera");
+    const qreal natural = OneLineText::naturalSize(text, font).width();
+    for (const qreal fraction : {1.5, 0.9}) {
+        const QRectF box(60, 20, natural * fraction, 40);
+        QImage image(260, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            const QRectF at = OneLineText::paintedRect(box, Qt::AlignLeft, text, font);
+            QLinearGradient gradient(at.topLeft(), at.topRight());
+            gradient.setColorAt(0, Qt::red);
+            gradient.setColorAt(1, Qt::blue);
+            OneLineText::paint(p, box, Qt::AlignLeft, text, font, gradient);
+        }
+        // The first and last columns with ink.
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qAlpha(image.pixel(x, y)) > 200) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(first, 0) << fraction;
+        auto inkAt = [&](int x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qAlpha(image.pixel(x, y)) > 200)
+                    return image.pixelColor(x, y);
+            }
+            return QColor();
+        };
+        const QColor leading = inkAt(first);
+        const QColor trailing = inkAt(last);
+        EXPECT_GT(leading.red(), 4 * leading.blue()) << fraction;
+        EXPECT_GT(trailing.blue(), 4 * trailing.red()) << fraction;
+    }
 }
 
 } // namespace

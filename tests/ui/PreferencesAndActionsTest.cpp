@@ -1,5 +1,4 @@
 #include "SettingsTestRig.h"
-
 #include "app/Diagnostics.h"
 #include "app/ProductLinks.h"
 #include "engine/DefaultsKeys.h"
@@ -12,9 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace vespera {
@@ -57,8 +54,8 @@ TEST_F(PreferenceKeysTest, LaunchAtLoginShowsTheLoginItemAndHandsChangesToTheApp
         {"not registered", LoginItemStatus::NotRegistered, LoginItemStatus::NotRegistered, false,
          0},
         {"enabled", LoginItemStatus::Enabled, LoginItemStatus::Enabled, true, 0},
-        {"awaiting approval", LoginItemStatus::RequiresApproval,
-         LoginItemStatus::RequiresApproval, false, 0},
+        {"awaiting approval", LoginItemStatus::RequiresApproval, LoginItemStatus::RequiresApproval,
+         false, 0},
         // Enabled elsewhere since the start: the loaded value reaches the application state,
         // which registers once more.
         {"enabled since", LoginItemStatus::NotRegistered, LoginItemStatus::Enabled, true, 1},
@@ -142,10 +139,12 @@ TEST_P(AutomaticUpdatesLoad, ShowsTheSettingAndFlipsIt)
     EXPECT_EQ(keys->installsAutomatically(), c.shown);
     EXPECT_EQ(key.isOn(), c.shown);
     EXPECT_EQ(defaults.boolForKey(keys::autoUpdateChoiceMade), c.choiceMadeAfterLoading);
-    if (updater)
+    if (updater) {
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), c.checksAfterLoading);
+    }
 
-    // On: checks and downloads on. Off: downloads off, checks stay on.
+    // On: checks and downloads on. Off: downloads off, checks as they were.
+    bool checks = c.checksAfterLoading;
     for (const bool on : {!c.shown, c.shown}) {
         defaults.remove(keys::autoUpdateChoiceMade);
         click(key);
@@ -153,7 +152,8 @@ TEST_P(AutomaticUpdatesLoad, ShowsTheSettingAndFlipsIt)
         EXPECT_TRUE(defaults.boolForKey(keys::autoUpdateChoiceMade));
         if (updater) {
             EXPECT_EQ(updater->automaticallyDownloadsUpdates(), on);
-            EXPECT_EQ(updater->automaticallyChecksForUpdates(), on || c.checksAfterLoading || !c.shown);
+            checks = checks || on;
+            EXPECT_EQ(updater->automaticallyChecksForUpdates(), checks);
         } else {
             EXPECT_EQ(defaults.object(platform::automaticInstallationDefaultsKey),
                       QVariant(c.downloads))
@@ -203,8 +203,8 @@ TEST_F(ActionKeysTest, EachKeyDoesItsOwnThing)
 
     click(key(ActionKeys::Key::WhatsNew));
     click(key(ActionKeys::Key::Support));
-    EXPECT_EQ(rig.urls.opened(), (QList<QUrl>{ProductLinks::changelogUrl(),
-                                              ProductLinks::supportUrl()}));
+    EXPECT_EQ(rig.urls.opened(),
+              (QList<QUrl>{ProductLinks::changelogUrl(), ProductLinks::supportUrl()}));
 
     click(key(ActionKeys::Key::ReportBug));
     ASSERT_EQ(rig.mail.messages().size(), 1u);

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <functional>
-#include <memory>
 
 namespace vespera {
 

@@ -14,6 +14,21 @@ SimFrameworkState::SimFrameworkState(const platform::Clock& clock, SimBrightness
 
 void SimFrameworkState::record(const char* selector, QVariantList arguments) {
     m_messages.push_back({m_clock.uptime(), QString::fromLatin1(selector), std::move(arguments)});
+    // A copy, so an observer may remove itself while it is called.
+    const auto observers = m_messageObservers;
+    const SentMessage message = m_messages.back();
+    for (const auto& entry : observers)
+        entry.second(message);
+}
+
+int SimFrameworkState::addMessageObserver(MessageObserver observer) {
+    const int id = m_nextObserverId++;
+    m_messageObservers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void SimFrameworkState::removeMessageObserver(int id) {
+    std::erase_if(m_messageObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
 void SimFrameworkState::recordUnrecognised(const char* selector) {

@@ -3,6 +3,7 @@
 #include "SimTypes.h"
 #include "platform/BrightnessFramework.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     const std::vector<SentMessage>& messages() const { return m_messages; }
     const std::vector<SentMessage>& unrecognised() const { return m_unrecognised; }
     void clearMessages();
+    // Called right after each message is recorded, on the sender's thread.
+    using MessageObserver = std::function<void(const SentMessage&)>;
+    int addMessageObserver(MessageObserver observer);
+    void removeMessageObserver(int id);
 
     void frameworkOpened() { ++m_openCount, ++m_openFrameworks; }
     void frameworkClosed() { --m_openFrameworks; }
@@ -78,6 +83,8 @@ private:
     const Faults& m_faults;
     std::vector<SentMessage> m_messages;
     std::vector<SentMessage> m_unrecognised;
+    std::vector<std::pair<int, MessageObserver>> m_messageObservers;
+    int m_nextObserverId = 1;
     int m_openCount = 0;
     int m_openFrameworks = 0;
     int m_liveClients = 0;

@@ -257,6 +257,16 @@ void SimulatedMac::clearMessages()
     d->framework.clearMessages();
 }
 
+int SimulatedMac::addMessageObserver(std::function<void(const SentMessage&)> observer)
+{
+    return d->framework.addMessageObserver(std::move(observer));
+}
+
+void SimulatedMac::removeMessageObserver(int id)
+{
+    d->framework.removeMessageObserver(id);
+}
+
 void SimulatedMac::setSystemBrightness(float brightness)
 {
     d->service.jumpTo(now(), static_cast<double>(brightness));

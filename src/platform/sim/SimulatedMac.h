@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     // each answered zero.
     const std::vector<SentMessage>& unrecognisedMessages() const;
     void clearMessages();
+    // Hears of every message sent to the brightness client, right after it is recorded and
+    // on the sender's thread (the main thread). Answers an id for removeMessageObserver().
+    int addMessageObserver(std::function<void(const SentMessage&)> observer);
+    void removeMessageObserver(int id);
     // The system changes the brightness itself (the person used the brightness keys): a
     // jump, not a message of the program.
     void setSystemBrightness(float brightness);

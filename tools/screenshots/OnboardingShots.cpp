@@ -1,0 +1,114 @@
+// The onboarding window: both pages, the page change, all steps shown, and the window with
+// its shadow.
+#include "Shots.h"
+
+#include "platform/sim/SimulatedMac.h"
+#include "ui/HowItWorksPage.h"
+#include "ui/SplashView.h"
+#include "ui/SplashWindow.h"
+#include "ui/WelcomePage.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace vespera {
+
+namespace {
+
+// A desktop to show the translucent window against: a soft diagonal wash with a few
+// bright shapes, so both the backdrop's see-through and the shadow are visible.
+QImage desktop(QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    QLinearGradient wash(0, 0, size.width(), size.height());
+    wash.setColorAt(0, QColor(0x3A, 0x4A, 0x7A));
+    wash.setColorAt(1, QColor(0xC0, 0x70, 0x50));
+    p.fillRect(img.rect(), wash);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF0, 0xE0, 0x90));
+    p.drawEllipse(QPointF(size.width() * 0.2, size.height() * 0.3), 90, 90);
+    p.setBrush(QColor(0x60, 0xC0, 0xE0));
+    p.drawRect(QRectF(size.width() * 0.6, size.height() * 0.55, 260, 160));
+    return img;
+}
+
+QImage over(const QImage& background, const QImage& image)
+{
+    QImage out = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.drawImage(QPointF((out.width() - image.width() / image.devicePixelRatio()) / 2,
+                        (out.height() - image.height() / image.devicePixelRatio()) / 2),
+                image);
+    return out;
+}
+
+struct Moment {
+    double secondsAfterAppearing;
+    bool secondPage;
+    double secondsAfterContinue;
+};
+
+// The view on a desktop, `m` into the onboarding.
+QImage view(const Moment& m, qreal ratio)
+{
+    sim::SimulatedMac mac;
+    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+                      [](std::function<void()> task) { task(); });
+    splash.setAttribute(Qt::WA_DontShowOnScreen);
+    splash.show();
+    mac.advance(m.secondsAfterAppearing);
+    if (m.secondPage) {
+        splash.showNextPage();
+        mac.advance(m.secondsAfterContinue);
+    }
+    const QImage img = shots::grab(splash, ratio);
+    splash.hide();
+    return over(desktop(QSize(560, 680)), img);
+}
+
+const shots::Registration kViews[] = {
+    {"onboarding-welcome", [] { return view({1.0, false, 0}, 1); }},
+    {"onboarding-welcome@2x", [] { return view({1.0, false, 0}, 2); }},
+    {"onboarding-welcome-fading-in", [] { return view({0.25, false, 0}, 1); }},
+    {"onboarding-page-change", [] { return view({1.0, true, 0.2}, 1); }},
+    {"onboarding-how-it-works", [] { return view({1.0, true, 0.4}, 1); }},
+    {"onboarding-how-it-works-all-steps", [] { return view({1.0, true, 1.3}, 1); }},
+    {"onboarding-how-it-works-all-steps@2x", [] { return view({1.0, true, 1.3}, 2); }},
+};
+
+// The switches turned the other way from their first state.
+const shots::Registration kSwitches{"onboarding-switches-toggled", [] {
+    sim::SimulatedMac mac;
+    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+                      [](std::function<void()> task) { task(); });
+    splash.setAttribute(Qt::WA_DontShowOnScreen);
+    splash.show();
+    splash.showNextPage();
+    mac.advance(1.3);
+    splash.howItWorksPage()->toggleLaunchAtLogin();
+    splash.howItWorksPage()->toggleInstallUpdatesAutomatically();
+    mac.advance(0.1); // half-way through the knob's slide
+    const QImage half = shots::grab(splash, 2);
+    mac.advance(0.2);
+    const QImage done = shots::grab(splash, 2);
+    splash.hide();
+    return shots::row({half, done}, 16, QColor(0x40, 0x40, 0x48));
+}};
+
+// The whole window, shadow and all, on a desktop.
+const shots::Registration kWindow{"onboarding-window", [] {
+    sim::SimulatedMac mac;
+    SplashWindow window(mac.platform(), mac.appServices(), {}, nullptr,
+                        [](std::function<void()> task) { task(); });
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    mac.advance(1.0);
+    const QImage img = shots::grab(window, 1);
+    window.hide();
+    return over(desktop(QSize(720, 800)), img);
+}};
+
+} // namespace
+
+} // namespace vespera

@@ -2,7 +2,6 @@
 // time, beside the rate the design implies.
 
 #include "BenchTable.h"
-
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -10,7 +9,6 @@
 
 #include <QLoggingCategory>
 #include <QString>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -97,8 +95,8 @@ void printTable(std::ostream& out)
         // One firing more or less at the ends of the hour is not a difference of rate.
         const double slack = 1.0 / measuredSeconds;
         const bool within = measured >= s.impliedLow - slack && measured <= s.impliedHigh + slack;
-        out << QString::asprintf("%-31s %11.4f %17s  %s%s\n", s.name, measured,
-                                 qPrintable(implied), s.basis, within ? "" : "  << outside")
+        out << QString::asprintf("%-31s %11.4f %17s  %s%s\n", s.name, measured, qPrintable(implied),
+                                 s.basis, within ? "" : "  << outside")
                    .toStdString();
     }
     QLoggingCategory::setFilterRules(QString());

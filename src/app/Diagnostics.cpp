@@ -206,10 +206,14 @@ void Diagnostics::reportBug(AppState& appState, const DateText& dateText)
     const platform::AppServices& services = appState.services();
 
     // Without a private temporary directory there is no file; the clipboard still has it.
+    // A file that could not be written is not attached either: mail programs refuse a
+    // message whose attachment is missing, and the user would get no mail at all.
     QString path;
+    QString attachment;
     if (const std::optional<QString> directory = services.system.temporaryDirectory()) {
         path = QDir(*directory).filePath(fileName);
-        writeAtomically(path, report); // a failed write is not reported
+        if (writeAtomically(path, report)) // a failed write is not reported
+            attachment = path;
     }
 
     const QString subject =
@@ -224,7 +228,7 @@ void Diagnostics::reportBug(AppState& appState, const DateText& dateText)
 
     if (!services.mail.isAvailable())
         return;
-    services.mail.compose({ProductLinks::contactEmail()}, subject, body, path);
+    services.mail.compose({ProductLinks::contactEmail()}, subject, body, attachment);
 }
 
 } // namespace vespera

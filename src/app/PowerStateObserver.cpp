@@ -13,8 +13,7 @@ PowerStateObserver::PowerStateObserver(KeyboardBrightnessController& controller,
     : QObject(parent)
     , m_controller(controller)
     , m_platform(platform)
-{
-}
+{}
 
 PowerStateObserver::~PowerStateObserver()
 {

@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-
 #include <vector>
 
 namespace vespera {
@@ -17,11 +16,11 @@ class PowerStateObserver : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double systemWakeDelay = 1.0;    // seconds after did-wake
-    static constexpr double displayWakeDelay = 0.5;   // seconds after screens-did-wake
+    static constexpr double systemWakeDelay = 1.0;  // seconds after did-wake
+    static constexpr double displayWakeDelay = 0.5; // seconds after screens-did-wake
 
-    PowerStateObserver(KeyboardBrightnessController& controller,
-                       const platform::Platform& platform, QObject* parent = nullptr);
+    PowerStateObserver(KeyboardBrightnessController& controller, const platform::Platform& platform,
+                       QObject* parent = nullptr);
     ~PowerStateObserver() override;
 
     // Registers the four observers. Meant to be called once; again registers a second set.

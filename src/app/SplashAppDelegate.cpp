@@ -5,6 +5,8 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
+#include "ui/SettingsWindow.h"
+#include "ui/SplashWindow.h"
 
 #include <QWidget>
 
@@ -13,8 +15,8 @@ namespace vespera {
 struct SplashAppDelegate::Impl {
     platform::Platform platform;
     platform::AppServices services;
-    std::unique_ptr<QWidget> splashWindow;
-    std::unique_ptr<QWidget> settingsWindow;
+    std::unique_ptr<SplashWindow> splashWindow;
+    std::unique_ptr<SettingsWindow> settingsWindow;
 };
 
 SplashAppDelegate::SplashAppDelegate(const platform::Platform& platform,
@@ -33,26 +35,69 @@ void SplashAppDelegate::applicationDidFinishLaunching()
         showSplash();
 }
 
-void SplashAppDelegate::showSplash() {}
+namespace {
 
-void SplashAppDelegate::dismissSplash() {}
+// Deletes a window once control is back in the event loop: the request to release it may
+// come from inside one of its own handlers.
+template <typename Window>
+void release(std::unique_ptr<Window>& window)
+{
+    if (window) {
+        window->hide();
+        window.release()->deleteLater();
+    }
+}
 
-void SplashAppDelegate::showSettings(platform::Updater* /*updater*/) {}
+} // namespace
+
+void SplashAppDelegate::showSplash()
+{
+    release(d->splashWindow);
+    d->splashWindow = std::make_unique<SplashWindow>(d->platform, d->services,
+                                                     [this] { dismissSplash(); });
+    connect(d->splashWindow.get(), &SplashWindow::finished, this, [this] {
+        release(d->splashWindow);
+        // Here a Mac switches to having no Dock icon; a Linux desktop has no such switch.
+    });
+    d->splashWindow->present();
+}
+
+void SplashAppDelegate::dismissSplash()
+{
+    if (d->splashWindow)
+        d->splashWindow->dismiss();
+}
+
+void SplashAppDelegate::showSettings(platform::Updater* updater)
+{
+    if (d->settingsWindow && d->settingsWindow->isVisible()) {
+        d->settingsWindow->raise();
+        d->settingsWindow->activateWindow();
+        return;
+    }
+    if (!m_appState)
+        return;
+    release(d->settingsWindow);
+    d->settingsWindow = SettingsWindow::create(*m_appState, updater);
+    connect(d->settingsWindow.get(), &SettingsWindow::closeRequested, this,
+            [this] { windowShouldClose(); });
+    d->settingsWindow->show();
+    d->settingsWindow->raise();
+    d->settingsWindow->activateWindow();
+}
 
 bool SplashAppDelegate::windowShouldClose()
 {
-    if (d->settingsWindow)
-        d->settingsWindow->hide();
-    d->settingsWindow.reset();
+    release(d->settingsWindow);
     return false;
 }
 
-QWidget* SplashAppDelegate::splashWindow() const
+SplashWindow* SplashAppDelegate::splashWindow() const
 {
     return d->splashWindow.get();
 }
 
-QWidget* SplashAppDelegate::settingsWindow() const
+SettingsWindow* SplashAppDelegate::settingsWindow() const
 {
     return d->settingsWindow.get();
 }

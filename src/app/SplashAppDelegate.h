@@ -12,6 +12,9 @@
 
 namespace vespera {
 
+class SettingsWindow;
+class SplashWindow;
+
 
 namespace platform {
 struct AppServices;
@@ -39,8 +42,8 @@ public:
     bool windowShouldClose();
     void dismissSplash();
 
-    QWidget* splashWindow() const;
-    QWidget* settingsWindow() const;
+    SplashWindow* splashWindow() const;
+    SettingsWindow* settingsWindow() const;
 
 private:
     void showSplash();

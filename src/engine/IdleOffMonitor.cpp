@@ -11,7 +11,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -30,8 +29,8 @@ const char* boolText(bool value)
 
 } // namespace
 
-IdleOffMonitor::IdleOffMonitor(CoreBrightnessBackend& backend,
-                               const platform::Platform& platform, QObject* parent)
+IdleOffMonitor::IdleOffMonitor(CoreBrightnessBackend& backend, const platform::Platform& platform,
+                               QObject* parent)
     : QObject(parent)
     , m_backend(backend)
     , m_platform(platform)
@@ -86,7 +85,8 @@ void IdleOffMonitor::settingsChanged(bool byUser)
         m_lastLocalActivity = now();
     if (!m_isDark)
         scheduleCheck();
-
+    else if (effectiveTimeout() == 0)
+        wake();
 }
 
 bool IdleOffMonitor::isDark() const
@@ -150,8 +150,7 @@ void IdleOffMonitor::startTimer(double after, std::optional<double> repeating,
 
 void IdleOffMonitor::goDark(double idle)
 {
-    qCInfo(lcIdleOff,
-           "Idle %.*f s (timeout %f s, keystrokes only %s, built-in only %s), keys off",
+    qCInfo(lcIdleOff, "Idle %.*f s (timeout %f s, keystrokes only %s, built-in only %s), keys off",
            logDecimals, idle, effectiveTimeout(), boolText(wakeOnlyForKeystrokes()),
            boolText(builtInKeyboardOnly()));
     m_isDark = true;

@@ -5,7 +5,6 @@
 #include "platform/TimerHandle.h"
 
 #include <QObject>
-
 #include <functional>
 #include <optional>
 
@@ -40,14 +39,14 @@ public:
     bool isDark() const;
     bool isWatching() const;
     double macOSTimeout() const;
-    std::optional<double> customTimeout() const;   // "idleOffTimeout" if present and a number
-    double effectiveTimeout() const;               // customTimeout or macOSTimeout
+    std::optional<double> customTimeout() const; // "idleOffTimeout" if present and a number
+    double effectiveTimeout() const;             // customTimeout or macOSTimeout
 
 signals:
     void macOSTimeoutDidChange();
 
 private:
-    void macOSTimeoutChanged(double value);   // the notification handler, on the main thread
+    void macOSTimeoutChanged(double value); // the notification handler, on the main thread
     void scheduleCheck();
     void startTimer(double after, std::optional<double> repeating, std::function<void()> handler);
     void goDark(double idle);
@@ -65,7 +64,7 @@ private:
     double m_macOSTimeout = 0;
     bool m_isDark = false;
     CoreBrightnessBackend& m_backend;
-    platform::Platform m_platform;   // a struct of references, cheap to keep
+    platform::Platform m_platform; // a struct of references, cheap to keep
     InputActivity m_input;
     platform::TimerHandle m_timer;
     bool m_isWatching = false;

@@ -5,7 +5,6 @@
 
 #include <QVariantHash>
 #include <QVariantMap>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -80,8 +79,7 @@ void InputActivity::refreshKeyboards()
     releaseKeyboards();
     platform::IOObject iterator = 0;
     if (m_registry.getMatchingServices(platform::ServiceMatching::ofClass(keyboardDriverClass),
-                                       &iterator)
-        != platform::kernSuccess)
+                                       &iterator) != platform::kernSuccess)
         return;
     while (const platform::IOObject service = m_registry.iteratorNext(iterator)) {
         const bool isBuiltIn =
@@ -115,8 +113,8 @@ double InputActivity::secondsSinceKeystroke(bool builtInOnly) const
     using platform::InputEventSource;
     const double keyDown = m_events.secondsSinceLastEventType(InputEventSource::hidSystemState,
                                                               InputEventSource::keyDown);
-    const double flagsChanged = m_events.secondsSinceLastEventType(
-        InputEventSource::hidSystemState, InputEventSource::flagsChanged);
+    const double flagsChanged = m_events.secondsSinceLastEventType(InputEventSource::hidSystemState,
+                                                                   InputEventSource::flagsChanged);
     return std::min({best, keyDown, flagsChanged});
 }
 

@@ -45,6 +45,13 @@ public:
     static constexpr qreal kRowSpacing = 4;
     static constexpr qreal kHeaderHeight = 46;
     static constexpr qreal kHeaderSpacing = 16;
+    // The well the keys sit in, and the trackpad below it, as on the machine's deck.
+    static constexpr qreal kWellInset = 10;
+    static constexpr qreal kWellCornerRadius = 10;
+    static constexpr qreal kTrackpadSpacing = 14;
+    static constexpr qreal kTrackpadHeight = 64;
+    static constexpr qreal kTrackpadWidthShare = 0.42;
+    static constexpr qreal kTrackpadCornerRadius = 10;
     static constexpr qreal kStatusSpacing = 14;
     static constexpr qreal kStatusHeight = 16;
     static constexpr int kLevelPixelSize = 22;
@@ -56,9 +63,11 @@ public:
     static constexpr int kWordPixelSize = 8;
     static constexpr qreal kLegendInset = 4;
     static constexpr qreal kArrowGap = 2;
-    static constexpr qreal kLegendGlowRadius = 4;
+    static constexpr qreal kLegendGlowRadius = 3;
+    // The halo is drawn more than once to make it stronger than one blurred copy.
+    static constexpr int kLegendGlowPasses = 2;
     static constexpr qreal kSpillGlowRadius = 16;
-    static constexpr double kSpillGlowOpacity = 0.35;
+    static constexpr double kSpillGlowOpacity = 0.55;
     // Legends are printed in a coating that shows faintly even with the backlight off.
     static constexpr double kUnlitLegendOpacity = 0.16;
 
@@ -66,9 +75,10 @@ public:
     // brightness roughly logarithmically, and the few lowest units are what the sub-minimum
     // levels are made of, so each of them up to the knee gets an even, visible step, and
     // the rest of the period is spread logarithmically above.
-    static constexpr int kKneeHighPeriod = 14;
-    static constexpr double kFirstUnitGlow = 0.16;
-    static constexpr double kKneeGlow = 0.55;
+    // The knee is the brightest sub-minimum target, level 10's.
+    static constexpr int kKneeHighPeriod = 12;
+    static constexpr double kFirstUnitGlow = 0.22;
+    static constexpr double kKneeGlow = 0.66;
     static double glowForHighPeriod(int highPeriod);
 
     static const std::vector<std::vector<Key>>& rows();
@@ -100,6 +110,8 @@ protected:
 private:
     void refresh();
     QRectF keyboardRect() const;
+    QRectF wellRect() const;
+    QRectF trackpadRect() const;
     void renderLayers(qreal devicePixelRatio);
     void paintKeys(QPainter& painter, bool lit) const;
     void paintLegends(QPainter& painter, const QRectF& rect, const Key& key,

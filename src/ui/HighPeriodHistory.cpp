@@ -45,11 +45,10 @@ HighPeriodHistory::HighPeriodHistory(sim::SimulatedMac& mac,
     m_observer = mac.addMessageObserver([this](const sim::SentMessage& message) {
         m_mac.scheduler().post(this, [this, message] { noteCommand(message); });
     });
-    for (auto signal :
-         {&KeyboardBrightnessController::currentLevelChanged,
-          &KeyboardBrightnessController::isActiveChanged,
-          &KeyboardBrightnessController::isIdleOffChanged,
-          &KeyboardBrightnessController::isSuspendedForSleepChanged})
+    for (auto signal : {&KeyboardBrightnessController::currentLevelChanged,
+                        &KeyboardBrightnessController::isActiveChanged,
+                        &KeyboardBrightnessController::isIdleOffChanged,
+                        &KeyboardBrightnessController::isSuspendedForSleepChanged})
         connect(&controller, signal, this,
                 [this] { m_mac.scheduler().post(this, [this] { poke(); }); });
 
@@ -76,7 +75,8 @@ int HighPeriodHistory::targetFor(const KeyboardBrightnessController& controller)
     const int level = controller.currentLevel();
     if (level <= KeyboardBrightnessController::maxSubMinimumLevel)
         return controller.targetPWM();
-    const double share = static_cast<double>(KeyboardBrightnessController::standardBrightness(level));
+    const double share =
+        static_cast<double>(KeyboardBrightnessController::standardBrightness(level));
     return static_cast<int>(std::lround(share * sim::SimulatedMac::totalPeriod));
 }
 

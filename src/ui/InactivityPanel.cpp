@@ -219,7 +219,8 @@ void InactivityPanel::refresh()
     system.setDetail(label(macOSTimeout()));
     system.setSelected(!m_choice);
     for (qsizetype i = 1; i < m_timeKeys.size(); ++i)
-        m_timeKeys[i]->setSelected(m_choice && *m_choice == fixedTimeouts[std::size_t(i - 1)]);
+        m_timeKeys[i]->setSelected(m_choice &&
+                                   *m_choice == fixedTimeouts[static_cast<std::size_t>(i - 1)]);
 
     const bool enabled = wakeOptionsEnabled();
     m_keystrokesRow->setEnabled(enabled);

@@ -7,8 +7,7 @@ namespace vespera {
 
 // A fixed number of the latest values: once full, each push drops the oldest. Storage is
 // allocated once, so a long run costs no more memory than a short one.
-template <typename T>
-class RingBuffer {
+template <typename T> class RingBuffer {
 public:
     explicit RingBuffer(std::size_t capacity)
         : m_capacity(capacity > 0 ? capacity : 1)

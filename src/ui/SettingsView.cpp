@@ -2,6 +2,7 @@
 
 #include "ActionKeys.h"
 #include "InactivityPanel.h"
+#include "KeycapButton.h"
 #include "OverhangWidgetItem.h"
 #include "PreferenceKeys.h"
 #include "SettingsBackground.h"
@@ -21,7 +22,7 @@ QPalette SettingsView::darkPalette()
     const QColor surface = VespBrand::subtleBg();
     const QColor text = VespBrand::text();
     QColor disabledText = VespBrand::mutedText();
-    disabledText.setAlphaF(0.45f);
+    disabledText.setAlphaF(static_cast<float>(KeycapButton::disabledOpacity));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, background);
         palette.setColor(group, QPalette::Base, surface);
@@ -60,7 +61,6 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     , m_footer(new SettingsFooter(m_content))
 {
     setPalette(darkPalette());
-    setAutoFillBackground(false);
     m_content->setObjectName(QStringLiteral("settingsContent"));
 
     auto* column = new QVBoxLayout(m_content);

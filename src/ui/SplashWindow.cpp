@@ -56,7 +56,8 @@ void SplashWindow::present()
         screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, height() / 2));
+        move(available.topLeft() +
+             QPoint((available.width() - width()) / 2, (available.height() - height()) / 2));
     }
     show();
     raise();

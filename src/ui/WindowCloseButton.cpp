@@ -13,7 +13,6 @@ WindowCloseButton::WindowCloseButton(QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("Close"));
-    setToolTip(QString());
     setFixedSize(sizeHint());
 }
 

@@ -407,5 +407,23 @@ TEST_F(DiagnosticsTest, BugReportWithoutATemporaryDirectoryStillCopiesAndMails)
     EXPECT_TRUE(sim.mail.messages().front().attachmentPath.isEmpty());
 }
 
+TEST_F(DiagnosticsTest, BugReportWhoseFileCannotBeWrittenMailsWithoutAnAttachment)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    // A directory that is not there: the write fails.
+    const QString missing = scratch.filePath(QStringLiteral("gone"));
+    sim.bundle.setTemporaryDirectory(missing);
+
+    Diagnostics::reportBug(appState(), fixedDateText);
+
+    const QString report = Diagnostics::buildReport(appState(), fixedDateText);
+    EXPECT_EQ(sim.clipboard.text(), report);
+    ASSERT_EQ(sim.mail.messages().size(), 1u);
+    // Mail programs refuse a missing attachment; the report is on the clipboard instead.
+    EXPECT_TRUE(sim.mail.messages().front().attachmentPath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(missing).filePath(QStringLiteral("Vesp-Diagnostics.txt"))));
+}
+
 } // namespace
 } // namespace vespera

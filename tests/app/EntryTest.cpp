@@ -8,6 +8,13 @@
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/SettingsWindow.h"
+#include "ui/SplashWindow.h"
+#include "ui/WindowCloseButton.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -96,6 +103,78 @@ TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
     // Showing the panel starts the program, as opening it from the menu bar does.
     EXPECT_TRUE(app().appState().hasStarted());
     EXPECT_EQ(app().appDelegate().appState(), &app().appState());
+}
+
+// Deleted windows go through deleteLater().
+void deliverDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class FirstLaunchTest : public ::testing::Test {
+protected:
+    std::unique_ptr<VespApp> launch()
+    {
+        auto app = std::make_unique<VespApp>(mac.platform(), mac.appServices(), [] {});
+        app->launch();
+        return app;
+    }
+    sim::SimulatedMac mac;
+};
+
+TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)
+{
+    auto app = launch();
+    SplashWindow* splash = app->appDelegate().splashWindow();
+    ASSERT_NE(splash, nullptr) << "no onboarding on the first launch";
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->contentGeometry().size(), QSize(480, 600));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    QPointer<SplashWindow> watched(splash);
+    app->appDelegate().dismissSplash();
+    EXPECT_TRUE(mac.defaults().boolForKey(keys::hasCompletedOnboarding))
+        << "written when the fade starts";
+    EXPECT_NE(app->appDelegate().splashWindow(), nullptr) << "still fading";
+    mac.advance(SplashWindow::kFadeSteps * SplashWindow::kFadeInterval + 0.01);
+    deliverDeferredDeletes();
+    EXPECT_EQ(app->appDelegate().splashWindow(), nullptr);
+    EXPECT_TRUE(watched.isNull()) << "the window is released, not just hidden";
+
+    app.reset();
+    auto second = launch();
+    EXPECT_EQ(second->appDelegate().splashWindow(), nullptr) << "the second launch shows none";
+}
+
+TEST_F(EntryTest, SettingsOpenOnceAndAFreshWindowAfterClosing)
+{
+    app().launch();
+    SplashAppDelegate& delegate = app().appDelegate();
+    platform::Updater* updater = &app().updaterController().updater();
+    delegate.setAppState(nullptr);
+    delegate.showSettings(updater);
+    EXPECT_EQ(delegate.settingsWindow(), nullptr) << "nothing before the panel has appeared";
+
+    delegate.setAppState(&app().appState());
+    delegate.showSettings(updater);
+    SettingsWindow* first = delegate.settingsWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->size(), QSize(520, 560));
+    delegate.showSettings(updater);
+    EXPECT_EQ(delegate.settingsWindow(), first) << "a second opening raises the one window";
+
+    QPointer<SettingsWindow> watched(first);
+    QTest::mouseClick(&first->closeButton(), Qt::LeftButton);
+    mac.advance(0.01);
+    deliverDeferredDeletes();
+    EXPECT_EQ(delegate.settingsWindow(), nullptr);
+    EXPECT_TRUE(watched.isNull()) << "closing releases the window";
+
+    delegate.showSettings(updater);
+    ASSERT_NE(delegate.settingsWindow(), nullptr);
+    EXPECT_TRUE(delegate.settingsWindow()->isVisible());
 }
 
 } // namespace

@@ -15,20 +15,18 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 
-#include <gtest/gtest.h>
-
 #include <QLoggingCategory>
 #include <QStringList>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +45,7 @@ constexpr std::size_t recentEventsKept = 40;
 constexpr double settleSeconds = 20;
 constexpr double subMinimumSettleSeconds = 300;
 constexpr float standardTolerance = 0.005f;
-constexpr int holdTolerance = 3;   // high-period units around the target
+constexpr int holdTolerance = 3; // high-period units around the target
 
 double hoursToRun()
 {
@@ -180,7 +178,7 @@ private:
         else if (kind < 19)
             level = uniform(Controller::firstStandardLevel, Controller::maxLevel);
         else
-            level = uniform(-3, 30);   // out of range: clamped
+            level = uniform(-3, 30); // out of range: clamped
         log("setLevel " + std::to_string(level));
         m_chosen = std::clamp(level, Controller::minLevel, Controller::maxLevel);
         m_hasChosen = true;
@@ -333,8 +331,8 @@ private:
         if (m_chosen < 1 || m_chosen > Controller::maxSubMinimumLevel)
             return true;
         const int target = m_chosen + Controller::pwmTargetOffset;
-        return m_controller->hasHoldSource()
-               && std::abs(m_mac.highPeriod() - target) <= holdTolerance;
+        return m_controller->hasHoldSource() &&
+               std::abs(m_mac.highPeriod() - target) <= holdTolerance;
     }
 
     std::size_t commandCount() const { return m_mac.brightnessCommands().size(); }
@@ -356,8 +354,8 @@ private:
             problem << "stored level " << (stored ? std::to_string(*stored) : "none")
                     << " is not the chosen " << m_chosen << "; ";
         if (monitor.isWatching() != c.isActive())
-            problem << "monitor watching " << monitor.isWatching() << " but active "
-                    << c.isActive() << "; ";
+            problem << "monitor watching " << monitor.isWatching() << " but active " << c.isActive()
+                    << "; ";
         if (monitor.isDark() != c.isIdleOff())
             problem << "monitor dark " << monitor.isDark() << " but idle-off " << c.isIdleOff()
                     << "; ";
@@ -366,14 +364,14 @@ private:
 
         // Every timer belongs to someone: one per technique slot, one for a watching monitor,
         // and the observer's delayed resumes (which have no leeway and no repeat).
-        const std::size_t owned = (c.hasTransitionTimer() ? 1 : 0) + (c.hasHoldSource() ? 1 : 0)
-                            + (monitor.isWatching() ? 1 : 0);
+        const std::size_t owned = (c.hasTransitionTimer() ? 1 : 0) + (c.hasHoldSource() ? 1 : 0) +
+                                  (monitor.isWatching() ? 1 : 0);
         std::size_t monitorLike = 0;
         std::size_t others = 0;
         for (const auto& timer : m_mac.scheduler().pendingTimers()) {
-            if (timer.leeway == IdleOffMonitor::checkLeeway
-                || (timer.interval && *timer.interval == IdleOffMonitor::darkPollInterval
-                    && timer.leeway == IdleOffMonitor::pollLeeway))
+            if (timer.leeway == IdleOffMonitor::checkLeeway ||
+                (timer.interval && *timer.interval == IdleOffMonitor::darkPollInterval &&
+                 timer.leeway == IdleOffMonitor::pollLeeway))
                 ++monitorLike;
             ++others;
         }
@@ -385,8 +383,9 @@ private:
             problem << others << " timers pending, expected " << owned << " owned + " << resumes
                     << " delayed resumes; ";
 
-        if (c.isActive() && !c.isIdleOff() && level >= 1 && level <= Controller::maxSubMinimumLevel
-            && !c.hasTransitionTimer() && !c.hasHoldSource())
+        if (c.isActive() && !c.isIdleOff() && level >= 1 &&
+            level <= Controller::maxSubMinimumLevel && !c.hasTransitionTimer() &&
+            !c.hasHoldSource())
             problem << "sub-minimum level " << level << " lit with neither climb nor hold; ";
 
         // While suspended the backlight is left alone: only the event that ends the
@@ -424,14 +423,13 @@ private:
         } else if (m_chosen > Controller::maxSubMinimumLevel) {
             const float want = Controller::standardBrightness(m_chosen);
             if (std::fabs(m_mac.brightness() - want) > standardTolerance)
-                problem << "level " << m_chosen << " settled at brightness "
-                        << m_mac.brightness() << ", want " << want << "; ";
+                problem << "level " << m_chosen << " settled at brightness " << m_mac.brightness()
+                        << ", want " << want << "; ";
         } else {
             const int target = m_chosen + Controller::pwmTargetOffset;
             if (!holdOnTarget())
-                problem << "level " << m_chosen << " settled at high-period "
-                        << m_mac.highPeriod() << " (hold " << c.hasHoldSource()
-                        << "), want " << target << "; ";
+                problem << "level " << m_chosen << " settled at high-period " << m_mac.highPeriod()
+                        << " (hold " << c.hasHoldSource() << "), want " << target << "; ";
         }
     }
 
@@ -466,8 +464,8 @@ private:
     std::string report(const std::string& problem) const
     {
         std::ostringstream out;
-        out << "seed " << m_seed << " (replay with VESPERA_LONG_RUN_SEED=" << m_seed
-            << "), after " << m_events << " events: " << problem << "\nlast events:\n";
+        out << "seed " << m_seed << " (replay with VESPERA_LONG_RUN_SEED=" << m_seed << "), after "
+            << m_events << " events: " << problem << "\nlast events:\n";
         for (const std::string& line : m_recent)
             out << "  " << line << "\n";
         return out.str();
@@ -492,10 +490,20 @@ private:
     bool m_trace = std::getenv("VESPERA_LONG_RUN_TRACE") != nullptr;
 };
 
+// Silences the info lines for a scope. The rules go back even when an assertion leaves the
+// test early, so the tests that run after it still hear the log.
+class QuietInfoLog {
+public:
+    QuietInfoLog() { QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false")); }
+    ~QuietInfoLog() { QLoggingCategory::setFilterRules(QString()); }
+    QuietInfoLog(const QuietInfoLog&) = delete;
+    QuietInfoLog& operator=(const QuietInfoLog&) = delete;
+};
+
 TEST(LongRunTest, RandomInterleavingsKeepTheInvariants)
 {
     // Every brightness command is logged; over hours that is only noise here.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false"));
+    const QuietInfoLog quiet;
     const double hours = hoursToRun();
     for (const std::uint64_t seed : seedsToRun()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -505,7 +513,6 @@ TEST(LongRunTest, RandomInterleavingsKeepTheInvariants)
         std::cout << "[ seed " << seed << " ] " << run.events() << " events over " << hours
                   << " simulated hours\n";
     }
-    QLoggingCategory::setFilterRules(QString());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "app/PowerStateObserver.h"
+
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -30,8 +30,8 @@ public:
     {
         int count = 0;
         for (const sim::SentMessage& m : mac.messages())
-            if (m.selector == fadeSelector && m.time >= since
-                && m.arguments.at(0).toFloat() == level20Brightness)
+            if (m.selector == fadeSelector && m.time >= since &&
+                m.arguments.at(0).toFloat() == level20Brightness)
                 ++count;
         return count;
     }
@@ -55,8 +55,8 @@ struct WakeCase {
     const char* name;
     std::function<void(sim::SimulatedMac&)> sleep;
     std::function<void(sim::SimulatedMac&)> wake;
-    double resumedAfter;   // seconds after the wake; negative: stays suspended
-    int relights;          // times the level is sent within 5 s of the wake
+    double resumedAfter; // seconds after the wake; negative: stays suspended
+    int relights;        // times the level is sent within 5 s of the wake
 };
 
 void PrintTo(const WakeCase& c, std::ostream* os)
@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         // The display wake resumes; the system wake a moment later applies the level again.
         WakeCase{"System", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(); }, 0.5, 2},
-        WakeCase{"DarkWake", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(true); }, -1,
-                 0},
+        WakeCase{"DarkWake", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(true); }, -1, 0},
         WakeCase{"DarkWakeThenDisplay", sleepSystem,
                  [](sim::SimulatedMac& m) {
                      m.wakeSystem(true);
@@ -113,6 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
                      m.wakeDisplay();
                  },
                  0.5, 1},
+        // A system wake without a display notification: the level comes back a second on.
+        WakeCase{"SystemWakeWithTheDisplayOn",
+                 [](sim::SimulatedMac& m) {
+                     m.postWorkspaceNotification(platform::notifications::willSleep);
+                 },
+                 [](sim::SimulatedMac& m) {
+                     m.postWorkspaceNotification(platform::notifications::didWake);
+                 },
+                 1.0, 1},
+        // The display is looked at when the delayed check runs, not when the wake came.
+        WakeCase{"DisplaySleepsBeforeTheSystemWakeCheck",
+                 [](sim::SimulatedMac& m) {
+                     m.postWorkspaceNotification(platform::notifications::willSleep);
+                 },
+                 [](sim::SimulatedMac& m) {
+                     m.postWorkspaceNotification(platform::notifications::didWake);
+                     m.advance(0.5);
+                     m.sleepDisplay();
+                 },
+                 -1, 0},
         // Repeated notifications: each display wake re-applies the level once more.
         WakeCase{"WakeStorm", sleepSystem,
                  [](sim::SimulatedMac& m) {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <cstring>
 
 namespace vespera {
@@ -32,8 +31,8 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (s_current && context.category
-            && std::strcmp(context.category, "com.vesp.IdleOff") == 0 && type == QtInfoMsg)
+        if (s_current && context.category &&
+            std::strcmp(context.category, "com.vesp.IdleOff") == 0 && type == QtInfoMsg)
             s_current->m_lines.append(message);
     }
 

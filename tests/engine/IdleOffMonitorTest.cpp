@@ -287,6 +287,12 @@ TEST_P(InputRuleTest, InputPostponesTheTimeoutOnlyIfItCounts)
 TEST_P(InputRuleTest, InputWakesTheKeysOnlyIfItCounts)
 {
     goDarkAfter(30);
+    const InputRuleCase& c = GetParam();
+    const QString rules = QStringLiteral("keystrokes only %1, built-in only %2")
+                              .arg(c.keystrokesOnly ? "true" : "false",
+                                   c.keystrokesOnly && c.ignoreExternal ? "true" : "false");
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_TRUE(log.lines().front().contains(rules)) << qPrintable(log.lines().front());
     mac.advance(2);
     act();
     mac.advance(0.1);
@@ -340,6 +346,28 @@ TEST_F(IdleOffMonitorTest, FirstInputAfterGoingDarkWakesAndReplans)
     ASSERT_TRUE(timer);
     EXPECT_FALSE(timer->interval);
     EXPECT_NEAR(timer->deadline - mac.now(), 30, IdleOffMonitor::darkPollInterval);
+}
+
+TEST_F(IdleOffMonitorTest, GoingDarkListsTheKeyboardsAfresh)
+{
+    build();
+    setCustomTimeout(30);
+    const int atStart = mac.outstandingHandles();
+    mac.attachExternalKeyboard();
+    monitor->start();
+    mac.advance(30);
+    ASSERT_TRUE(monitor->isDark());
+    EXPECT_EQ(mac.outstandingHandles(), atStart + 1) << "the new keyboard is watched";
+
+    mac.advance(1);
+    mac.pressKey();
+    mac.advance(1);
+    ASSERT_FALSE(monitor->isDark());
+    mac.removeExternalKeyboard();
+    mac.advance(30);
+    ASSERT_TRUE(monitor->isDark());
+    EXPECT_EQ(mac.outstandingHandles(), atStart) << "the removed keyboard is let go";
+    EXPECT_EQ(mac.invalidReleases(), 0);
 }
 
 // An effective timeout of 0 while dark means "never dim": the keys come back at once.
@@ -467,7 +495,7 @@ TEST_F(IdleOffMonitorTest, CrossThreadNotificationsDuringActivityAreSerialisedOn
     mac.setIdleDimTime(300);
     build();
     monitor->start();
-    mac.setIdleDimTime(seconds);   // what the framework will keep announcing
+    mac.setIdleDimTime(seconds); // what the framework will keep announcing
     std::atomic<bool> done{false};
     std::thread framework([&] {
         const QString key = QString::fromLatin1(CoreBrightnessBackend::idleDimTimeKey);

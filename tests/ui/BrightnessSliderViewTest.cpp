@@ -321,3 +321,25 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
 
 } // namespace
 } // namespace vespera
+
+namespace vespera {
+namespace {
+
+// The panel can go away under a held thumb (Escape, a click on the icon): the release then
+// never reaches the slider, and the drag must not outlive the panel.
+TEST_F(BrightnessSliderViewTest, PanelClosedDuringADragEndsTheDrag)
+{
+    QTest::mousePress(&slider(), Qt::LeftButton, {}, sliderPoint(6));
+    ASSERT_TRUE(view->isDragging());
+    view->hide();
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_FALSE(slider().isSliderDown());
+
+    view->show();
+    QTest::mouseClick(&button("brighter"), Qt::LeftButton);
+    EXPECT_EQ(controller->currentLevel(), 7);
+    EXPECT_EQ(slider().value(), 7);
+}
+
+} // namespace
+} // namespace vespera

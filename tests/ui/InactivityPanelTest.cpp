@@ -194,7 +194,6 @@ TEST_F(InactivityPanelTest, EachChoiceStoresItsValueAndReplansTheMonitorsCheck)
         // Time passes between clicks, so a replanned check is seen to move.
         rig.mac.advance(1);
         click(*panel->timeKeys()[s.key]);
-        fprintf(stderr, "DBG key %d down=%d hovering=%d geom=%d,%d %dx%d vis=%d win=%p under=%p\n", s.key, panel->timeKeys()[s.key]->isDown(), panel->timeKeys()[s.key]->isHovering(), panel->timeKeys()[s.key]->x(), panel->timeKeys()[s.key]->y(), panel->timeKeys()[s.key]->width(), panel->timeKeys()[s.key]->height(), panel->isVisible(), static_cast<void*>(QApplication::activeWindow()), static_cast<void*>(QApplication::widgetAt(panel->timeKeys()[s.key]->mapToGlobal(panel->timeKeys()[s.key]->rect().center()))));
 
         const QVariant stored = rig.mac.defaults().object(keys::idleOffTimeout);
         EXPECT_EQ(stored.isValid(), s.stored.isValid());

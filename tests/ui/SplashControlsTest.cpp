@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <gtest/gtest.h>
 
 using namespace vespera;
@@ -146,8 +145,7 @@ TEST_F(Switch, OnlyTheTrackRunsTheToggleAndTheOwnerDecidesTheValue)
 {
     QTest::mouseClick(control.get(), Qt::LeftButton, {}, QPoint(10, control->height() / 2));
     EXPECT_EQ(toggles, 0) << "the title is not part of the button";
-    QTest::mouseClick(control.get(), Qt::LeftButton, {},
-                      control->trackRect().center().toPoint());
+    QTest::mouseClick(control.get(), Qt::LeftButton, {}, control->trackRect().center().toPoint());
     EXPECT_EQ(toggles, 1);
     EXPECT_FALSE(control->isOn()) << "the switch shows only what its owner sets";
 }
@@ -186,8 +184,7 @@ TEST(StepRow, PartsSitInTheirStacks)
     EXPECT_DOUBLE_EQ(row.descriptionRect().top(), row.titleRect().bottom() + 3);
     // Neither text is cut short.
     const QFont title = OneLineText::systemFont(StepRow::kTitlePixelSize, QFont::DemiBold);
-    EXPECT_GE(row.titleRect().width(),
-              OneLineText::naturalSize(row.title(), title).width());
+    EXPECT_GE(row.titleRect().width(), OneLineText::naturalSize(row.title(), title).width());
 }
 
 TEST(StepRow, RevealFadesAndSlidesFromTheLeft)
@@ -221,8 +218,7 @@ TEST(BrandText, WrapsToItsWidthWithSpaceBetweenLines)
     EXPECT_LE(narrow.width(), wide / 2.5);
 
     // Explicit breaks are kept even without wrapping.
-    const QSizeF twoLines =
-        BrandText::measure(QStringLiteral("first\nsecond"), font, 4, -1, false);
+    const QSizeF twoLines = BrandText::measure(QStringLiteral("first\nsecond"), font, 4, -1, false);
     EXPECT_NEAR(twoLines.height(), 2 * line + 4, 1.0);
 }
 

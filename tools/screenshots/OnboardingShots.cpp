@@ -1,7 +1,6 @@
 // The onboarding window: both pages, the page change, all steps shown, and the window with
 // its shadow.
 #include "Shots.h"
-
 #include "platform/sim/SimulatedMac.h"
 #include "ui/HowItWorksPage.h"
 #include "ui/SplashView.h"
@@ -17,9 +16,10 @@ namespace {
 
 // A desktop to show the translucent window against: a soft diagonal wash with a few
 // bright shapes, so both the backdrop's see-through and the shadow are visible.
-QImage desktop(QSize size)
+QImage desktop(QSize size, qreal ratio)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
     QPainter p(&img);
     QLinearGradient wash(0, 0, size.width(), size.height());
     wash.setColorAt(0, QColor(0x3A, 0x4A, 0x7A));
@@ -33,12 +33,14 @@ QImage desktop(QSize size)
     return img;
 }
 
-QImage over(const QImage& background, const QImage& image)
+// The image centred on a desktop of `size` points, at the image's pixel ratio.
+QImage onDesktop(const QImage& image, QSize size)
 {
-    QImage out = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = image.devicePixelRatio();
+    QImage out = desktop(size, ratio);
     QPainter p(&out);
-    p.drawImage(QPointF((out.width() - image.width() / image.devicePixelRatio()) / 2,
-                        (out.height() - image.height() / image.devicePixelRatio()) / 2),
+    p.drawImage(QPointF((size.width() - image.width() / ratio) / 2,
+                        (size.height() - image.height() / ratio) / 2),
                 image);
     return out;
 }
@@ -64,50 +66,73 @@ QImage view(const Moment& m, qreal ratio)
     }
     const QImage img = shots::grab(splash, ratio);
     splash.hide();
-    return over(desktop(QSize(560, 680)), img);
+    return onDesktop(img, QSize(560, 680));
 }
 
 const shots::Registration kViews[] = {
-    {"onboarding-welcome", [] { return view({1.0, false, 0}, 1); }},
-    {"onboarding-welcome@2x", [] { return view({1.0, false, 0}, 2); }},
-    {"onboarding-welcome-fading-in", [] { return view({0.25, false, 0}, 1); }},
-    {"onboarding-page-change", [] { return view({1.0, true, 0.2}, 1); }},
-    {"onboarding-how-it-works", [] { return view({1.0, true, 0.4}, 1); }},
-    {"onboarding-how-it-works-all-steps", [] { return view({1.0, true, 1.3}, 1); }},
-    {"onboarding-how-it-works-all-steps@2x", [] { return view({1.0, true, 1.3}, 2); }},
+    {"onboarding-welcome",
+     [] {
+         return view({1.0, false, 0}, 1);
+     }},
+    {"onboarding-welcome@2x",
+     [] {
+         return view({1.0, false, 0}, 2);
+     }},
+    {"onboarding-welcome-fading-in",
+     [] {
+         return view({0.25, false, 0}, 1);
+     }},
+    {"onboarding-page-change",
+     [] {
+         return view({1.0, true, 0.2}, 1);
+     }},
+    {"onboarding-how-it-works",
+     [] {
+         return view({1.0, true, 0.4}, 1);
+     }},
+    {"onboarding-how-it-works-all-steps",
+     [] {
+         return view({1.0, true, 1.3}, 1);
+     }},
+    {"onboarding-how-it-works-all-steps@2x",
+     [] {
+         return view({1.0, true, 1.3}, 2);
+     }},
 };
 
 // The switches turned the other way from their first state.
-const shots::Registration kSwitches{"onboarding-switches-toggled", [] {
-    sim::SimulatedMac mac;
-    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
-                      [](std::function<void()> task) { task(); });
-    splash.setAttribute(Qt::WA_DontShowOnScreen);
-    splash.show();
-    splash.showNextPage();
-    mac.advance(1.3);
-    splash.howItWorksPage()->toggleLaunchAtLogin();
-    splash.howItWorksPage()->toggleInstallUpdatesAutomatically();
-    mac.advance(0.1); // half-way through the knob's slide
-    const QImage half = shots::grab(splash, 2);
-    mac.advance(0.2);
-    const QImage done = shots::grab(splash, 2);
-    splash.hide();
-    return shots::row({half, done}, 16, QColor(0x40, 0x40, 0x48));
-}};
+const shots::Registration kSwitches{
+    "onboarding-switches-toggled", [] {
+        sim::SimulatedMac mac;
+        SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+                          [](std::function<void()> task) { task(); });
+        splash.setAttribute(Qt::WA_DontShowOnScreen);
+        splash.show();
+        splash.showNextPage();
+        mac.advance(1.3);
+        splash.howItWorksPage()->toggleLaunchAtLogin();
+        splash.howItWorksPage()->toggleInstallUpdatesAutomatically();
+        mac.advance(0.1); // half-way through the knob's slide
+        const QImage half = shots::grab(splash, 2);
+        mac.advance(0.2);
+        const QImage done = shots::grab(splash, 2);
+        splash.hide();
+        return shots::row({half, done}, 16, QColor(0x40, 0x40, 0x48));
+    }};
 
 // The whole window, shadow and all, on a desktop.
 const shots::Registration kWindow{"onboarding-window", [] {
-    sim::SimulatedMac mac;
-    SplashWindow window(mac.platform(), mac.appServices(), {}, nullptr,
-                        [](std::function<void()> task) { task(); });
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.show();
-    mac.advance(1.0);
-    const QImage img = shots::grab(window, 1);
-    window.hide();
-    return over(desktop(QSize(720, 800)), img);
-}};
+                                      sim::SimulatedMac mac;
+                                      SplashWindow window(
+                                          mac.platform(), mac.appServices(), {}, nullptr,
+                                          [](std::function<void()> task) { task(); });
+                                      window.setAttribute(Qt::WA_DontShowOnScreen);
+                                      window.show();
+                                      mac.advance(1.0);
+                                      const QImage img = shots::grab(window, 1);
+                                      window.hide();
+                                      return onDesktop(img, QSize(720, 800));
+                                  }};
 
 } // namespace
 

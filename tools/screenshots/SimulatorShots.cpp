@@ -1,0 +1,100 @@
+// The simulated Mac's window while a sub-minimum level is held and while the backlight
+// climbs to one, on the virtual clock.
+#include "Shots.h"
+#include "app/UpdateReminder.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimApplicationWindows.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUpdater.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/BacklightKeyboardView.h"
+#include "ui/MachineKey.h"
+#include "ui/SimulatedMacControls.h"
+#include "ui/SimulatedMacWindow.h"
+
+#include <QCoreApplication>
+#include <functional>
+
+namespace vespera {
+
+namespace {
+
+constexpr qreal kRatio = 2.0;
+
+// Builds the machine, runs `script` on it with the window open, and grabs the window.
+using Script =
+    std::function<void(sim::SimulatedMac&, KeyboardBrightnessController&, SimulatedMacControls&)>;
+
+QImage renderWindow(const Script& script)
+{
+    sim::SimulatedMac mac;
+    KeyboardBrightnessController controller(mac.platform());
+    UpdateReminder reminder(mac.platform(), mac.windows());
+    const auto updaterController =
+        mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
+    SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+    // The script runs while the window is hidden, so its keys show their final states at once.
+    script(mac, controller, window.controls());
+    window.resize(window.sizeHint());
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage image = shots::grab(window, kRatio);
+    window.hide();
+    return image;
+}
+
+// The person types now and then on an attached external keyboard, with the system's
+// idle-dim time at 30 s, while level 5 is held.
+const shots::Registration kHold{
+    "simulator-hold-level-5", [] {
+        return renderWindow([](sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
+                               SimulatedMacControls& controls) {
+            controls.externalKeyboardKey().click();
+            controls.idleDimKeys()[2]->click();
+            controls.setRepeating(SimulatedMacControls::Activity::typeExternal, true);
+            mac.advance(2.0);
+            controller.setLevel(5);
+            mac.advance(24.3);
+        });
+    }};
+
+// Level 2 held, turned off, then level 8 chosen: the slow climb from darkness, caught
+// part way.
+const shots::Registration kClimb{
+    "simulator-climb", [] {
+        return renderWindow([](sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
+                               SimulatedMacControls&) {
+            controller.setLevel(2);
+            mac.advance(14.0);
+            controller.setLevel(0);
+            mac.advance(5.0);
+            controller.setLevel(8);
+            mac.advance(3.2);
+        });
+    }};
+
+// The keyboard alone at a row of levels, held for a while: off, sub-minimum levels, the
+// system's minimum and above. Each must look different from its neighbours.
+const shots::Registration kLevels{
+    "simulator-keyboard-levels", [] {
+        std::vector<QImage> images;
+        for (int level : {0, 1, 2, 3, 5, 7, 10, 11, 16, 26}) {
+            sim::SimulatedMac mac;
+            KeyboardBrightnessController controller(mac.platform());
+            SimulatedMacWindow window(mac, controller, nullptr);
+            controller.setLevel(level);
+            mac.advance(12.0);
+            BacklightKeyboardView& view = window.keyboardView();
+            view.resize(view.sizeHint());
+            images.push_back(shots::grab(view, 1.0));
+        }
+        const QColor fill(0x0A, 0x0A, 0x0F);
+        const auto half = images.begin() + static_cast<std::ptrdiff_t>(images.size() / 2);
+        return shots::row({shots::column({images.begin(), half}, 8, fill),
+                           shots::column({half, images.end()}, 8, fill)},
+                          8, fill);
+    }};
+
+} // namespace
+
+} // namespace vespera

@@ -7,7 +7,6 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 
-#include <QLoggingCategory>
 #include <QString>
 #include <functional>
 #include <ostream>
@@ -81,8 +80,6 @@ void printTable(std::ostream& out)
          0, 0, "no timer"},
     };
 
-    // Every brightness command is logged at info level; only the counts matter here.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false"));
     out << "Timer firings per second over " << measuredSeconds << " simulated seconds, after "
         << warmUpSeconds << " s to settle; no input.\n"
         << QString::asprintf("%-31s %11s %17s  %s\n", "state", "measured/s", "design/s", "basis")
@@ -99,7 +96,6 @@ void printTable(std::ostream& out)
                                  s.basis, within ? "" : "  << outside")
                    .toStdString();
     }
-    QLoggingCategory::setFilterRules(QString());
 }
 
 const BenchTable::Registration registration{30, "Energy: timer firings in the steady states",

@@ -4,6 +4,7 @@
 #include "BenchTable.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <iostream>
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The engine logs every brightness command; thousands of them would bury the tables.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*=false"));
     bool tables = true;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

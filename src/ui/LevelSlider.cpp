@@ -171,6 +171,14 @@ void LevelSlider::mouseReleaseEvent(QMouseEvent* event)
     setSliderDown(false);
 }
 
+void LevelSlider::hideEvent(QHideEvent* event)
+{
+    // Hidden under a held thumb, the release goes elsewhere: end the drag here instead.
+    if (isSliderDown())
+        setSliderDown(false);
+    QAbstractSlider::hideEvent(event);
+}
+
 void LevelSlider::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)

@@ -45,6 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void sliderChange(SliderChange change) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,7 @@
 #include "engine/BrightnessError.h"
 
+#include "common/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace vespera {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QStringList>

@@ -1,4 +1,5 @@
 #include "ControllerRig.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -128,6 +129,17 @@ TEST(ControllerIdleTest, IdleSettingsChangeWakesWhenTheTimeoutBecomesZero)
     rig.controller().idleSettingsChanged();
     EXPECT_FALSE(rig.controller().isIdleOff());
     EXPECT_EQ(rig.names(), QStringList{"set(0.625, 350)"});
+}
+
+TEST(ControllerIdleTest, AnInactivitySettingChangedByTheUserCountsAsActivity)
+{
+    IdleRig rig;
+    rig.controller().setLevel(20);
+    rig.mark();
+    rig.advance(20);
+    rig.controller().idleSettingsChanged();
+    rig.advance(idleTimeout + 1);
+    EXPECT_EQ(rig.trace(), QStringList{"50.000 set(0, 1000)"});
 }
 
 struct SleepCase {

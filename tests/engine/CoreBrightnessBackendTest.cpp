@@ -1,6 +1,7 @@
 #include "engine/CoreBrightnessBackend.h"
 
 #include "LogCapture.h"
+#include "common/QtPrinters.h"
 #include "engine/BrightnessError.h"
 #include "platform/sim/SimulatedMac.h"
 
@@ -314,6 +315,7 @@ TEST(CoreBrightnessBackendTableTest, IdleDimTimeNotificationsReachTheHandlerFilt
         {"a new time", key, 45.0, {45.0}},
         {"an integer time", key, 30, {30.0}},
         {"a negative time", key, -3.0, {0.0}},
+        {"a time that is not a number", key, std::numeric_limits<double>::quiet_NaN(), {0.0}},
         {"a value that is not a number", key, QStringLiteral("45"), {0.0}},
         {"no value", key, QVariant(), {0.0}},
         {"another property", QStringLiteral("KeyboardBacklightBrightness"), 45.0, {}},

@@ -1,5 +1,6 @@
 #include "engine/IOKitPWMBackend.h"
 
+#include "common/QtPrinters.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "engine/KeyboardBrightnessController.h"
 
 #include "ControllerRig.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 
@@ -91,6 +92,19 @@ TEST(ControllerTest, EveryTimerHasItsFirstFiringIntervalAndLeeway)
              r.controller().setLevel(3);
          },
          0.05, 0.05, 0.005},
+        {"wake-climb poll",
+         [](Rig& r) {
+             r.mac.defaults().set(keys::idleOffTimeout, 30.0);
+             r.holdAt(4);
+             r.advance(31);
+             ASSERT_TRUE(r.controller().isIdleOff());
+             // A timeout of 0 wakes the keys at once, without running the clock.
+             r.mac.defaults().set(keys::idleOffTimeout, 0.0);
+             r.mark();
+             r.controller().idleSettingsChanged();
+             ASSERT_FALSE(r.controller().isIdleOff());
+         },
+         0, 0.004, 0.001},
         {"reversal after the catch", [](Rig& r) { r.holdAt(5); }, 3.0, std::nullopt, 0.010},
         {"reversal after a downward half",
          [](Rig& r) {
@@ -146,6 +160,24 @@ TEST(ControllerTest, ThreeWaysIntoTheSubMinimumZone)
          [](Rig& r) { r.holdAt(7); },
          3,
          {suspendOn, autoOff, darkA, darkB}},
+        // The target of an earlier sub-minimum level outlives it; only together with a
+        // previous level in the zone does it mean the backlight is held near it.
+        {"from off, after a brighter sub-minimum level",
+         [](Rig& r) {
+             r.holdAt(7);
+             r.controller().setLevel(0);
+             r.advance(1);
+         },
+         5,
+         {suspendOn, autoOff, darkA, darkB, "0.400 set(0.022, 20000)"}},
+        {"from a standard level, after a dimmer sub-minimum level",
+         [](Rig& r) {
+             r.holdAt(3);
+             r.controller().setLevel(20);
+             r.advance(1);
+         },
+         5,
+         {suspendOn, autoOff, "0.000 set(0, 0)", darkA, darkB, "0.400 set(0.022, 20000)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -319,14 +319,8 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     EXPECT_FALSE(mac.defaults().contains(keys::level));
 }
 
-} // namespace
-} // namespace vespera
-
-namespace vespera {
-namespace {
-
-// The panel can go away under a held thumb (Escape, a click on the icon): the release then
-// never reaches the slider, and the drag must not outlive the panel.
+// The panel can go away under a held thumb (Escape, the desktop closing the popup): the release
+// then never reaches the slider, and the drag must not outlive the panel.
 TEST_F(BrightnessSliderViewTest, PanelClosedDuringADragEndsTheDrag)
 {
     QTest::mousePress(&slider(), Qt::LeftButton, {}, sliderPoint(6));

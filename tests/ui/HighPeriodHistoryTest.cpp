@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
 
 namespace vespera {
@@ -24,7 +25,7 @@ protected:
     Controller controller{mac.platform()};
     HighPeriodHistory history{mac, controller};
 
-    bool hasSamplingTimer() const
+    bool hasSamplingTimer()
     {
         const auto timers = mac.scheduler().pendingTimers();
         return std::any_of(timers.begin(), timers.end(), [](const auto& t) {
@@ -120,6 +121,11 @@ struct RestCase {
     bool sampling; // after the script and a minute more
 };
 
+void PrintTo(const RestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HighPeriodHistoryRestTest : public HighPeriodHistoryTest,
                                   public ::testing::WithParamInterface<RestCase> {};
 
@@ -157,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                      c.setLevel(5);
                  },
                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HighPeriodHistoryTest, ACommandWakesTheSamplingAgain)
 {
@@ -192,6 +198,11 @@ struct TargetCase {
     int target;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HighPeriodTargetTest : public HighPeriodHistoryTest,
                              public ::testing::WithParamInterface<TargetCase> {};
 
@@ -216,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      c.suspendForSleep();
                                  },
                                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RingBufferTest, KeepsTheNewestValuesInOrder)
 {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace vespera {
@@ -39,7 +40,7 @@ protected:
 
     SimulatedMacControls& controls() { return window.controls(); }
 
-    double sinceInput(quint32 type) const
+    double sinceInput(quint32 type)
     {
         return mac.platform().input.secondsSinceLastEventType(
             platform::InputEventSource::hidSystemState, type);
@@ -114,6 +115,12 @@ struct RangeCase {
     std::vector<int> levels;
     int yMaximum;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    for (int level : c.levels)
+        *os << level << ' ';
+}
 
 class HighPeriodPlotRangeTest : public SimulatedMacWindowTest,
                                 public ::testing::WithParamInterface<RangeCase> {};
@@ -190,6 +197,11 @@ struct ControlCase {
     std::function<void(sim::SimulatedMac&, InputActivity&)> check;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SimulatedMacControlsTest : public SimulatedMacWindowTest,
                                  public ::testing::WithParamInterface<ControlCase> {};
 
@@ -206,9 +218,9 @@ TEST_P(SimulatedMacControlsTest, KeyDoesWhatItSays)
     GetParam().check(mac, activity);
 }
 
-double since(const sim::SimulatedMac& mac, quint32 type)
+double since(sim::SimulatedMac& mac, quint32 type)
 {
-    return const_cast<sim::SimulatedMac&>(mac).platform().input.secondsSinceLastEventType(
+    return mac.platform().input.secondsSinceLastEventType(
         platform::InputEventSource::hidSystemState, type);
 }
 
@@ -284,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FALSE(m.isSystemAsleep());
                         EXPECT_TRUE(m.isDisplayAsleep());
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SimulatedMacWindowTest, KeysThatCannotActAreDisabled)
 {

@@ -167,8 +167,7 @@ BacklightKeyboardView::BacklightKeyboardView(HighPeriodHistory& history,
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(&history, &HighPeriodHistory::sampled, this, &BacklightKeyboardView::refresh);
-    connect(&history, &HighPeriodHistory::isSamplingChanged, this,
-            &BacklightKeyboardView::refresh);
+    connect(&history, &HighPeriodHistory::isSamplingChanged, this, &BacklightKeyboardView::refresh);
     for (auto signal : {&Controller::currentLevelChanged, &Controller::isActiveChanged,
                         &Controller::isIdleOffChanged, &Controller::isSuspendedForSleepChanged})
         connect(&controller, signal, this, &BacklightKeyboardView::refresh);
@@ -211,8 +210,13 @@ QString BacklightKeyboardView::statusText() const
     const int level = m_controller.currentLevel();
     if (!m_controller.isActive() || level <= 0)
         return m_history.isSampling() ? QStringLiteral("Fading dark") : QStringLiteral("Off");
-    if (level <= Controller::maxSubMinimumLevel)
-        return QStringLiteral("Reaching the target");
+    if (level <= Controller::maxSubMinimumLevel) {
+        if (m_controller.hasTransitionTimer())
+            return QStringLiteral("Dark \u00B7 the climb starts in a moment");
+        const auto last = m_history.lastCommand();
+        return last && last->brightness > 0 ? QStringLiteral("Climbing to the target")
+                                            : QStringLiteral("Fading dark before the climb");
+    }
     return m_history.isSampling() ? QStringLiteral("Fading to the level")
                                   : QStringLiteral("Steady at the level");
 }

@@ -36,10 +36,8 @@ HighPeriodHistory::HighPeriodHistory(sim::SimulatedMac& mac,
     , m_controller(controller)
 {
     const std::vector<sim::SentMessage> earlier = mac.brightnessCommands();
-    if (!earlier.empty()) {
-        if (const auto mark = markOf(earlier.back()))
-            m_lastFadeSpeed = mark->fadeSpeed;
-    }
+    if (!earlier.empty())
+        m_lastCommand = markOf(earlier.back());
     // Messages and property changes come from inside a controller operation; the sample
     // waits until the operation is over, so it sees the state the operation leaves behind.
     m_observer = mac.addMessageObserver([this](const sim::SentMessage& message) {
@@ -84,8 +82,8 @@ HighPeriodHistory::HoldPhase HighPeriodHistory::currentPhase() const
 {
     // The controller's reversal timer shares its slot with the climb polls; what tells a
     // hold from a climb is that the last command was one of the hold's slow fades.
-    const bool holding = m_controller.isActive() && m_controller.hasHoldSource() &&
-                         m_lastFadeSpeed == KeyboardBrightnessController::holdFadeSpeed;
+    const bool holding = m_controller.isActive() && m_controller.hasHoldSource() && m_lastCommand &&
+                         m_lastCommand->fadeSpeed == KeyboardBrightnessController::holdFadeSpeed;
     if (!holding)
         return HoldPhase::none;
     return m_controller.holdDirection() == FadeDirection::up ? HoldPhase::up : HoldPhase::down;
@@ -135,7 +133,7 @@ void HighPeriodHistory::noteCommand(const sim::SentMessage& message)
     const auto mark = markOf(message);
     if (!mark)
         return;
-    m_lastFadeSpeed = mark->fadeSpeed;
+    m_lastCommand = mark;
     m_marks.push(*mark);
     poke();
 }

@@ -64,6 +64,8 @@ public:
     std::vector<Sample> samples() const { return m_samples.toVector(); }
     const Sample& latest() const { return m_samples.back(); }
     std::vector<CommandMark> marks() const { return m_marks.toVector(); }
+    // The latest brightness command, also when it was sent before this history was made.
+    std::optional<CommandMark> lastCommand() const { return m_lastCommand; }
     bool isSampling() const { return m_timer.isActive(); }
 
     // Something may change from now on: sample at once and keep sampling until it settles.
@@ -89,8 +91,8 @@ private:
     KeyboardBrightnessController& m_controller;
     RingBuffer<Sample> m_samples{sampleCapacity};
     RingBuffer<CommandMark> m_marks{markCapacity};
-    // The speed of the last brightness command: the hold's fades have a speed of their own.
-    std::optional<qint64> m_lastFadeSpeed;
+    // The hold's fades have a speed of their own, which tells a hold from a climb.
+    std::optional<CommandMark> m_lastCommand;
     double m_lastChange = 0;
     int m_observer = 0;
     platform::TimerHandle m_timer;

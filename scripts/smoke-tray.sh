@@ -15,7 +15,7 @@ trap cleanup EXIT
 
 # Let the server pick a free display number.
 exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
@@ -58,5 +58,9 @@ fi
 panelY=$(echo "$panel" | awk '{print $NF}' | cut -d+ -f3)
 if [ "$panelY" -lt $((y + 20)) ]; then
     echo "FAIL: the panel opened at y=$panelY, not under the icon at y=$y"; exit 1
+fi
+# On the simulated Mac its own window shows the backlight.
+if ! xwininfo -name "Simulated Mac" >/dev/null 2>&1; then
+    echo "FAIL: no Simulated Mac window"; exit 1
 fi
 echo "OK: icon at +$x+$y, panel at y=$panelY; screenshot $out/tray-panel.png"

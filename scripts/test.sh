@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The whole test run: unit tests, the tray smoke test, then the test suite again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, and the cross-thread tests under
-# ThreadSanitizer.
+# The whole test run: every CTest test (the tray smoke test among them), then the test suites
+# again under AddressSanitizer with UndefinedBehaviorSanitizer, and the cross-thread tests
+# under ThreadSanitizer.
 # Set VESPERA_SANITIZERS=0 to run the unit tests alone.
 set -euo pipefail
 build=${1:-build}
@@ -10,9 +10,6 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
-echo "== Tray smoke test"
-"$root/scripts/smoke-tray.sh" "$build/src/app/vespera" "$build/smoke"
 
 [ "${VESPERA_SANITIZERS:-1}" = 0 ] && exit 0
 

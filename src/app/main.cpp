@@ -1,5 +1,9 @@
 #include "app/SimulatedMachine.h"
 #include "app/VespApp.h"
+#include "app/AppState.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/SimulatedMacWindow.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -18,5 +22,10 @@ int main(int argc, char* argv[])
     vespera::SimulatedMachine machine;
     vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::quit(); });
     vesp.launch();
+    // Without the real backlight, this window shows what the simulated one does.
+    vespera::SimulatedMacWindow simulatorWindow(machine.mac(),
+                                                vesp.appState().brightnessController(),
+                                                machine.mac().updateFramework().updater());
+    simulatorWindow.show();
     return QApplication::exec();
 }

@@ -72,7 +72,8 @@ public:
     LongRun(std::uint64_t seed, double hours)
         : m_seed(seed)
         , m_rng(seed)
-        , m_end(m_mac.now() + hours * 3600)
+        , m_start(m_mac.now())
+        , m_end(m_start + hours * 3600)
     {
         m_controller = std::make_unique<Controller>(m_platform);
         m_observer = std::make_unique<PowerStateObserver>(*m_controller, m_platform);
@@ -107,7 +108,7 @@ private:
     {
         std::ostringstream line;
         line.precision(3);
-        line << std::fixed << (m_mac.now() - 1000) << " s: " << event;
+        line << std::fixed << (m_mac.now() - m_start) << " s: " << event;
         if (m_trace)
             std::cerr << line.str() << "  [level " << m_controller->currentLevel() << " hp "
                       << m_mac.highPeriod() << " b " << m_mac.brightness() << " -> "
@@ -477,6 +478,7 @@ private:
     platform::Platform m_platform = m_mac.platform();
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<PowerStateObserver> m_observer;
+    double m_start;
     double m_end;
     int m_chosen = 0;
     bool m_hasChosen = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace vespera {
 namespace {
@@ -264,6 +265,98 @@ TEST(ControllerRestoreTest, ALevelKeptForTheScreenIsEnteredFromDarkOnResume)
                                         "0.000 autoBrightness(false)", "0.000 set(0.022, 350)",
                                         "0.000 set(0, 350)", "0.400 set(0.022, 20000)"}));
     EXPECT_EQ(rig.mac.defaults().integerValue(keys::level), 4);
+}
+
+// The states of the controller and what each allows, checked after every step of a long,
+// seeded mix of everything the program and the person can do: levels from every zone,
+// sleeps, wakes, keystrokes, settings changes and idle periods, at odd moments.
+TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
+{
+    Rig rig;
+    rig.mac.defaults().set(keys::idleOffTimeout, 5.0);
+    rig.build(Driver::Simulated);
+    auto& c = rig.controller();
+    std::mt19937 random(20240611);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto wait = [&] {
+        // Mostly short waits that land inside climbs and holds, sometimes long enough to go
+        // idle.
+        return pick(0, 3) == 0 ? 4.0 + pick(0, 4000) / 1000.0 : pick(0, 900) / 1000.0;
+    };
+
+    // Input, or a settings change by the user, that the idle-off poll may not have seen yet.
+    bool unseenActivity = false;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        switch (pick(0, 9)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
+            const int requested = pick(-2, 28);
+            c.setLevel(requested);
+            const int level = std::clamp(requested, 0, 26);
+            ASSERT_EQ(c.currentLevel(), level);
+            ASSERT_EQ(c.isActive(), level > 0);
+            ASSERT_FALSE(c.isIdleOff());
+            ASSERT_FALSE(c.isSuspendedForSleep());
+            if (level > 0) {
+                ASSERT_EQ(c.lastActiveLevel(), level);
+            }
+            break;
+        }
+        case 4:
+            c.suspendForSleep();
+            break;
+        case 5:
+        case 6:
+            c.resumeFromSleep();
+            break;
+        case 7:
+        case 8:
+            rig.mac.pressKey();
+            unseenActivity = true;
+            break;
+        case 9:
+            c.idleSettingsChanged();
+            unseenActivity = true;
+            break;
+        }
+
+        const bool quiet = !c.isActive() || (c.isIdleOff() && !unseenActivity);
+        rig.mark();
+        const double waited = wait();
+        rig.advance(waited);
+        if (waited > 2 * IdleOffMonitor::darkPollInterval)
+            unseenActivity = false;
+        if (quiet) {
+            // Nothing drives the backlight while it is off, let go of or dark for inactivity.
+            ASSERT_TRUE(rig.names().isEmpty()) << rig.names().join(", ").toStdString();
+        }
+
+        const int level = c.currentLevel();
+        ASSERT_GE(level, 0);
+        ASSERT_LE(level, 26);
+        ASSERT_GE(c.lastActiveLevel(), 1);
+        ASSERT_LE(c.lastActiveLevel(), 26);
+        ASSERT_EQ(rig.mac.defaults().integerValue(keys::level).value_or(0), level);
+        const bool timers = c.hasTransitionTimer() || c.hasHoldSource();
+        ASSERT_EQ(c.idleMonitor()->isWatching(), c.isActive());
+        if (c.isSuspendedForSleep()) {
+            ASSERT_FALSE(c.isActive());
+            ASSERT_FALSE(c.isIdleOff());
+        }
+        if (c.isIdleOff()) {
+            ASSERT_TRUE(c.isActive());
+        }
+        if (!c.isActive() || c.isIdleOff() || level > 10) {
+            ASSERT_FALSE(timers);
+        } else {
+            ASSERT_TRUE(timers) << "a sub-minimum level with neither a transition nor a hold";
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/KeyboardBrightnessController.h"
 
+#include "CommandTrace.h"
 #include "ControllerRig.h"
 #include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
@@ -461,6 +462,22 @@ TEST(ControllerTest, LevelIsStoredBeforeAnyCommandIsSent)
         EXPECT_EQ(defaults.messagesAtLevelWrite[0], before);
         EXPECT_GT(rig.mac.messages().size(), before);
     }
+}
+
+TEST(ControllerTest, ANormalLaunchLeavesTheBacklightAsTheSystemHasIt)
+{
+    Rig rig;
+    rig.mac.defaults().set(keys::level, 7); // left by an earlier run
+    rig.mac.defaults().set(keys::idleOffTimeout, 5.0);
+    rig.build(Driver::Simulated);
+    rig.advance(120);
+    const auto& c = rig.controller();
+    EXPECT_EQ(c.currentLevel(), 0);
+    EXPECT_FALSE(c.isActive());
+    EXPECT_FALSE(c.isIdleOff());
+    EXPECT_FALSE(c.idleMonitor()->isWatching());
+    EXPECT_TRUE(commandNames(rig.mac).isEmpty());
+    EXPECT_TRUE(rig.controllerTimers().empty());
 }
 
 TEST(ControllerTest, WithoutTheBrightnessServiceNoLevelCanBeSet)

@@ -86,6 +86,78 @@ TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
     EXPECT_EQ(window.keyboardView().detailText(), QStringLiteral("Level 5 \u00B7 target 7"));
 }
 
+struct StatusCase {
+    const char* name;
+    std::function<void(sim::SimulatedMac&, Controller&)> script;
+    const char* status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BacklightStatusTest : public SimulatedMacWindowTest,
+                            public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(BacklightStatusTest, StatusSaysWhatTheControllerDoes)
+{
+    GetParam().script(mac, controller);
+    EXPECT_EQ(window.keyboardView().statusText(), QString::fromUtf8(GetParam().status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BacklightStatusTest,
+                         ::testing::Values(StatusCase{"off", [](sim::SimulatedMac&, Controller&) {},
+                                                      "Off"},
+                                           StatusCase{"beforeTheClimb",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(0.1);
+                                                      },
+                                                      "Dark \u00B7 the climb starts in a moment"},
+                                           StatusCase{"climbing",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(1.5);
+                                                      },
+                                                      "Climbing to the target"},
+                                           StatusCase{"held",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(7.0);
+                                                      },
+                                                      "Holding the target \u00B7 slow fade down"},
+                                           StatusCase{"dimmerWithinTheZone",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(8);
+                                                          m.advance(10.0);
+                                                          c.setLevel(3);
+                                                          m.advance(0.1);
+                                                      },
+                                                      "Fading dark before the climb"},
+                                           StatusCase{"standard",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(20);
+                                                          m.advance(5.0);
+                                                      },
+                                                      "Steady at the level"},
+                                           StatusCase{"darkForInactivity",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          m.setIdleDimTime(5);
+                                                          c.setLevel(20);
+                                                          m.advance(10.0);
+                                                      },
+                                                      "Dark for inactivity"},
+                                           StatusCase{"suspended",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(7.0);
+                                                          c.suspendForSleep();
+                                                          m.advance(1.0);
+                                                      },
+                                                      "Let go for sleep"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(BacklightGlowTest, EveryReadingLooksDifferentAndTheSubMinimumLevelsAreVisible)
 {
     EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(0), 0.0);

@@ -10,14 +10,7 @@ namespace vespera {
 
 namespace {
 
-constexpr const char* copyIDsMessage = "copyKeyboardBacklightIDs";
-constexpr const char* fadingSetMessage = "setBrightness:fadeSpeed:commit:forKeyboard:";
-constexpr const char* plainSetMessage = "setBrightness:forKeyboard:";
-constexpr const char* readBackMessage = "brightnessForKeyboard:";
-constexpr const char* autoBrightnessMessage = "enableAutoBrightness:forKeyboard:";
-constexpr const char* idleDimmingMessage = "suspendIdleDimming:forKeyboard:";
-constexpr const char* idleDimTimeMessage = "idleDimTimeForKeyboard:";
-constexpr const char* registerMessage = "registerNotificationForKeys:keyboardID:block:";
+namespace names = platform::selectors;
 
 const char* boolText(bool value)
 {
@@ -95,7 +88,7 @@ void CoreBrightnessBackend::loadFramework(platform::DynamicLoader& loader)
         return;
     }
     m_client = m_frameworkHandle->makeInstance(clientClassName);
-    if (!m_client || !m_client->respondsToSelector(copyIDsMessage))
+    if (!m_client || !m_client->respondsToSelector(names::copyKeyboardBacklightIDs))
         return;
 
     const QVariant ids = m_client->copyKeyboardBacklightIDs();
@@ -121,12 +114,12 @@ void CoreBrightnessBackend::setBrightness(float brightness, qint64 fadeSpeed)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (m_client->respondsToSelector(fadingSetMessage)) {
+    if (m_client->respondsToSelector(names::setBrightnessFadeSpeed)) {
         const bool result =
             m_client->setBrightnessFadeSpeed(brightness, fadeSpeed, true, *m_keyboardID);
         // A client without the read-back still gets its brightness; there is just nothing
         // honest to log.
-        if (!m_client->respondsToSelector(readBackMessage))
+        if (!m_client->respondsToSelector(names::brightnessForKeyboard))
             return;
         const float readBack = m_client->brightnessForKeyboard(*m_keyboardID);
         qCInfo(lcCoreBrightness, "setBrightness(%f, fade=%lld) → %s, readback=%f",
@@ -134,7 +127,7 @@ void CoreBrightnessBackend::setBrightness(float brightness, qint64 fadeSpeed)
                static_cast<double>(readBack));
         return;
     }
-    if (m_client->respondsToSelector(plainSetMessage)) {
+    if (m_client->respondsToSelector(names::setBrightness)) {
         m_client->setBrightness(brightness, *m_keyboardID);
         return;
     }
@@ -145,7 +138,7 @@ void CoreBrightnessBackend::setAutoBrightness(bool enabled)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (!m_client->respondsToSelector(autoBrightnessMessage))
+    if (!m_client->respondsToSelector(names::enableAutoBrightness))
         return;
     m_client->enableAutoBrightness(enabled, *m_keyboardID);
     qCInfo(lcCoreBrightness, "setAutoBrightness(%s)", boolText(enabled));
@@ -155,7 +148,7 @@ void CoreBrightnessBackend::setIdleDimmingSuspended(bool suspended)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (!m_client->respondsToSelector(idleDimmingMessage))
+    if (!m_client->respondsToSelector(names::suspendIdleDimming))
         return;
     m_client->suspendIdleDimming(suspended, *m_keyboardID);
     qCInfo(lcCoreBrightness, "suspendIdleDimming(%s)", boolText(suspended));
@@ -164,7 +157,7 @@ void CoreBrightnessBackend::setIdleDimmingSuspended(bool suspended)
 double CoreBrightnessBackend::idleDimTime()
 {
     std::lock_guard guard(m_lock);
-    if (!hasClientAndKeyboard() || !m_client->respondsToSelector(idleDimTimeMessage))
+    if (!hasClientAndKeyboard() || !m_client->respondsToSelector(names::idleDimTimeForKeyboard))
         return 0;
     return nonNegative(m_client->idleDimTimeForKeyboard(*m_keyboardID));
 }
@@ -172,7 +165,8 @@ double CoreBrightnessBackend::idleDimTime()
 void CoreBrightnessBackend::observeIdleDimTime(std::function<void(double)> handler)
 {
     std::lock_guard guard(m_lock);
-    if (!handler || !hasClientAndKeyboard() || !m_client->respondsToSelector(registerMessage))
+    if (!handler || !hasClientAndKeyboard() ||
+        !m_client->respondsToSelector(names::registerNotificationForKeys))
         return;
     const QString key = QString::fromLatin1(idleDimTimeKey);
     m_client->registerNotificationForKeys(

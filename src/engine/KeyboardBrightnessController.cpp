@@ -177,22 +177,46 @@ void KeyboardBrightnessController::cancelAll()
 void KeyboardBrightnessController::enterSubMinimum(int previousLevel, int previousTarget)
 {
     if (isSubMinimum(previousLevel) && previousTarget >= 2) {
-        if (m_targetPWM >= previousTarget) {
+        // The fast climb starts from a held level. Interrupted mid-way into a level (still
+        // fading to dark), the backlight may already be above the new target, and a climb
+        // would be caught there at once: go through darkness instead.
+        const auto reading = m_ioKitBackend.readHighPeriod();
+        const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
+        if (m_targetPWM >= previousTarget && !wellAbove) {
             startFastLevelTransition(m_currentLevel, FadeDirection::up);
             return;
         }
         // Dimmer: a fade cannot be caught on its way down, so go dark and climb back.
         fadeToDark();
-        m_holdSource = m_platform.scheduler.schedule(
-            {darknessPollInterval, darknessPollInterval, darknessPollLeeway},
-            [this] { darknessPollTick(); });
+        waitForDarkThenClimb();
         return;
     }
     if (isStandard(previousLevel))
         send(0, 0);
     fadeToDark();
-    m_transitionTimer = m_platform.scheduler.singleShot(
-        delayedStartAfter, 0, [this] { startPrecisionTransition(m_currentLevel); });
+    m_transitionTimer =
+        m_platform.scheduler.singleShot(delayedStartAfter, 0, [this] { delayedStart(); });
+}
+
+void KeyboardBrightnessController::delayedStart()
+{
+    if (!m_isActive)
+        return;
+    // Right after the backlight was turned off from a bright level the fade to dark may still
+    // run: a climb started now would be "caught" at once above its target and held there.
+    const auto reading = m_ioKitBackend.readHighPeriod();
+    if (reading && *reading > m_currentLevel + pwmTargetOffset) {
+        waitForDarkThenClimb();
+        return;
+    }
+    startPrecisionTransition(m_currentLevel);
+}
+
+void KeyboardBrightnessController::waitForDarkThenClimb()
+{
+    m_holdSource = m_platform.scheduler.schedule(
+        {darknessPollInterval, darknessPollInterval, darknessPollLeeway},
+        [this] { darknessPollTick(); });
 }
 
 void KeyboardBrightnessController::darknessPollTick()

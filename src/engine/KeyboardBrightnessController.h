@@ -50,6 +50,8 @@ public:
     static constexpr qint64 wakeFadeSpeed = 1000;
 
     static constexpr double delayedStartAfter = 0.4;
+    // How far a held level's reading strays from its target as the hold breathes.
+    static constexpr int holdBreathing = 2;
     static constexpr double darknessPollInterval = 0.05;
     static constexpr double darknessPollLeeway = 0.005;
     static constexpr double slowClimbPollInterval = 0.05;
@@ -112,6 +114,8 @@ private:
     void startPrecisionTransition(int step);
     void startFastLevelTransition(int step, FadeDirection direction);
     void startWakeTransition();
+    void delayedStart();
+    void waitForDarkThenClimb();
     void darknessPollTick();
     void climbCheck();
     void scheduleReversal();

@@ -2,13 +2,26 @@
 
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vespera::platform {
+
+// The exact names of the client's messages, as respondsToSelector() is asked them.
+namespace selectors {
+inline constexpr std::string_view copyKeyboardBacklightIDs = "copyKeyboardBacklightIDs";
+inline constexpr std::string_view setBrightnessFadeSpeed =
+    "setBrightness:fadeSpeed:commit:forKeyboard:";
+inline constexpr std::string_view setBrightness = "setBrightness:forKeyboard:";
+inline constexpr std::string_view brightnessForKeyboard = "brightnessForKeyboard:";
+inline constexpr std::string_view enableAutoBrightness = "enableAutoBrightness:forKeyboard:";
+inline constexpr std::string_view suspendIdleDimming = "suspendIdleDimming:forKeyboard:";
+inline constexpr std::string_view idleDimTimeForKeyboard = "idleDimTimeForKeyboard:";
+inline constexpr std::string_view registerNotificationForKeys =
+    "registerNotificationForKeys:keyboardID:block:";
+} // namespace selectors
 
 // One instance of the private framework's keyboard brightness client class. Each method is
 // one message of the client; callers ask respondsToSelector() with the message's exact name

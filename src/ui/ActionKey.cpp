@@ -23,11 +23,6 @@ QFont titleFont()
     return OneLineText::systemFont(ActionKey::titlePixelSize, QFont::Medium);
 }
 
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
-}
-
 } // namespace
 
 ActionKey::ActionKey(const QString& symbol, const QString& title, std::function<void()> action,
@@ -86,7 +81,7 @@ void ActionKey::updateHints()
     const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
     m_symbolItem->setSizeHint(
         QSize(static_cast<int>(std::ceil(symbol.width())), symbolFrameHeight));
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
     relayout();
 }
 

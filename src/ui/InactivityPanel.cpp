@@ -29,11 +29,6 @@ QFont titleFont()
     return OneLineText::systemFont(InactivityPanel::titlePixelSize, QFont::DemiBold);
 }
 
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
-}
-
 // Equal, with "not a number" equal to itself, so a change is announced only once.
 bool sameTimeout(double a, double b)
 {
@@ -61,7 +56,7 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     , m_controller(controller)
     , m_defaults(defaults)
     , m_titleText(tr("Turn backlight off after inactivity"))
-    , m_symbolItem(new PaintedItem(ceilSize(Symbols::size(titleSymbol, titleSymbolPointSize))))
+    , m_symbolItem(new PaintedItem(Symbols::size(titleSymbol, titleSymbolPointSize)))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_dividerItem(new PaintedItem(QSize(0, dividerHeight), Qt::Horizontal))
     , m_keystrokesRow(new SwitchRow(tr("Wake only for keystrokes"), std::nullopt, false, this))
@@ -73,7 +68,7 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
 
     auto* title = new QHBoxLayout;
     title->setSpacing(titleSpacing);
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_titleText, titleFont())));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_titleText, titleFont()));
     m_titleItem->setMinimumWidth(0);
     m_titleItem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->addItem(m_symbolItem);

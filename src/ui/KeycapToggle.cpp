@@ -2,6 +2,7 @@
 
 #include "EasedValue.h"
 #include "GlowEffect.h"
+#include "KeyLabel.h"
 #include "KeycapShape.h"
 #include "OneLineText.h"
 #include "PaintedItem.h"
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace vespera {
 
@@ -32,11 +32,6 @@ QFont titleFont()
 QFont detailFont()
 {
     return OneLineText::systemFont(KeycapToggle::detailPixelSize, QFont::Normal);
-}
-
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
 QColor withAlpha(QColor c, qreal alpha)
@@ -133,13 +128,13 @@ void KeycapToggle::setSymbol(const QString& symbol)
 void KeycapToggle::updateHints()
 {
     const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
-    m_symbolItem->setSizeHint(ceilSize(symbol));
+    m_symbolItem->setSizeHint(symbol);
     // Room for either word, so the row does not move when the value flips.
     const QSizeF on = OneLineText::naturalSize(tr("On"), wordFont());
     const QSizeF off = OneLineText::naturalSize(tr("Off"), wordFont());
-    m_wordItem->setSizeHint(ceilSize(on.expandedTo(off)));
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
-    m_detailItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_detail, detailFont())));
+    m_wordItem->setSizeHint(on.expandedTo(off));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
+    m_detailItem->setSizeHint(OneLineText::naturalSize(m_detail, detailFont()));
     relayout();
 }
 
@@ -214,18 +209,8 @@ void KeycapToggle::paintLabel(QPainter& painter)
     }
     painter.setOpacity(base);
 
-    const QRectF titleBox = m_titleItem->rect();
-    const QFont font = titleFont();
-    if (on > 0) {
-        GlowEffect::paintGlow(
-            painter, OneLineText::paintedRect(titleBox, Qt::AlignLeft, m_title, font, kNoShrink),
-            withAlpha(VespBrand::lightPurple(), titleGlowOpacity * on), titleGlowRadius,
-            [&](QPainter& p) {
-                OneLineText::paint(p, titleBox, Qt::AlignLeft, m_title, font, Qt::black, kNoShrink);
-            });
-    }
-    OneLineText::paint(painter, titleBox, Qt::AlignLeft, m_title, font,
-                       EasedValue::mix(VespBrand::mutedText(), VespBrand::text(), on), kNoShrink);
+    KeyLabel::paintTitle(painter, m_titleItem->rect(), Qt::AlignLeft, m_title, titleFont(), on, on,
+                         kNoShrink);
     const qreal detailOpacity = offDetailOpacity + (onDetailOpacity - offDetailOpacity) * on;
     OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignLeft, m_detail, detailFont(),
                        withAlpha(VespBrand::mutedText(), detailOpacity), kNoShrink);

@@ -33,8 +33,6 @@ public:
     static constexpr qreal symbolGlowRadius = 6.0;
     static constexpr qreal offSymbolOpacity = 0.60;
     static constexpr qreal offWordOpacity = 0.70;
-    static constexpr qreal titleGlowOpacity = 0.45;
-    static constexpr qreal titleGlowRadius = 5.0;
     static constexpr qreal onDetailOpacity = 0.90;
     static constexpr qreal offDetailOpacity = 0.60;
     static constexpr std::chrono::milliseconds valueAnimationDuration{200};

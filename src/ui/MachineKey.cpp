@@ -1,15 +1,13 @@
 #include "MachineKey.h"
 
 #include "EasedValue.h"
-#include "GlowEffect.h"
+#include "KeyLabel.h"
 #include "KeycapShape.h"
 #include "OneLineText.h"
 #include "PaintedItem.h"
-#include "VespBrand.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 #include <utility>
 
 namespace vespera {
@@ -24,11 +22,6 @@ QFont titleFont()
 QFont detailFont()
 {
     return OneLineText::systemFont(MachineKey::detailPixelSize, QFont::Medium);
-}
-
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
 } // namespace
@@ -94,8 +87,8 @@ void MachineKey::setDetail(const QString& detail)
 
 void MachineKey::updateHints()
 {
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
-    m_detailItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_detail, detailFont())));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
+    m_detailItem->setSizeHint(OneLineText::naturalSize(m_detail, detailFont()));
     setAccessibleName(m_title);
     setAccessibleDescription(m_detail);
     relayout();
@@ -118,24 +111,9 @@ void MachineKey::paintLabel(QPainter& painter)
     KeycapShape(lit, hover).paint(painter, keycapRect());
 
     const qreal bright = 1 - (1 - lit) * (1 - hover);
-    const QRectF titleBox = m_titleItem->rect();
-    const QFont font = titleFont();
-    if (lit > 0) {
-        QColor glow = VespBrand::lightPurple();
-        glow.setAlphaF(static_cast<float>(titleGlowOpacity * lit));
-        GlowEffect::paintGlow(
-            painter, OneLineText::paintedRect(titleBox, Qt::AlignHCenter, m_title, font), glow,
-            titleGlowRadius, [&](QPainter& p) {
-                OneLineText::paint(p, titleBox, Qt::AlignHCenter, m_title, font, Qt::black);
-            });
-    }
-    OneLineText::paint(painter, titleBox, Qt::AlignHCenter, m_title, font,
-                       EasedValue::mix(VespBrand::mutedText(), VespBrand::text(), bright));
-
-    QColor idle = VespBrand::mutedText();
-    idle.setAlphaF(static_cast<float>(idleDetailOpacity));
-    OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignHCenter, m_detail, detailFont(),
-                       EasedValue::mix(idle, VespBrand::lightPurple(), lit));
+    KeyLabel::paintTitle(painter, m_titleItem->rect(), Qt::AlignHCenter, m_title, titleFont(), lit,
+                         bright);
+    KeyLabel::paintDetail(painter, m_detailItem->rect(), m_detail, detailFont(), lit);
 }
 
 } // namespace vespera

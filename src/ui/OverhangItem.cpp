@@ -6,36 +6,42 @@
 
 namespace vespera {
 
-namespace {
-
-QSize shrunk(QSize size, QMargins m)
-{
-    return {std::max(0, size.width() - m.left() - m.right()),
-            std::max(0, size.height() - m.top() - m.bottom())};
-}
-
-} // namespace
-
 OverhangItem::OverhangItem(QWidget* widget, QMargins overhang)
     : QWidgetItem(widget)
     , m_overhang(overhang)
 {}
 
+QSize OverhangItem::withoutOverhang(QSize size) const
+{
+    // Unbounded stays unbounded.
+    const int w = size.width() >= QLAYOUTSIZE_MAX
+                      ? size.width()
+                      : std::max(0, size.width() - m_overhang.left() - m_overhang.right());
+    const int h = size.height() >= QLAYOUTSIZE_MAX
+                      ? size.height()
+                      : std::max(0, size.height() - m_overhang.top() - m_overhang.bottom());
+    return {w, h};
+}
+
 QSize OverhangItem::sizeHint() const
 {
-    return shrunk(QWidgetItem::sizeHint(), m_overhang);
+    return withoutOverhang(QWidgetItem::sizeHint());
 }
 
 QSize OverhangItem::minimumSize() const
 {
-    return shrunk(QWidgetItem::minimumSize(), m_overhang);
+    return withoutOverhang(QWidgetItem::minimumSize());
 }
 
 QSize OverhangItem::maximumSize() const
 {
-    const QSize max = QWidgetItem::maximumSize();
-    return {max.width() >= QLAYOUTSIZE_MAX ? QLAYOUTSIZE_MAX : shrunk(max, m_overhang).width(),
-            max.height() >= QLAYOUTSIZE_MAX ? QLAYOUTSIZE_MAX : shrunk(max, m_overhang).height()};
+    return withoutOverhang(QWidgetItem::maximumSize());
+}
+
+int OverhangItem::heightForWidth(int width) const
+{
+    const int h = QWidgetItem::heightForWidth(width + m_overhang.left() + m_overhang.right());
+    return h < 0 ? h : std::max(0, h - m_overhang.top() - m_overhang.bottom());
 }
 
 void OverhangItem::setGeometry(const QRect& rect)

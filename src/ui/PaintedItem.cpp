@@ -3,17 +3,27 @@
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace vespera {
 
-PaintedItem::PaintedItem(QSize hint, Qt::Orientations expanding)
-    : m_hint(hint)
+namespace {
+
+QSize roundedUp(QSizeF s)
+{
+    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+}
+
+} // namespace
+
+PaintedItem::PaintedItem(QSizeF hint, Qt::Orientations expanding)
+    : m_hint(roundedUp(hint))
     , m_expanding(expanding)
 {}
 
-void PaintedItem::setSizeHint(QSize hint)
+void PaintedItem::setSizeHint(QSizeF hint)
 {
-    m_hint = hint;
+    m_hint = roundedUp(hint);
     invalidate();
 }
 

@@ -3,6 +3,7 @@
 #include <QLayoutItem>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 
 namespace vespera {
 
@@ -13,10 +14,11 @@ namespace vespera {
 class PaintedItem : public QLayoutItem {
 public:
     // `expanding`: the directions in which it takes all the space it is offered; in the
-    // others it keeps its hint and is placed by its alignment.
-    explicit PaintedItem(QSize hint, Qt::Orientations expanding = {});
+    // others it keeps its hint and is placed by its alignment. A fractional hint (a text's
+    // or a symbol's measured size) is rounded up to whole points.
+    explicit PaintedItem(QSizeF hint, Qt::Orientations expanding = {});
 
-    void setSizeHint(QSize hint);
+    void setSizeHint(QSizeF hint);
     // Narrowest it may become (a text that can be shrunk and cut); defaults to the hint.
     void setMinimumWidth(int width);
 

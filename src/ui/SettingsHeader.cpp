@@ -10,7 +10,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vespera {
 
@@ -26,20 +25,14 @@ QFont versionFont()
     return OneLineText::systemFont(SettingsHeader::versionPixelSize, QFont::Normal);
 }
 
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
-}
-
 } // namespace
 
 SettingsHeader::SettingsHeader(const QString& appVersion, QWidget* parent)
     : QWidget(parent)
     , m_versionText(tr("Version %1").arg(appVersion))
     , m_iconItem(new PaintedItem(QSize(static_cast<int>(iconSize), static_cast<int>(iconSize))))
-    , m_nameItem(new PaintedItem(ceilSize(OneLineText::naturalSize(productName, nameFont()))))
-    , m_versionItem(
-          new PaintedItem(ceilSize(OneLineText::naturalSize(m_versionText, versionFont()))))
+    , m_nameItem(new PaintedItem(OneLineText::naturalSize(productName, nameFont())))
+    , m_versionItem(new PaintedItem(OneLineText::naturalSize(m_versionText, versionFont())))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,7 @@
 #include "ActionKeys.h"
 #include "InactivityPanel.h"
 #include "KeycapButton.h"
-#include "OverhangWidgetItem.h"
+#include "OverhangItem.h"
 #include "PreferenceKeys.h"
 #include "SettingsBackground.h"
 #include "SettingsFooter.h"
@@ -69,7 +69,7 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     // Rows whose keys glow are larger than their place in the column by the glow's room.
     const auto addGlowing = [column](QWidget* row) {
         row->setContentsMargins(glowRoom);
-        column->addItem(new OverhangWidgetItem(row, glowRoom));
+        column->addItem(new OverhangItem(row, glowRoom));
     };
     addGlowing(m_header);
     addGlowing(m_preferenceKeys);

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vespera {
 
@@ -168,10 +167,7 @@ SimulatedMacControls::~SimulatedMacControls()
 
 PaintedItem* SimulatedMacControls::addCaption(QVBoxLayout* stack, const QString& text)
 {
-    const QSizeF size = OneLineText::naturalSize(text, captionFont());
-    auto* item = new PaintedItem(QSize(static_cast<int>(std::ceil(size.width())),
-                                       static_cast<int>(std::ceil(size.height()))),
-                                 Qt::Horizontal);
+    auto* item = new PaintedItem(OneLineText::naturalSize(text, captionFont()), Qt::Horizontal);
     item->setMinimumWidth(0);
     stack->addItem(item);
     m_captions.emplace_back(item, text);

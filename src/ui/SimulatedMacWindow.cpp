@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vespera {
 
@@ -28,11 +27,6 @@ QFont subtitleFont()
     return OneLineText::systemFont(SimulatedMacWindow::kSubtitlePixelSize, QFont::Medium);
 }
 
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
-}
-
 } // namespace
 
 SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
@@ -43,10 +37,9 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
     , m_keyboard(new BacklightKeyboardView(*m_history, controller, this))
     , m_plot(new HighPeriodPlot(*m_history, controller, this))
     , m_controls(new SimulatedMacControls(mac, updater, this))
-    , m_titleItem(
-          new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())), Qt::Horizontal))
-    , m_subtitleItem(new PaintedItem(ceilSize(OneLineText::naturalSize(subtitle, subtitleFont())),
-                                     Qt::Horizontal))
+    , m_titleItem(new PaintedItem(OneLineText::naturalSize(title, titleFont()), Qt::Horizontal))
+    , m_subtitleItem(
+          new PaintedItem(OneLineText::naturalSize(subtitle, subtitleFont()), Qt::Horizontal))
 {
     setWindowTitle(title);
     m_subtitleItem->setMinimumWidth(0);

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 
 namespace vespera {
 
@@ -19,11 +18,6 @@ namespace {
 QFont titleFont()
 {
     return OneLineText::systemFont(SplashSwitch::kTitlePixelSize, QFont::Medium);
-}
-
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
 } // namespace
@@ -36,8 +30,7 @@ SplashSwitch::SplashSwitch(const QString& title, bool on, std::function<void()> 
     , m_toggle(std::move(toggle))
     , m_ticker(new FrameTicker(timing, this))
     , m_knob(on ? 1.0 : 0.0)
-    , m_titleItem(
-          new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())), Qt::Horizontal))
+    , m_titleItem(new PaintedItem(OneLineText::naturalSize(title, titleFont()), Qt::Horizontal))
     , m_trackItem(new PaintedItem(kTrackSize))
 {
     SplashSwitchAccessible::install();

@@ -31,11 +31,6 @@ QFont descriptionFont()
     return OneLineText::systemFont(StepRow::kDescriptionPixelSize, QFont::Normal);
 }
 
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
-}
-
 } // namespace
 
 StepRow::StepRow(const QString& number, const QString& title, const QString& description, Icon icon,
@@ -48,10 +43,9 @@ StepRow::StepRow(const QString& number, const QString& title, const QString& des
     , m_badge(new PaintedItem(QSize(kBadgeDiameter, kBadgeDiameter)))
     , m_iconItem(new PaintedItem(QSize(kIconSize, kIconSize)))
     // The texts take the width they are given, so the column is as wide as its widest line.
-    , m_titleItem(
-          new PaintedItem(ceilSize(OneLineText::naturalSize(title, titleFont())), Qt::Horizontal))
-    , m_descriptionItem(new PaintedItem(
-          ceilSize(OneLineText::naturalSize(description, descriptionFont())), Qt::Horizontal))
+    , m_titleItem(new PaintedItem(OneLineText::naturalSize(title, titleFont()), Qt::Horizontal))
+    , m_descriptionItem(
+          new PaintedItem(OneLineText::naturalSize(description, descriptionFont()), Qt::Horizontal))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

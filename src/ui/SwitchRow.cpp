@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vespera {
 
@@ -28,11 +27,6 @@ QFont detailFont()
 QFont wordFont()
 {
     return OneLineText::systemFont(SwitchRow::wordPixelSize, QFont::DemiBold);
-}
-
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
 // Row labels are cut, never shrunk.
@@ -113,12 +107,12 @@ void SwitchRow::setDetail(const std::optional<QString>& detail)
 
 void SwitchRow::updateHints()
 {
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
     // The detail line is in the column only while there is a detail, so a row without
     // one is a line shorter.
     const bool hasDetail = m_detail.has_value();
     if (hasDetail) {
-        m_detailItem->setSizeHint(ceilSize(OneLineText::naturalSize(*m_detail, detailFont())));
+        m_detailItem->setSizeHint(OneLineText::naturalSize(*m_detail, detailFont()));
         if (m_text->indexOf(m_detailItem) < 0)
             m_text->addItem(m_detailItem);
     } else if (m_text->indexOf(m_detailItem) >= 0) {

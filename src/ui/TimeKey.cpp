@@ -1,15 +1,13 @@
 #include "TimeKey.h"
 
 #include "EasedValue.h"
-#include "GlowEffect.h"
+#include "KeyLabel.h"
 #include "KeycapShape.h"
 #include "OneLineText.h"
 #include "PaintedItem.h"
-#include "VespBrand.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 #include <utility>
 
 namespace vespera {
@@ -24,11 +22,6 @@ QFont titleFont()
 QFont detailFont()
 {
     return OneLineText::systemFont(TimeKey::detailPixelSize, QFont::Medium);
-}
-
-QSize ceilSize(QSizeF s)
-{
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
 }
 
 } // namespace
@@ -106,10 +99,10 @@ void TimeKey::setAction(std::function<void()> action)
 
 void TimeKey::updateHints()
 {
-    m_titleItem->setSizeHint(ceilSize(OneLineText::naturalSize(m_title, titleFont())));
+    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
     const int detailIndex = m_stack->indexOf(m_detailItem);
     if (m_detail) {
-        m_detailItem->setSizeHint(ceilSize(OneLineText::naturalSize(*m_detail, detailFont())));
+        m_detailItem->setSizeHint(OneLineText::naturalSize(*m_detail, detailFont()));
         if (detailIndex < 0)
             m_stack->insertItem(m_stack->indexOf(m_titleItem) + 1, m_detailItem);
     } else if (detailIndex >= 0) {
@@ -137,26 +130,10 @@ void TimeKey::paintLabel(QPainter& painter)
 
     // Bright while selected or hovered: the title takes whichever weighs more.
     const qreal bright = 1 - (1 - selected) * (1 - hover);
-    const QRectF titleBox = m_titleItem->rect();
-    const QFont font = titleFont();
-    if (selected > 0) {
-        QColor glow = VespBrand::lightPurple();
-        glow.setAlphaF(static_cast<float>(titleGlowOpacity * selected));
-        GlowEffect::paintGlow(
-            painter, OneLineText::paintedRect(titleBox, Qt::AlignHCenter, m_title, font), glow,
-            titleGlowRadius, [&](QPainter& p) {
-                OneLineText::paint(p, titleBox, Qt::AlignHCenter, m_title, font, Qt::black);
-            });
-    }
-    OneLineText::paint(painter, titleBox, Qt::AlignHCenter, m_title, font,
-                       EasedValue::mix(VespBrand::mutedText(), VespBrand::text(), bright));
-
-    if (m_detail) {
-        QColor idle = VespBrand::mutedText();
-        idle.setAlphaF(static_cast<float>(idleDetailOpacity));
-        OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignHCenter, *m_detail, detailFont(),
-                           EasedValue::mix(idle, VespBrand::lightPurple(), selected));
-    }
+    KeyLabel::paintTitle(painter, m_titleItem->rect(), Qt::AlignHCenter, m_title, titleFont(),
+                         selected, bright);
+    if (m_detail)
+        KeyLabel::paintDetail(painter, m_detailItem->rect(), *m_detail, detailFont(), selected);
 }
 
 } // namespace vespera

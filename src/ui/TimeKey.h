@@ -25,9 +25,6 @@ public:
     static constexpr int spacing = 2;
     static constexpr int titlePixelSize = 12;
     static constexpr int detailPixelSize = 10;
-    static constexpr qreal titleGlowOpacity = 0.45;
-    static constexpr qreal titleGlowRadius = 5.0;
-    static constexpr qreal idleDetailOpacity = 0.70;
     static constexpr std::chrono::milliseconds selectionAnimationDuration{150};
 
     TimeKey(const QString& title, const std::optional<QString>& detail, bool selected,

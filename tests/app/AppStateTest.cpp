@@ -2,6 +2,7 @@
 
 #include "SimAppServices.h"
 #include "app/PowerStateObserver.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

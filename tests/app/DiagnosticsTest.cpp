@@ -3,6 +3,7 @@
 #include "SimAppServices.h"
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

@@ -43,7 +43,8 @@ const std::vector<std::uint64_t> defaultSeeds{1, 2, 3, 20240607};
 constexpr std::size_t recentEventsKept = 40;
 // A returning user types for this long, then the level must be back.
 constexpr double settleSeconds = 20;
-constexpr double subMinimumSettleSeconds = 300;
+// A sub-minimum level goes through darkness and a slow climb of a few seconds first.
+constexpr double subMinimumSettleSeconds = 30;
 constexpr float standardTolerance = 0.005f;
 constexpr int holdTolerance = 3; // high-period units around the target
 

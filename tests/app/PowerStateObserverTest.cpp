@@ -1,5 +1,6 @@
 #include "app/PowerStateObserver.h"
 
+#include "common/QtPrinters.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 

@@ -2,6 +2,7 @@
 #include "UpdatesLogCapture.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

@@ -2,6 +2,7 @@
 
 #include "SimAppServices.h"
 #include "UpdatesLogCapture.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 
 #include <QSignalSpy>

@@ -572,5 +572,55 @@ TEST(ControllerTest, OnTheSimulatedBacklightEveryLevelIsCaughtAndHeldNearItsTarg
     }
 }
 
+// Turning off from a bright level and picking a sub-minimum level at once: the fade to dark
+// still runs when the delayed start comes, and a climb started then would be caught far
+// above the target.
+TEST(ControllerTest, SubMinimumLevelRightAfterTurningOffWaitsForDarkBeforeClimbing)
+{
+    struct Case {
+        const char* name;
+        int brightLevel;
+        double gap; // seconds between turning off and picking the level
+    };
+    const Case cases[] = {{"from full, at once", 26, 0.0},
+                          {"from 13, after 0.1 s", 13, 0.1},
+                          {"from 20, after 1 s", 20, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.build(Driver::Simulated);
+        rig.controller().setLevel(c.brightLevel);
+        rig.advance(5);
+        rig.controller().setLevel(0);
+        rig.advance(c.gap);
+        rig.mark();
+        rig.controller().setLevel(10);
+        rig.advance(30);
+        EXPECT_NEAR(rig.mac.highPeriod(), 12, 3) << "held far from the target";
+        // The climb itself starts only from darkness.
+        const QStringList names = rig.names();
+        const auto climb = names.indexOf(QStringLiteral("set(0.022, 20000)"));
+        ASSERT_GE(climb, 0);
+    }
+}
+
+// A level applied again while the previous change is still on its way to dark (a wake's
+// second resume does exactly that): the backlight is above the target, so a fast climb
+// would be caught at once too bright.
+TEST(ControllerTest, LevelAppliedAgainBeforeItReachedDarkStillSettlesOnItsTarget)
+{
+    Rig rig;
+    rig.build(Driver::Simulated);
+    rig.controller().setLevel(10);
+    rig.advance(30);
+    ASSERT_NEAR(rig.mac.highPeriod(), 12, 2);
+    rig.controller().setLevel(3);
+    rig.advance(0.05);
+    ASSERT_GT(rig.mac.highPeriod(), 5 + KeyboardBrightnessController::holdBreathing);
+    rig.controller().setLevel(3);
+    rig.advance(15); // through darkness and the slow climb; a hold caught too high takes minutes
+    EXPECT_NEAR(rig.mac.highPeriod(), 5, 2);
+}
+
 } // namespace
 } // namespace vespera

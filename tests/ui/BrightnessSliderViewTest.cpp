@@ -1,6 +1,7 @@
 #include "ui/BrightnessSliderView.h"
 
 #include "PanelTestSupport.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"

@@ -1,6 +1,7 @@
 #include "ui/InactivityPanel.h"
 
 #include "SettingsTestRig.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "ui/SwitchRow.h"
 #include "ui/TimeKey.h"

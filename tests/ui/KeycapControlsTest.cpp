@@ -1,3 +1,4 @@
+#include "common/QtPrinters.h"
 #include "ui/ActionKey.h"
 #include "ui/KeycapShape.h"
 #include "ui/KeycapToggle.h"

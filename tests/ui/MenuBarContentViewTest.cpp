@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AppServices.h"

@@ -1,5 +1,7 @@
 #include "ui/MenuBarIcon.h"
 
+#include "common/QtPrinters.h"
+
 #include <QPointF>
 #include <cmath>
 #include <gtest/gtest.h>

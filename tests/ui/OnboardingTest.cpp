@@ -2,6 +2,7 @@
 // virtual clock, the switches acting on the login item and the user defaults, and the
 // request to close at the end.
 #include "app/ProductLinks.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"

@@ -1,5 +1,7 @@
 #include "ui/OneLineText.h"
 
+#include "common/QtPrinters.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>

@@ -1,6 +1,7 @@
 #include "SettingsTestRig.h"
 #include "app/Diagnostics.h"
 #include "app/ProductLinks.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "ui/ActionKey.h"
 #include "ui/ActionKeys.h"

@@ -2,6 +2,7 @@
 
 #include "PanelTestSupport.h"
 #include "SettingsTestRig.h"
+#include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "ui/ActionKeys.h"

@@ -2,6 +2,7 @@
 // its controls do to the machine, and that closing it only hides it.
 #include "ui/SimulatedMacWindow.h"
 
+#include "common/QtPrinters.h"
 #include "engine/InputActivity.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/InputEventSource.h"

@@ -1,5 +1,6 @@
 // The pieces the onboarding pages are built from: the frame ticker and its timed curves,
 // the switch, the step row, wrapped text and the layout place for a glowing title.
+#include "common/QtPrinters.h"
 #include "platform/sim/VirtualScheduler.h"
 #include "ui/BrandText.h"
 #include "ui/FrameTicker.h"

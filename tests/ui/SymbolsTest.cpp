@@ -1,5 +1,7 @@
 #include "ui/Symbols.h"
 
+#include "common/QtPrinters.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -6,14 +6,22 @@
 
 namespace vespera::sim {
 
+namespace {
+
+QString fromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 SimFrameworkState::SimFrameworkState(const platform::Clock& clock, SimBrightnessService& service,
                                      const Faults& faults)
     : m_clock(clock)
     , m_service(service)
     , m_faults(faults) {}
 
-void SimFrameworkState::record(const char* selector, QVariantList arguments) {
-    m_messages.push_back({m_clock.uptime(), QString::fromLatin1(selector), std::move(arguments)});
+void SimFrameworkState::record(std::string_view selector, QVariantList arguments) {
+    m_messages.push_back({m_clock.uptime(), fromLatin1(selector), std::move(arguments)});
     // A copy, so an observer may remove itself while it is called.
     const auto observers = m_messageObservers;
     const SentMessage message = m_messages.back();
@@ -31,8 +39,8 @@ void SimFrameworkState::removeMessageObserver(int id) {
     std::erase_if(m_messageObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
-void SimFrameworkState::recordUnrecognised(const char* selector) {
-    m_unrecognised.push_back({m_clock.uptime(), QString::fromLatin1(selector), {}});
+void SimFrameworkState::recordUnrecognised(std::string_view selector) {
+    m_unrecognised.push_back({m_clock.uptime(), fromLatin1(selector), {}});
 }
 
 void SimFrameworkState::clearMessages() {

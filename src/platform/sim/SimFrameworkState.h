@@ -35,8 +35,8 @@ public:
     const Faults& faults() const { return m_faults; }
 
     // --- records ---
-    void record(const char* selector, QVariantList arguments);
-    void recordUnrecognised(const char* selector);
+    void record(std::string_view selector, QVariantList arguments);
+    void recordUnrecognised(std::string_view selector);
     const std::vector<SentMessage>& messages() const { return m_messages; }
     const std::vector<SentMessage>& unrecognised() const { return m_unrecognised; }
     void clearMessages();

@@ -10,18 +10,12 @@ namespace vespera::sim {
 
 namespace {
 
-constexpr const char* copyIDs = "copyKeyboardBacklightIDs";
-constexpr const char* setFading = "setBrightness:fadeSpeed:commit:forKeyboard:";
-constexpr const char* setPlain = "setBrightness:forKeyboard:";
-constexpr const char* getBrightness = "brightnessForKeyboard:";
-constexpr const char* enableAuto = "enableAutoBrightness:forKeyboard:";
-constexpr const char* suspendDimming = "suspendIdleDimming:forKeyboard:";
-constexpr const char* getIdleDimTime = "idleDimTimeForKeyboard:";
-constexpr const char* registerKeys = "registerNotificationForKeys:keyboardID:block:";
+namespace names = platform::selectors;
 
-constexpr std::array<const char*, 8> selectors = {copyIDs,        setFading,   setPlain,
-                                                  getBrightness,  enableAuto,  suspendDimming,
-                                                  getIdleDimTime, registerKeys};
+constexpr std::array<std::string_view, 8> selectors = {
+    names::copyKeyboardBacklightIDs, names::setBrightnessFadeSpeed, names::setBrightness,
+    names::brightnessForKeyboard,    names::enableAutoBrightness,   names::suspendIdleDimming,
+    names::idleDimTimeForKeyboard,   names::registerNotificationForKeys};
 
 } // namespace
 
@@ -37,13 +31,14 @@ SimKeyboardBrightnessClient::~SimKeyboardBrightnessClient() {
 }
 
 bool SimKeyboardBrightnessClient::respondsToSelector(std::string_view selector) const {
-    for (const char* s : selectors)
+    for (const std::string_view s : selectors)
         if (selector == s)
-            return !m_state.faults().missingMessages.contains(QString::fromLatin1(s));
+            return !m_state.faults().missingMessages.contains(
+                QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())));
     return false;
 }
 
-bool SimKeyboardBrightnessClient::accept(const char* selector) {
+bool SimKeyboardBrightnessClient::accept(std::string_view selector) {
     if (!*m_libraryOpen)
         m_state.noteMessageAfterClose();
     if (!respondsToSelector(selector)) {
@@ -58,9 +53,9 @@ bool SimKeyboardBrightnessClient::isOurKeyboard(quint64 keyboard) const {
 }
 
 QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs() {
-    if (!accept(copyIDs))
+    if (!accept(names::copyKeyboardBacklightIDs))
         return {};
-    m_state.record(copyIDs, {});
+    m_state.record(names::copyKeyboardBacklightIDs, {});
     const QVariant id = QVariant::fromValue(SimFrameworkState::keyboardID);
     switch (m_state.faults().identifiers) {
     case Faults::Identifiers::Normal:
@@ -79,9 +74,9 @@ QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs() {
 
 bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint64 fadeSpeed,
                                                          bool commit, quint64 keyboard) {
-    if (!accept(setFading))
+    if (!accept(names::setBrightnessFadeSpeed))
         return false;
-    m_state.record(setFading, {brightness, fadeSpeed, commit, keyboard});
+    m_state.record(names::setBrightnessFadeSpeed, {brightness, fadeSpeed, commit, keyboard});
     // Another keyboard's backlight is not the one this machine shows.
     if (isOurKeyboard(keyboard))
         m_state.service().fadeTo(m_state.clock().uptime(), static_cast<double>(brightness),
@@ -90,51 +85,51 @@ bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint6
 }
 
 void SimKeyboardBrightnessClient::setBrightness(float brightness, quint64 keyboard) {
-    if (!accept(setPlain))
+    if (!accept(names::setBrightness))
         return;
-    m_state.record(setPlain, {brightness, keyboard});
+    m_state.record(names::setBrightness, {brightness, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.service().jumpTo(m_state.clock().uptime(), static_cast<double>(brightness));
 }
 
 float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard) {
-    if (!accept(getBrightness))
+    if (!accept(names::brightnessForKeyboard))
         return 0;
-    m_state.record(getBrightness, {keyboard});
+    m_state.record(names::brightnessForKeyboard, {keyboard});
     if (!isOurKeyboard(keyboard))
         return 0;
     return static_cast<float>(m_state.service().brightnessAt(m_state.clock().uptime()));
 }
 
 void SimKeyboardBrightnessClient::enableAutoBrightness(bool enabled, quint64 keyboard) {
-    if (!accept(enableAuto))
+    if (!accept(names::enableAutoBrightness))
         return;
-    m_state.record(enableAuto, {enabled, keyboard});
+    m_state.record(names::enableAutoBrightness, {enabled, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.autoBrightnessEnabled = enabled;
 }
 
 void SimKeyboardBrightnessClient::suspendIdleDimming(bool suspended, quint64 keyboard) {
-    if (!accept(suspendDimming))
+    if (!accept(names::suspendIdleDimming))
         return;
-    m_state.record(suspendDimming, {suspended, keyboard});
+    m_state.record(names::suspendIdleDimming, {suspended, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.idleDimmingSuspended = suspended;
 }
 
 double SimKeyboardBrightnessClient::idleDimTimeForKeyboard(quint64 keyboard) {
-    if (!accept(getIdleDimTime))
+    if (!accept(names::idleDimTimeForKeyboard))
         return 0;
-    m_state.record(getIdleDimTime, {keyboard});
+    m_state.record(names::idleDimTimeForKeyboard, {keyboard});
     return isOurKeyboard(keyboard) ? m_state.idleDimTime : 0;
 }
 
 void SimKeyboardBrightnessClient::registerNotificationForKeys(const QStringList& keys,
                                                               quint64 keyboard,
                                                               NotificationBlock block) {
-    if (!accept(registerKeys))
+    if (!accept(names::registerNotificationForKeys))
         return;
-    m_state.record(registerKeys, {keys, keyboard});
+    m_state.record(names::registerNotificationForKeys, {keys, keyboard});
     m_state.addRegistration(keys, keyboard, std::move(block));
 }
 

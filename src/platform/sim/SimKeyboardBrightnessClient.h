@@ -32,7 +32,7 @@ public:
 
 private:
     // True when the message may go ahead; records an unrecognised one otherwise.
-    bool accept(const char* selector);
+    bool accept(std::string_view selector);
     bool isOurKeyboard(quint64 keyboard) const;
 
     SimFrameworkState& m_state;

@@ -27,4 +27,4 @@ screenshots: build
 	@scripts/screenshots.sh $(BUILD)
 
 format:
-	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -3,13 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
-
 
 namespace vespera {
 

@@ -28,7 +28,7 @@ struct SimulatedMachine::Impl {
     sim::RealTimeDriver driver{mac.scheduler()};
     platform::BuildBundleInfo bundle;
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
-                                             QCoreApplication::applicationFilePath()};
+                                              QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
     platform::QtSavePanel savePanel;
     platform::XdgEmailComposer mail;
@@ -54,8 +54,11 @@ platform::Platform SimulatedMachine::platform()
 platform::AppServices SimulatedMachine::appServices()
 {
     // The machine's model and system version are the simulated Mac's; the rest is real.
-    return {d->loginItem, d->mac.updateFramework(), d->mac.windows(), d->bundle, d->mac.bundle(),
-            d->clipboard, d->savePanel,             d->mail,          d->urlOpener};
+    return {d->loginItem,     d->mac.updateFramework(),
+            d->mac.windows(), d->bundle,
+            d->mac.bundle(),  d->clipboard,
+            d->savePanel,     d->mail,
+            d->urlOpener};
 }
 
 sim::SimulatedMac& SimulatedMachine::mac()

@@ -23,8 +23,7 @@ SplashAppDelegate::SplashAppDelegate(const platform::Platform& platform,
                                      const platform::AppServices& services, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Impl>(Impl{platform, services, nullptr, nullptr}))
-{
-}
+{}
 
 SplashAppDelegate::~SplashAppDelegate() = default;
 
@@ -39,8 +38,7 @@ namespace {
 
 // Deletes a window once control is back in the event loop: the request to release it may
 // come from inside one of its own handlers.
-template <typename Window>
-void release(std::unique_ptr<Window>& window)
+template <typename Window> void release(std::unique_ptr<Window>& window)
 {
     if (window) {
         window->hide();
@@ -53,8 +51,8 @@ void release(std::unique_ptr<Window>& window)
 void SplashAppDelegate::showSplash()
 {
     release(d->splashWindow);
-    d->splashWindow = std::make_unique<SplashWindow>(d->platform, d->services,
-                                                     [this] { dismissSplash(); });
+    d->splashWindow =
+        std::make_unique<SplashWindow>(d->platform, d->services, [this] { dismissSplash(); });
     connect(d->splashWindow.get(), &SplashWindow::finished, this, [this] {
         release(d->splashWindow);
         // Here a Mac switches to having no Dock icon; a Linux desktop has no such switch.

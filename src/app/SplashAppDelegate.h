@@ -5,16 +5,12 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <memory>
-
-
 
 namespace vespera {
 
 class SettingsWindow;
 class SplashWindow;
-
 
 namespace platform {
 struct AppServices;

@@ -20,8 +20,7 @@ VespApp::VespApp(const platform::Platform& platform, const platform::AppServices
     , m_updateReminder(std::make_unique<UpdateReminder>(platform, services.windows))
     , m_updaterController(services.updateFramework.makeStandardUpdaterController(
           true, *m_updateReminder, *m_updateReminder))
-{
-}
+{}
 
 // Members go in reverse order: the scene first, the updater before its delegate.
 VespApp::~VespApp() = default;

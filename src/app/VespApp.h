@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 

@@ -1,6 +1,6 @@
+#include "app/AppState.h"
 #include "app/SimulatedMachine.h"
 #include "app/VespApp.h"
-#include "app/AppState.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/SimulatedMacWindow.h"

@@ -5,8 +5,8 @@
 
 namespace vespera::platform {
 
-using IOObject = quint32;   // io_object_t: registry entries, iterators and connections
-using KernReturn = qint32;  // kern_return_t
+using IOObject = quint32;  // io_object_t: registry entries, iterators and connections
+using KernReturn = qint32; // kern_return_t
 constexpr KernReturn kernSuccess = 0;
 
 struct ServiceMatching {
@@ -14,8 +14,8 @@ struct ServiceMatching {
     By by = By::Name;
     QString value;
 
-    static ServiceMatching name(const QString& n) { return {By::Name, n}; }       // IOServiceNameMatching
-    static ServiceMatching ofClass(const QString& c) { return {By::Class, c}; }   // IOServiceMatching
+    static ServiceMatching name(const QString& n) { return {By::Name, n}; } // IOServiceNameMatching
+    static ServiceMatching ofClass(const QString& c) { return {By::Class, c}; } // IOServiceMatching
 };
 
 // The I/O registry on the default main port. Every handle returned is owned by the caller

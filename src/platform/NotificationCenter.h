@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace vespera::platform {
@@ -18,7 +17,7 @@ inline const QString applicationDidBecomeActive =
 // A notification centre whose observers run on the main thread (the main operation queue).
 class NotificationCenter {
 public:
-    using Token = quint64;   // 0 is never a valid token
+    using Token = quint64; // 0 is never a valid token
 
     virtual ~NotificationCenter() = default;
     virtual Token addObserver(const QString& name, std::function<void()> block) = 0;

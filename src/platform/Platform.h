@@ -20,8 +20,8 @@ struct Platform {
     IORegistry& registry;
     Display& display;
     InputEventSource& input;
-    NotificationCenter& workspaceCenter;   // NSWorkspace's notification centre
-    NotificationCenter& defaultCenter;     // the application's default centre
+    NotificationCenter& workspaceCenter; // NSWorkspace's notification centre
+    NotificationCenter& defaultCenter;   // the application's default centre
 };
 
 } // namespace vespera::platform

@@ -3,7 +3,6 @@
 #include "TimerHandle.h"
 
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 
@@ -12,9 +11,9 @@ class QObject;
 namespace vespera::platform {
 
 struct TimerSpec {
-    double after = 0;                // seconds to the first firing
-    std::optional<double> interval;  // repeat period; none for a one-shot
-    double leeway = 0;               // how late the platform may fire it, in seconds
+    double after = 0;               // seconds to the first firing
+    std::optional<double> interval; // repeat period; none for a one-shot
+    double leeway = 0;              // how late the platform may fire it, in seconds
 };
 
 // Every timer and every hop onto the main thread goes through here, so tests can run on
@@ -23,7 +22,8 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
 
-    [[nodiscard]] virtual TimerHandle schedule(const TimerSpec& spec, std::function<void()> fn) = 0;
+    [[nodiscard]] virtual TimerHandle schedule(const TimerSpec& timer,
+                                               std::function<void()> fn) = 0;
     // Queues fn onto the main thread. Safe to call from any thread.
     virtual void post(std::function<void()> fn) = 0;
     // Fire-and-forget delayed work on the main thread (dispatch_after's role).

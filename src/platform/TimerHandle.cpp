@@ -6,13 +6,11 @@ namespace vespera::platform {
 
 TimerHandle::TimerHandle(std::shared_ptr<Token> token)
     : m_token(std::move(token))
-{
-}
+{}
 
 TimerHandle::TimerHandle(TimerHandle&& other) noexcept
     : m_token(std::exchange(other.m_token, nullptr))
-{
-}
+{}
 
 TimerHandle& TimerHandle::operator=(TimerHandle&& other) noexcept
 {

@@ -7,8 +7,7 @@ namespace vespera {
 
 Appearance appearanceOf(const QPalette& palette)
 {
-    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::Dark
-                                                              : Appearance::Light;
+    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::Dark : Appearance::Light;
 }
 
 Appearance currentAppearance()

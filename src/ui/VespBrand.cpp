@@ -11,14 +11,38 @@ QColor fromRgb(quint32 rgb, double opacity)
                             static_cast<float>((rgb & 0xFF) / 255.0), static_cast<float>(opacity));
 }
 
-QColor background() { return fromRgb(0x0A0A0F); }
-QColor subtleBg() { return fromRgb(0x111118); }
-QColor border() { return fromRgb(0x1E1E2E); }
-QColor text() { return fromRgb(0xE4E4EF); }
-QColor mutedText() { return fromRgb(0xB4B4CA); }
-QColor purple() { return fromRgb(0x7C5CFC); }
-QColor cyan() { return fromRgb(0x00D4FF); }
-QColor lightPurple() { return fromRgb(0xA78BFA); }
+QColor background()
+{
+    return fromRgb(0x0A0A0F);
+}
+QColor subtleBg()
+{
+    return fromRgb(0x111118);
+}
+QColor border()
+{
+    return fromRgb(0x1E1E2E);
+}
+QColor text()
+{
+    return fromRgb(0xE4E4EF);
+}
+QColor mutedText()
+{
+    return fromRgb(0xB4B4CA);
+}
+QColor purple()
+{
+    return fromRgb(0x7C5CFC);
+}
+QColor cyan()
+{
+    return fromRgb(0x00D4FF);
+}
+QColor lightPurple()
+{
+    return fromRgb(0xA78BFA);
+}
 
 } // namespace VespBrand
 

@@ -13,8 +13,7 @@ public:
     constexpr AdaptiveColor(quint32 light, quint32 dark)
         : m_light(light)
         , m_dark(dark)
-    {
-    }
+    {}
     QColor resolve(Appearance appearance) const;
     QColor resolve() const { return resolve(currentAppearance()); }
 
@@ -27,14 +26,14 @@ private:
 // windows; accent and nightVision follow the system appearance.
 namespace VespBrand {
 
-QColor background();   // 0x0A0A0F
-QColor subtleBg();     // 0x111118
-QColor border();       // 0x1E1E2E
-QColor text();         // 0xE4E4EF
-QColor mutedText();    // 0xB4B4CA
-QColor purple();       // 0x7C5CFC
-QColor cyan();         // 0x00D4FF
-QColor lightPurple();  // 0xA78BFA
+QColor background();  // 0x0A0A0F
+QColor subtleBg();    // 0x111118
+QColor border();      // 0x1E1E2E
+QColor text();        // 0xE4E4EF
+QColor mutedText();   // 0xB4B4CA
+QColor purple();      // 0x7C5CFC
+QColor cyan();        // 0x00D4FF
+QColor lightPurple(); // 0xA78BFA
 
 inline constexpr AdaptiveColor accent{0x5B3FE0, 0xA78BFA};
 inline constexpr AdaptiveColor nightVision{0x177A33, 0x32D74B};

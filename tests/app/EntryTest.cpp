@@ -14,11 +14,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTest>
-
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 namespace vespera {

@@ -32,14 +32,16 @@ const ExecCase execCases[] = {
     {"empty", "", std::nullopt},
 };
 
-TEST(DesktopEntryTest, ExecValueQuotesAndEscapesAsTheFormatRequires) {
+TEST(DesktopEntryTest, ExecValueQuotesAndEscapesAsTheFormatRequires)
+{
     for (const auto& c : execCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DesktopEntry::execValue({c.program}), c.value);
     }
 }
 
-TEST(DesktopEntryTest, ExecValueReadsBackAsTheSameProgram) {
+TEST(DesktopEntryTest, ExecValueReadsBackAsTheSameProgram)
+{
     for (const auto& c : execCases) {
         if (!c.value)
             continue;
@@ -48,7 +50,8 @@ TEST(DesktopEntryTest, ExecValueReadsBackAsTheSameProgram) {
     }
 }
 
-TEST(DesktopEntryTest, SplitsCommandLinesOthersWrite) {
+TEST(DesktopEntryTest, SplitsCommandLinesOthersWrite)
+{
     const struct {
         const char* name;
         QString value;
@@ -65,14 +68,16 @@ TEST(DesktopEntryTest, SplitsCommandLinesOthersWrite) {
     }
 }
 
-TEST(DesktopEntryTest, StringEscapesRoundTrip) {
+TEST(DesktopEntryTest, StringEscapesRoundTrip)
+{
     const QString value = QStringLiteral(" lead\\back\nnew\ttab\rcr");
     EXPECT_EQ(DesktopEntry::escapeString(value),
               QStringLiteral("\\slead\\\\back\\nnew\\ttab\\rcr"));
     EXPECT_EQ(DesktopEntry::unescapeString(DesktopEntry::escapeString(value)), value);
 }
 
-TEST(DesktopEntryTest, ReadsOnlyTheDesktopEntryGroup) {
+TEST(DesktopEntryTest, ReadsOnlyTheDesktopEntryGroup)
+{
     const QString text = QStringLiteral("# comment\r\n"
                                         "[Desktop Action Other]\n"
                                         "Hidden=true\n"

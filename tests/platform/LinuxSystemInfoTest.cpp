@@ -17,7 +17,8 @@ class PrivateDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(root.isValid()); }
 
-    QString makeDirectory(const QString& name, mode_t mode) const {
+    QString makeDirectory(const QString& name, mode_t mode) const
+    {
         const QString path = root.path() + u'/' + name;
         EXPECT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0);
         EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); // past the umask
@@ -28,7 +29,8 @@ protected:
     const uid_t me = ::geteuid();
 };
 
-TEST_F(PrivateDirectoryTest, AcceptsOnlyAPrivateDirectoryOfTheUser) {
+TEST_F(PrivateDirectoryTest, AcceptsOnlyAPrivateDirectoryOfTheUser)
+{
     const QString good = makeDirectory("good", S_IRWXU);
     const QString file = root.path() + "/file";
     QFile(file).open(QIODevice::WriteOnly);
@@ -59,7 +61,8 @@ TEST_F(PrivateDirectoryTest, AcceptsOnlyAPrivateDirectoryOfTheUser) {
     }
 }
 
-TEST_F(PrivateDirectoryTest, CreatesAMissingDirectoryForTheUserOnly) {
+TEST_F(PrivateDirectoryTest, CreatesAMissingDirectoryForTheUserOnly)
+{
     const QString path = root.path() + "/fresh";
     ASSERT_EQ(LinuxSystemInfo::privateDirectory(path, me, true), path);
     struct stat info {};
@@ -70,7 +73,8 @@ TEST_F(PrivateDirectoryTest, CreatesAMissingDirectoryForTheUserOnly) {
     EXPECT_FALSE(LinuxSystemInfo::privateDirectory(loose, me, true));
 }
 
-TEST_F(PrivateDirectoryTest, TemporaryDirectoryPrefersAUsableRuntimeDirectory) {
+TEST_F(PrivateDirectoryTest, TemporaryDirectoryPrefersAUsableRuntimeDirectory)
+{
     const QString runtime = makeDirectory("runtime", S_IRWXU);
     const QString tempRoot = makeDirectory("tmp", S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX);
     const QString fallback = tempRoot + "/vespera-" + QString::number(me);
@@ -95,7 +99,8 @@ TEST_F(PrivateDirectoryTest, TemporaryDirectoryPrefersAUsableRuntimeDirectory) {
     EXPECT_FALSE(LinuxSystemInfo({}, tempRoot).temporaryDirectory());
 }
 
-TEST(LinuxSystemInfoTest, ParsesVersionsIntoThreeNumbers) {
+TEST(LinuxSystemInfoTest, ParsesVersionsIntoThreeNumbers)
+{
     const struct {
         QString text;
         int major, minor, patch;
@@ -112,7 +117,8 @@ TEST(LinuxSystemInfoTest, ParsesVersionsIntoThreeNumbers) {
     }
 }
 
-TEST(LinuxSystemInfoTest, ModelComesFromTheFirstFileWithText) {
+TEST(LinuxSystemInfoTest, ModelComesFromTheFirstFileWithText)
+{
     QTemporaryDir root;
     const auto write = [&](const char* name, const QByteArray& bytes) {
         const QString path = root.path() + u'/' + name;

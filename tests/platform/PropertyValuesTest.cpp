@@ -17,13 +17,15 @@ struct ValueCase {
     std::optional<bool> boolean;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) {
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class PropertyValueConversions : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(PropertyValueConversions, Convert) {
+TEST_P(PropertyValueConversions, Convert)
+{
     const auto& c = GetParam();
     EXPECT_EQ(isNumber(c.value), c.number);
     EXPECT_EQ(toSignedInteger(c.value), c.integer);
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(PropertyValues, NaNIsANumberButNoInteger) {
+TEST(PropertyValues, NaNIsANumberButNoInteger)
+{
     const QVariant v(nan);
     EXPECT_TRUE(isNumber(v));
     EXPECT_FALSE(toSignedInteger(v).has_value());

@@ -11,7 +11,8 @@ using vespera::platform::TimerHandle;
 
 namespace {
 
-TEST(QtScheduler, HandlesReportActivityAndCancel) {
+TEST(QtScheduler, HandlesReportActivityAndCancel)
+{
     QtScheduler scheduler;
     int fired = 0;
     TimerHandle oneShot = scheduler.singleShot(60, 0.05, [&] { ++fired; });
@@ -32,7 +33,8 @@ TEST(QtScheduler, HandlesReportActivityAndCancel) {
     EXPECT_EQ(fired, 0);
 }
 
-TEST(QtScheduler, PostRunsOnTheEventLoopFromAnyThread) {
+TEST(QtScheduler, PostRunsOnTheEventLoopFromAnyThread)
+{
     QtScheduler scheduler;
     std::vector<int> order;
     scheduler.post([&] { order.push_back(1); });
@@ -50,7 +52,8 @@ TEST(QtScheduler, PostRunsOnTheEventLoopFromAnyThread) {
     EXPECT_FALSE(ran);
 }
 
-TEST(QtScheduler, RepeatingTimerFiresAndCanCancelItselfFromItsCallback) {
+TEST(QtScheduler, RepeatingTimerFiresAndCanCancelItselfFromItsCallback)
+{
     // The one test that lets the event loop run: a 1 ms timer, stopped from its own callback.
     QtScheduler scheduler;
     QEventLoop loop;

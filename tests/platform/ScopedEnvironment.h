@@ -7,7 +7,8 @@
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : m_name(name) {
+        : m_name(name)
+    {
         if (qEnvironmentVariableIsSet(name))
             m_saved = qgetenv(name);
         if (value)
@@ -15,7 +16,8 @@ public:
         else
             qunsetenv(name);
     }
-    ~ScopedEnvironment() {
+    ~ScopedEnvironment()
+    {
         if (m_saved)
             qputenv(m_name, *m_saved);
         else

@@ -17,7 +17,8 @@ protected:
     SimulatedMac mac;
 };
 
-TEST_F(SimBrightnessFrameworkTest, OnlyTheFrameworkPathOpensAndClosingIsRecorded) {
+TEST_F(SimBrightnessFrameworkTest, OnlyTheFrameworkPathOpensAndClosingIsRecorded)
+{
     auto loader = &mac.platform().loader;
     EXPECT_EQ(loader->open("/System/Library/Frameworks/Other.framework/Other", 1), nullptr);
     EXPECT_FALSE(mac.isFrameworkOpen());
@@ -38,7 +39,8 @@ TEST_F(SimBrightnessFrameworkTest, OnlyTheFrameworkPathOpensAndClosingIsRecorded
     EXPECT_EQ(mac.frameworkOpenCount(), 1);
 }
 
-TEST_F(SimBrightnessFrameworkTest, RespondsToExactlyItsMessages) {
+TEST_F(SimBrightnessFrameworkTest, RespondsToExactlyItsMessages)
+{
     auto loaded = simtest::loadClient(mac);
     ASSERT_TRUE(loaded.client);
     for (const char* selector :
@@ -52,7 +54,8 @@ TEST_F(SimBrightnessFrameworkTest, RespondsToExactlyItsMessages) {
         EXPECT_FALSE(loaded.client->respondsToSelector(selector)) << selector;
 }
 
-TEST_F(SimBrightnessFrameworkTest, RecordsEveryMessageWithArgumentsAndVirtualTime) {
+TEST_F(SimBrightnessFrameworkTest, RecordsEveryMessageWithArgumentsAndVirtualTime)
+{
     auto loaded = simtest::loadClient(mac);
     auto& client = *loaded.client;
     const quint64 id = mac.keyboardID();
@@ -93,7 +96,8 @@ TEST_F(SimBrightnessFrameworkTest, RecordsEveryMessageWithArgumentsAndVirtualTim
     EXPECT_TRUE(mac.messages().empty());
 }
 
-TEST_F(SimBrightnessFrameworkTest, FadeMovesTheServiceAndTheDriverReading) {
+TEST_F(SimBrightnessFrameworkTest, FadeMovesTheServiceAndTheDriverReading)
+{
     auto loaded = simtest::loadClient(mac);
     auto& client = *loaded.client;
     const quint64 id = mac.keyboardID();
@@ -116,7 +120,8 @@ TEST_F(SimBrightnessFrameworkTest, FadeMovesTheServiceAndTheDriverReading) {
     EXPECT_FLOAT_EQ(client.brightnessForKeyboard(id), 1.0f);
 }
 
-TEST_F(SimBrightnessFrameworkTest, AnotherKeyboardsIdentifierDoesNotMoveThisBacklight) {
+TEST_F(SimBrightnessFrameworkTest, AnotherKeyboardsIdentifierDoesNotMoveThisBacklight)
+{
     auto loaded = simtest::loadClient(mac);
     auto& client = *loaded.client;
     const quint64 truncated = mac.keyboardID() & 0xffffffffu;
@@ -128,7 +133,8 @@ TEST_F(SimBrightnessFrameworkTest, AnotherKeyboardsIdentifierDoesNotMoveThisBack
     EXPECT_EQ(mac.brightnessCommands().size(), 2u); // still recorded
 }
 
-TEST_F(SimBrightnessFrameworkTest, IdleDimTimeChangeNotifiesFromAnotherThread) {
+TEST_F(SimBrightnessFrameworkTest, IdleDimTimeChangeNotifiesFromAnotherThread)
+{
     auto loaded = simtest::loadClient(mac);
     auto& client = *loaded.client;
     mac.setIdleDimTime(12);
@@ -165,7 +171,8 @@ TEST_F(SimBrightnessFrameworkTest, IdleDimTimeChangeNotifiesFromAnotherThread) {
     EXPECT_EQ(received[1].second.toString(), "soon");
 }
 
-TEST_F(SimBrightnessFrameworkTest, RegistrationForOtherKeysIsNotToldOfIdleDimTime) {
+TEST_F(SimBrightnessFrameworkTest, RegistrationForOtherKeysIsNotToldOfIdleDimTime)
+{
     auto loaded = simtest::loadClient(mac);
     int calls = 0;
     loaded.client->registerNotificationForKeys({QStringLiteral("KeyboardBacklightBrightness")},
@@ -175,7 +182,8 @@ TEST_F(SimBrightnessFrameworkTest, RegistrationForOtherKeysIsNotToldOfIdleDimTim
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(SimBrightnessFrameworkTest, ClientLifetimeAndUseAfterCloseAreRecorded) {
+TEST_F(SimBrightnessFrameworkTest, ClientLifetimeAndUseAfterCloseAreRecorded)
+{
     auto loaded = simtest::loadClient(mac);
     EXPECT_EQ(mac.liveClients(), 1);
     loaded.client->brightnessForKeyboard(mac.keyboardID());

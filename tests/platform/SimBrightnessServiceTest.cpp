@@ -18,7 +18,8 @@ constexpr double t0 = 1000.0;
 constexpr double floorBrightness = 0.25 / 960.0;
 
 // The time the running fade ends, found by sampling (not by asking the model).
-double measuredDuration(const SimBrightnessService& service, double start) {
+double measuredDuration(const SimBrightnessService& service, double start)
+{
     double t = start;
     while (service.isFadingAt(t) && t < start + 1000)
         t += 0.001;
@@ -34,13 +35,15 @@ struct DurationCase {
     double seconds; // worked out by hand from the model's numbers
 };
 
-void PrintTo(const DurationCase& c, std::ostream* os) {
+void PrintTo(const DurationCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class FadeDuration : public ::testing::TestWithParam<DurationCase> {};
 
-TEST_P(FadeDuration, TakesTheDocumentedTime) {
+TEST_P(FadeDuration, TakesTheDocumentedTime)
+{
     const auto& c = GetParam();
     SimBrightnessService service;
     service.setModel(c.model);
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0.504}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SimBrightnessService, ClimbAtSpeed350MovesAboutOneUnitPer25msAroundTheTargets) {
+TEST(SimBrightnessService, ClimbAtSpeed350MovesAboutOneUnitPer25msAroundTheTargets)
+{
     SimBrightnessService service;
     Faults faults;
     SimBacklightDriver driver(service, faults, 1);
@@ -91,7 +95,8 @@ TEST(SimBrightnessService, ClimbAtSpeed350MovesAboutOneUnitPer25msAroundTheTarge
     EXPECT_NEAR(firstSeen[8] - firstSeen[7], 0.025, 0.009);
 }
 
-TEST(SimBrightnessService, FadeStartedMidFadeStartsFromCurrentBrightness) {
+TEST(SimBrightnessService, FadeStartedMidFadeStartsFromCurrentBrightness)
+{
     SimBrightnessService service;
     service.jumpTo(t0, 0.0625);
     service.fadeTo(t0, 1.0, 350);
@@ -109,7 +114,8 @@ TEST(SimBrightnessService, FadeStartedMidFadeStartsFromCurrentBrightness) {
     EXPECT_LT(service.brightnessAt(mid - 0.1), reached);
 }
 
-TEST(SimBrightnessService, SpeedZeroOrBelowJumpsAtOnce) {
+TEST(SimBrightnessService, SpeedZeroOrBelowJumpsAtOnce)
+{
     for (const qint64 speed : {qint64{0}, qint64{-350}}) {
         SimBrightnessService service;
         service.jumpTo(t0 - 1, 0.5);
@@ -119,7 +125,8 @@ TEST(SimBrightnessService, SpeedZeroOrBelowJumpsAtOnce) {
     }
 }
 
-TEST(SimBrightnessService, ClimbFromDarkStartsAtTheFloorAndFallEndsAtZero) {
+TEST(SimBrightnessService, ClimbFromDarkStartsAtTheFloorAndFallEndsAtZero)
+{
     SimBrightnessService service;
     service.fadeTo(t0, 0.022, 20000);
     EXPECT_NEAR(service.brightnessAt(t0 + 1e-6), floorBrightness, 1e-7);
@@ -138,7 +145,8 @@ TEST(SimBrightnessService, ClimbFromDarkStartsAtTheFloorAndFallEndsAtZero) {
     EXPECT_EQ(dim.brightnessAt(t0), 0.0);
 }
 
-TEST(SimBrightnessService, OutOfRangeTargetsAreClamped) {
+TEST(SimBrightnessService, OutOfRangeTargetsAreClamped)
+{
     SimBrightnessService service;
     service.fadeTo(t0, 7.0, 0);
     EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 1.0);
@@ -148,7 +156,8 @@ TEST(SimBrightnessService, OutOfRangeTargetsAreClamped) {
     EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 0.0);
 }
 
-TEST(SimBrightnessService, SlowestHoldHalvesRoughlyCancel) {
+TEST(SimBrightnessService, SlowestHoldHalvesRoughlyCancel)
+{
     // 3 s down then 0.58 s up at the hold speed brings the brightness back within 1%.
     SimBrightnessService service;
     const double start = 7.0 / 960.0;
@@ -160,7 +169,8 @@ TEST(SimBrightnessService, SlowestHoldHalvesRoughlyCancel) {
     EXPECT_LT(service.brightnessAt(t0 + 3.0), start * 0.95);
 }
 
-TEST(SimBacklightDriver, ReadingStepsOnlyOnTheRefreshGrid) {
+TEST(SimBacklightDriver, ReadingStepsOnlyOnTheRefreshGrid)
+{
     SimBrightnessService service;
     Faults faults;
     SimBacklightDriver driver(service, faults, 1);
@@ -185,7 +195,8 @@ TEST(SimBacklightDriver, ReadingStepsOnlyOnTheRefreshGrid) {
     EXPECT_GT(changeSlots.size(), 30u); // the fade is fast enough to move on most refreshes
 }
 
-TEST(SimBacklightDriver, JitterIsAtMostOneUnitDeterministicAndSparesDarkness) {
+TEST(SimBacklightDriver, JitterIsAtMostOneUnitDeterministicAndSparesDarkness)
+{
     SimBrightnessService service;
     Faults faults;
     SimBacklightDriver plain(service, faults, 1);

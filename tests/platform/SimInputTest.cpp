@@ -23,7 +23,8 @@ struct Counters {
     double externalReport;
 };
 
-Counters read(SimulatedMac& mac) {
+Counters read(SimulatedMac& mac)
+{
     auto p = mac.platform();
     auto& registry = p.registry;
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
@@ -61,13 +62,15 @@ struct InputCase {
     Counters expected; // after 5 s of nothing, then the action
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) {
+void PrintTo(const InputCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class PersonMovesTheRightCounters : public ::testing::TestWithParam<InputCase> {};
 
-TEST_P(PersonMovesTheRightCounters, Check) {
+TEST_P(PersonMovesTheRightCounters, Check)
+{
     SimulatedMac mac;
     mac.attachExternalKeyboard();
     mac.advance(5);
@@ -104,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {5.5, 5.5, 0.5, 0.5, 5.5, 5.5}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SimInput, ExternalKeyboardComesAndGoes) {
+TEST(SimInput, ExternalKeyboardComesAndGoes)
+{
     SimulatedMac mac;
     EXPECT_FALSE(mac.hasExternalKeyboard());
     mac.pressKey(KeyboardKind::External); // no such keyboard: nothing happens

@@ -16,7 +16,8 @@ protected:
     QStringList seen; // name, and the display state each observer saw
     std::vector<bool> displayAsleep;
 
-    void observeAll() {
+    void observeAll()
+    {
         auto& center = mac.platform().workspaceCenter;
         for (const QString& name :
              {names::screensDidSleep, names::willSleep, names::didWake, names::screensDidWake})
@@ -27,7 +28,8 @@ protected:
     }
 };
 
-TEST_F(SimNotificationTest, SystemSleepAndWakeInPlatformOrder) {
+TEST_F(SimNotificationTest, SystemSleepAndWakeInPlatformOrder)
+{
     observeAll();
     mac.sleepSystem();
     EXPECT_EQ(seen, QStringList({names::screensDidSleep, names::willSleep}));
@@ -43,7 +45,8 @@ TEST_F(SimNotificationTest, SystemSleepAndWakeInPlatformOrder) {
     EXPECT_EQ(displayAsleep, std::vector<bool>({true, true, true, false}));
 }
 
-TEST_F(SimNotificationTest, DarkWakeLeavesTheDisplayAsleep) {
+TEST_F(SimNotificationTest, DarkWakeLeavesTheDisplayAsleep)
+{
     observeAll();
     mac.sleepSystem();
     seen.clear();
@@ -60,7 +63,8 @@ TEST_F(SimNotificationTest, DarkWakeLeavesTheDisplayAsleep) {
     EXPECT_EQ(seen, QStringList({names::willSleep, names::didWake, names::screensDidWake}));
 }
 
-TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange) {
+TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange)
+{
     observeAll();
     mac.sleepDisplay();
     mac.sleepDisplay();
@@ -75,7 +79,8 @@ TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange) {
     EXPECT_EQ(mac.postedWorkspaceNotifications().size(), 4);
 }
 
-TEST_F(SimNotificationTest, ObserverRemovedDuringDeliveryIsNotCalledAndNewOneWaits) {
+TEST_F(SimNotificationTest, ObserverRemovedDuringDeliveryIsNotCalledAndNewOneWaits)
+{
     auto& center = mac.platform().workspaceCenter;
     int first = 0;
     int second = 0;
@@ -96,7 +101,8 @@ TEST_F(SimNotificationTest, ObserverRemovedDuringDeliveryIsNotCalledAndNewOneWai
     EXPECT_EQ(mac.workspaceObserverCount(), 2);
 }
 
-TEST_F(SimNotificationTest, CentresAreSeparate) {
+TEST_F(SimNotificationTest, CentresAreSeparate)
+{
     int workspace = 0;
     int app = 0;
     auto p = mac.platform();

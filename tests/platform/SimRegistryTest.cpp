@@ -17,7 +17,8 @@ protected:
     SimulatedMac mac;
     platform::IORegistry& registry = mac.platform().registry;
 
-    std::vector<IOObject> allKeyboards() {
+    std::vector<IOObject> allKeyboards()
+    {
         IOObject iterator = 0;
         EXPECT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator),
                   platform::kernSuccess);
@@ -29,7 +30,8 @@ protected:
     }
 };
 
-TEST_F(SimRegistryTest, DriverEntryFoundByNameAndByClass) {
+TEST_F(SimRegistryTest, DriverEntryFoundByNameAndByClass)
+{
     for (const auto& matching : {ServiceMatching::name(QStringLiteral("kbd-backlight")),
                                  ServiceMatching::ofClass(QStringLiteral("AppleARMBacklight"))}) {
         const IOObject entry = registry.getMatchingService(matching);
@@ -52,7 +54,8 @@ TEST_F(SimRegistryTest, DriverEntryFoundByNameAndByClass) {
     EXPECT_EQ(mac.outstandingHandles(), 0);
 }
 
-TEST_F(SimRegistryTest, EveryRetainedHandleReleasedLeavesNoneOutstanding) {
+TEST_F(SimRegistryTest, EveryRetainedHandleReleasedLeavesNoneOutstanding)
+{
     mac.attachExternalKeyboard();
     const IOObject driver = registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
@@ -79,7 +82,8 @@ TEST_F(SimRegistryTest, EveryRetainedHandleReleasedLeavesNoneOutstanding) {
         EXPECT_TRUE(record.releasedAt.has_value()) << record.entryName.toStdString();
 }
 
-TEST_F(SimRegistryTest, WrongReleasesAreRecordedNotHonoured) {
+TEST_F(SimRegistryTest, WrongReleasesAreRecordedNotHonoured)
+{
     const IOObject driver = registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
     IOObject connection = 0;
     ASSERT_EQ(registry.serviceOpen(driver, 0, &connection), platform::kernSuccess);
@@ -99,7 +103,8 @@ TEST_F(SimRegistryTest, WrongReleasesAreRecordedNotHonoured) {
     EXPECT_NE(registry.getMatchingService(ServiceMatching::name("kbd-backlight")), driver);
 }
 
-TEST_F(SimRegistryTest, RemovedKeyboardHandleStaysOwnedButReadsNothing) {
+TEST_F(SimRegistryTest, RemovedKeyboardHandleStaysOwnedButReadsNothing)
+{
     mac.attachExternalKeyboard();
     auto keyboards = allKeyboards();
     ASSERT_EQ(keyboards.size(), 2u);
@@ -119,7 +124,8 @@ TEST_F(SimRegistryTest, RemovedKeyboardHandleStaysOwnedButReadsNothing) {
     EXPECT_EQ(mac.outstandingHandles(), 0);
 }
 
-TEST_F(SimRegistryTest, IteratorSkipsAnEntryRemovedAfterTheQuery) {
+TEST_F(SimRegistryTest, IteratorSkipsAnEntryRemovedAfterTheQuery)
+{
     mac.attachExternalKeyboard();
     IOObject iterator = 0;
     ASSERT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator),
@@ -134,7 +140,8 @@ TEST_F(SimRegistryTest, IteratorSkipsAnEntryRemovedAfterTheQuery) {
     EXPECT_EQ(mac.outstandingHandles(), 0);
 }
 
-TEST_F(SimRegistryTest, PropertyTablesAreLiveCopies) {
+TEST_F(SimRegistryTest, PropertyTablesAreLiveCopies)
+{
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
     QVariant before;
     ASSERT_EQ(registry.createProperties(hid, &before), platform::kernSuccess);

@@ -17,7 +17,8 @@ struct LoadedClient {
     std::unique_ptr<vespera::platform::KeyboardBrightnessClient> client;
 };
 
-inline LoadedClient loadClient(vespera::sim::SimulatedMac& mac) {
+inline LoadedClient loadClient(vespera::sim::SimulatedMac& mac)
+{
     LoadedClient loaded;
     loaded.framework =
         mac.platform().loader.open(frameworkPath, vespera::platform::DynamicLoader::lazyBinding);

@@ -15,31 +15,37 @@ class RecordingDelegate final : public platform::UpdaterDelegate,
                                 public platform::UserDriverDelegate {
 public:
     explicit RecordingDelegate(QStringList& sink)
-        : log(sink) {}
+        : log(sink)
+    {}
 
-    bool willInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> handler) override {
+    bool willInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> handler) override
+    {
         log << "willInstallOnQuit " + item.displayVersionString;
         installNow = std::move(handler);
         return true;
     }
     void updaterWillRelaunchApplication() override { log << "willRelaunch"; }
-    bool supportsGentleScheduledUpdateReminders() const override {
+    bool supportsGentleScheduledUpdateReminders() const override
+    {
         log << "supportsGentle";
         return gentle;
     }
     bool standardUserDriverShouldHandleShowingScheduledUpdate(const UpdateItem& item,
-                                                              bool immediateFocus) override {
+                                                              bool immediateFocus) override
+    {
         log << QString("shouldHandle %1 %2").arg(item.displayVersionString).arg(immediateFocus);
         return false;
     }
     void standardUserDriverWillHandleShowingUpdate(bool handle, const UpdateItem& item,
-                                                   const UpdateState& state) override {
+                                                   const UpdateState& state) override
+    {
         log << QString("willHandle %1 %2 %3")
                    .arg(handle)
                    .arg(item.displayVersionString)
                    .arg(state.userInitiated);
     }
-    void standardUserDriverDidReceiveUserAttention(const UpdateItem& item) override {
+    void standardUserDriverDidReceiveUserAttention(const UpdateItem& item) override
+    {
         log << "attention " + item.displayVersionString;
     }
     void standardUserDriverWillShowModalAlert() override { log << "modalAlert"; }
@@ -52,11 +58,13 @@ public:
 
 class SimUpdaterTest : public ::testing::Test {
 protected:
-    SimUpdaterTest() {
+    SimUpdaterTest()
+    {
         framework.setRelaunchHook([this] { log << "relaunch"; });
     }
 
-    sim::SimUpdater& makeUpdater(bool starting = true) {
+    sim::SimUpdater& makeUpdater(bool starting = true)
+    {
         controller = framework.makeStandardUpdaterController(starting, delegate, delegate);
         return *framework.updater();
     }
@@ -69,7 +77,8 @@ protected:
     std::unique_ptr<platform::UpdaterController> controller;
 };
 
-TEST_F(SimUpdaterTest, InstallingRunsWillRelaunchThenTheHookOnce) {
+TEST_F(SimUpdaterTest, InstallingRunsWillRelaunchThenTheHookOnce)
+{
     auto& updater = makeUpdater();
     EXPECT_TRUE(updater.announceDownloadedUpdate({"2.0"}));
     ASSERT_TRUE(delegate.installNow);
@@ -81,14 +90,16 @@ TEST_F(SimUpdaterTest, InstallingRunsWillRelaunchThenTheHookOnce) {
     EXPECT_EQ(updater.installedUpdate()->displayVersionString, "2.0");
 }
 
-TEST_F(SimUpdaterTest, InstallActionOutlivingItsUpdaterDoesNothing) {
+TEST_F(SimUpdaterTest, InstallActionOutlivingItsUpdaterDoesNothing)
+{
     makeUpdater().announceDownloadedUpdate({"2.0"});
     controller.reset();
     delegate.installNow();
     EXPECT_EQ(log, (QStringList{"willInstallOnQuit 2.0"}));
 }
 
-TEST_F(SimUpdaterTest, PresentingAnUpdateAsksTheDelegatesInOrder) {
+TEST_F(SimUpdaterTest, PresentingAnUpdateAsksTheDelegatesInOrder)
+{
     const struct {
         const char* name;
         bool gentle;
@@ -121,7 +132,8 @@ TEST_F(SimUpdaterTest, PresentingAnUpdateAsksTheDelegatesInOrder) {
     }
 }
 
-TEST_F(SimUpdaterTest, SessionCallbacksAndWindows) {
+TEST_F(SimUpdaterTest, SessionCallbacksAndWindows)
+{
     auto& updater = makeUpdater();
     updater.setAvailableUpdate(UpdateItem{"3.1"});
     updater.checkForUpdates();
@@ -149,7 +161,8 @@ TEST_F(SimUpdaterTest, SessionCallbacksAndWindows) {
     EXPECT_EQ(updater.checkCount(), 1);
 }
 
-TEST_F(SimUpdaterTest, NothingReachesTheDelegatesBeforeTheUpdaterStarts) {
+TEST_F(SimUpdaterTest, NothingReachesTheDelegatesBeforeTheUpdaterStarts)
+{
     auto& updater = makeUpdater(false);
     EXPECT_FALSE(updater.announceDownloadedUpdate({"2.0"}));
     updater.presentUpdate({"2.0"}, UpdateState{});
@@ -159,7 +172,8 @@ TEST_F(SimUpdaterTest, NothingReachesTheDelegatesBeforeTheUpdaterStarts) {
     EXPECT_TRUE(updater.announceDownloadedUpdate({"2.0"}));
 }
 
-TEST_F(SimUpdaterTest, SettingsLiveInTheDefaultsAndNotifyOnlyOnChange) {
+TEST_F(SimUpdaterTest, SettingsLiveInTheDefaultsAndNotifyOnlyOnChange)
+{
     auto& updater = makeUpdater();
     int downloads = 0;
     int checks = 0;

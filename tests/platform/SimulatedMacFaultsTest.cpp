@@ -14,23 +14,27 @@ namespace {
 
 const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
-IOObject driverByName(SimulatedMac& mac) {
+IOObject driverByName(SimulatedMac& mac)
+{
     return mac.platform().registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
 }
 
-IOObject driverByClass(SimulatedMac& mac) {
+IOObject driverByClass(SimulatedMac& mac)
+{
     return mac.platform().registry.getMatchingService(
         ServiceMatching::ofClass("AppleARMBacklight"));
 }
 
-QVariantMap table(SimulatedMac& mac, IOObject entry) {
+QVariantMap table(SimulatedMac& mac, IOObject entry)
+{
     QVariant v;
     EXPECT_EQ(mac.platform().registry.createProperties(entry, &v), platform::kernSuccess);
     return v.toMap();
 }
 
 // The built-in keyboard's entry (the first keyboard the registry lists), or 0.
-IOObject builtInKeyboard(SimulatedMac& mac) {
+IOObject builtInKeyboard(SimulatedMac& mac)
+{
     auto& registry = mac.platform().registry;
     IOObject iterator = 0;
     if (registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator) !=
@@ -47,13 +51,15 @@ struct FaultCase {
     std::function<void(SimulatedMac&)> check;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) {
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class FaultDoesWhatItSays : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultDoesWhatItSays, Check) {
+TEST_P(FaultDoesWhatItSays, Check)
+{
     SimulatedMac mac;
     GetParam().apply(mac.faults());
     GetParam().check(mac);
@@ -224,13 +230,15 @@ struct MissingMessageCase {
     std::function<bool(platform::KeyboardBrightnessClient&, quint64)> sendAnsweringZero;
 };
 
-void PrintTo(const MissingMessageCase& c, std::ostream* os) {
+void PrintTo(const MissingMessageCase& c, std::ostream* os)
+{
     *os << c.selector;
 }
 
 class MissingMessage : public ::testing::TestWithParam<MissingMessageCase> {};
 
-TEST_P(MissingMessage, IsNotRespondedToAndAnswersZeroIfSent) {
+TEST_P(MissingMessage, IsNotRespondedToAndAnswersZeroIfSent)
+{
     const auto& c = GetParam();
     SimulatedMac mac;
     mac.setIdleDimTime(15);

@@ -11,7 +11,8 @@ using namespace vespera::platform;
 
 namespace {
 
-TEST(InMemoryUserDefaults, TypedReadsTellAbsentFromWrongType) {
+TEST(InMemoryUserDefaults, TypedReadsTellAbsentFromWrongType)
+{
     InMemoryUserDefaults defaults;
     defaults.set("timeout", 30.0);
     defaults.set("flag", true);
@@ -46,7 +47,8 @@ TEST(InMemoryUserDefaults, TypedReadsTellAbsentFromWrongType) {
     EXPECT_FALSE(defaults.contains("timeout"));
 }
 
-TEST(SettingsUserDefaults, RoundTripsTypesThroughItsJsonFile) {
+TEST(SettingsUserDefaults, RoundTripsTypesThroughItsJsonFile)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("defaults.json");
@@ -77,7 +79,8 @@ TEST(SettingsUserDefaults, RoundTripsTypesThroughItsJsonFile) {
     EXPECT_FALSE(reread.contains("gone"));
 }
 
-TEST(SettingsUserDefaults, DamagedFileReadsAsEmpty) {
+TEST(SettingsUserDefaults, DamagedFileReadsAsEmpty)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("damaged.json");
     QFile file(path);

@@ -21,12 +21,14 @@ protected:
     VirtualScheduler scheduler{100.0};
     std::vector<Event> events;
 
-    std::function<void()> logAs(int id) {
+    std::function<void()> logAs(int id)
+    {
         return [this, id] { events.push_back({scheduler.uptime(), id}); };
     }
 };
 
-TEST_F(VirtualSchedulerTest, FiresInDeadlineOrderEachAtItsDeadline) {
+TEST_F(VirtualSchedulerTest, FiresInDeadlineOrderEachAtItsDeadline)
+{
     auto late = scheduler.singleShot(0.3, 0, logAs(3));
     auto early = scheduler.singleShot(0.1, 0, logAs(1));
     scheduler.postAfter(0.2, logAs(2));
@@ -47,7 +49,8 @@ TEST_F(VirtualSchedulerTest, FiresInDeadlineOrderEachAtItsDeadline) {
     EXPECT_FALSE(late.isActive());
 }
 
-TEST_F(VirtualSchedulerTest, EqualDeadlinesFireInSchedulingOrder) {
+TEST_F(VirtualSchedulerTest, EqualDeadlinesFireInSchedulingOrder)
+{
     std::vector<TimerHandle> handles;
     for (int id = 0; id < 5; ++id)
         handles.push_back(scheduler.singleShot(0.5, 0, logAs(id)));
@@ -58,7 +61,8 @@ TEST_F(VirtualSchedulerTest, EqualDeadlinesFireInSchedulingOrder) {
         EXPECT_EQ(events[static_cast<std::size_t>(id)].id, id);
 }
 
-TEST_F(VirtualSchedulerTest, RepeatingTimerFirstDeadlineThenPeriod) {
+TEST_F(VirtualSchedulerTest, RepeatingTimerFirstDeadlineThenPeriod)
+{
     auto handle = scheduler.repeating(0.5, 0.2, 0.01, logAs(7));
     scheduler.advance(1.0);
     // 100.5, 100.7, 100.9
@@ -76,7 +80,8 @@ TEST_F(VirtualSchedulerTest, RepeatingTimerFirstDeadlineThenPeriod) {
     EXPECT_DOUBLE_EQ(pending[0].leeway, 0.01);
 }
 
-TEST_F(VirtualSchedulerTest, CallbackCanCancelItsOwnRepeatingTimer) {
+TEST_F(VirtualSchedulerTest, CallbackCanCancelItsOwnRepeatingTimer)
+{
     TimerHandle handle;
     int count = 0;
     handle = scheduler.repeating(0.1, 0.1, 0, [&] {
@@ -89,7 +94,8 @@ TEST_F(VirtualSchedulerTest, CallbackCanCancelItsOwnRepeatingTimer) {
     EXPECT_TRUE(scheduler.pendingTimers().empty());
 }
 
-TEST_F(VirtualSchedulerTest, CallbackCanReplaceItsOwnTimer) {
+TEST_F(VirtualSchedulerTest, CallbackCanReplaceItsOwnTimer)
+{
     // The pattern of a poll replaced by its successor from inside its own tick.
     TimerHandle handle;
     std::function<void()> tick = [&] {
@@ -103,7 +109,8 @@ TEST_F(VirtualSchedulerTest, CallbackCanReplaceItsOwnTimer) {
     EXPECT_NEAR(events[2].time, 100.75, 1e-9);
 }
 
-TEST_F(VirtualSchedulerTest, CallbackCanCancelAnotherDueTimer) {
+TEST_F(VirtualSchedulerTest, CallbackCanCancelAnotherDueTimer)
+{
     TimerHandle second;
     auto first = scheduler.singleShot(0.1, 0, [&] { second.cancel(); });
     second = scheduler.singleShot(0.1, 0, logAs(2));
@@ -111,8 +118,11 @@ TEST_F(VirtualSchedulerTest, CallbackCanCancelAnotherDueTimer) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(VirtualSchedulerTest, DestroyingOrOverwritingHandleCancels) {
-    { auto dropped = scheduler.singleShot(0.1, 0, logAs(1)); }
+TEST_F(VirtualSchedulerTest, DestroyingOrOverwritingHandleCancels)
+{
+    {
+        auto dropped = scheduler.singleShot(0.1, 0, logAs(1));
+    }
     auto overwritten = scheduler.repeating(0.1, 0.1, 0, logAs(2));
     overwritten = scheduler.singleShot(0.2, 0, logAs(3));
     scheduler.advance(1.0);
@@ -120,7 +130,8 @@ TEST_F(VirtualSchedulerTest, DestroyingOrOverwritingHandleCancels) {
     EXPECT_EQ(events[0].id, 3);
 }
 
-TEST_F(VirtualSchedulerTest, HandleMayOutliveScheduler) {
+TEST_F(VirtualSchedulerTest, HandleMayOutliveScheduler)
+{
     TimerHandle handle;
     {
         VirtualScheduler shortLived;
@@ -131,7 +142,8 @@ TEST_F(VirtualSchedulerTest, HandleMayOutliveScheduler) {
     handle.cancel();
 }
 
-TEST_F(VirtualSchedulerTest, PostsFromAnotherThreadRunOnAdvanceAtCurrentTime) {
+TEST_F(VirtualSchedulerTest, PostsFromAnotherThreadRunOnAdvanceAtCurrentTime)
+{
     std::thread::id ranOn;
     std::thread worker([&] {
         scheduler.post([&] {
@@ -147,7 +159,8 @@ TEST_F(VirtualSchedulerTest, PostsFromAnotherThreadRunOnAdvanceAtCurrentTime) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST_F(VirtualSchedulerTest, PostsQueuedByCallbacksRunBeforeLaterTimers) {
+TEST_F(VirtualSchedulerTest, PostsQueuedByCallbacksRunBeforeLaterTimers)
+{
     auto a = scheduler.singleShot(0.1, 0, [&] {
         events.push_back({scheduler.uptime(), 1});
         scheduler.post(logAs(2));
@@ -160,7 +173,8 @@ TEST_F(VirtualSchedulerTest, PostsQueuedByCallbacksRunBeforeLaterTimers) {
     EXPECT_EQ(events[2].id, 3);
 }
 
-TEST_F(VirtualSchedulerTest, GuardedPostDoesNothingOnceGuardIsGone) {
+TEST_F(VirtualSchedulerTest, GuardedPostDoesNothingOnceGuardIsGone)
+{
     auto* guard = new QObject;
     scheduler.post(guard, logAs(1));
     scheduler.postAfter(0.5, guard, logAs(2));
@@ -169,7 +183,8 @@ TEST_F(VirtualSchedulerTest, GuardedPostDoesNothingOnceGuardIsGone) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(VirtualSchedulerTest, FiredCountCountsTimersAndDelayedWorkNotPosts) {
+TEST_F(VirtualSchedulerTest, FiredCountCountsTimersAndDelayedWorkNotPosts)
+{
     auto repeating = scheduler.repeating(0.1, 0.1, 0, [] {});
     scheduler.postAfter(0.05, [] {});
     scheduler.post([] {});
@@ -177,7 +192,8 @@ TEST_F(VirtualSchedulerTest, FiredCountCountsTimersAndDelayedWorkNotPosts) {
     EXPECT_EQ(scheduler.firedCount(), 4u);
 }
 
-TEST_F(VirtualSchedulerTest, NegativeDelaysRunAtOnceAndTimeNeverGoesBack) {
+TEST_F(VirtualSchedulerTest, NegativeDelaysRunAtOnceAndTimeNeverGoesBack)
+{
     auto handle = scheduler.singleShot(-5, 0, logAs(1));
     scheduler.advance(-1);
     ASSERT_EQ(events.size(), 1u);

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace vespera::platform {
-void PrintTo(LoginItemStatus status, std::ostream* os) {
+void PrintTo(LoginItemStatus status, std::ostream* os)
+{
     *os << "LoginItemStatus(" << static_cast<int>(status) << ")";
 }
 } // namespace vespera::platform
@@ -24,14 +25,16 @@ const QString appId = QStringLiteral("app.test.Vespera");
 
 class XdgAutostartLoginItemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir().mkpath(config));
         // A path with every kind of character the Exec quoting has to handle.
         executable = makeFile(QStringLiteral(R"(My Apps/Vespera "beta" $HOME 100% it's\back)"));
     }
 
-    QString makeFile(const QString& relative) const {
+    QString makeFile(const QString& relative) const
+    {
         const QString path = root.path() + u'/' + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -39,14 +42,16 @@ protected:
         return path;
     }
 
-    void writeEntry(const QString& text) const {
+    void writeEntry(const QString& text) const
+    {
         QDir().mkpath(config + QStringLiteral("/autostart"));
         QFile file(entryPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
 
-    QString readEntry() const {
+    QString readEntry() const
+    {
         QFile file(entryPath);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
@@ -60,7 +65,8 @@ protected:
     QString executable;
 };
 
-TEST_F(XdgAutostartLoginItemTest, RegisterWritesAQuotedEntryAndIsEnabled) {
+TEST_F(XdgAutostartLoginItemTest, RegisterWritesAQuotedEntryAndIsEnabled)
+{
     auto loginItem = item();
     EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
 
@@ -85,7 +91,8 @@ TEST_F(XdgAutostartLoginItemTest, RegisterWritesAQuotedEntryAndIsEnabled) {
     EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
 }
 
-TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyForOurVisibleEntryForThisExecutable) {
+TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyForOurVisibleEntryForThisExecutable)
+{
     const QString exec = *DesktopEntry::execValue({executable});
     const QString link = root.path() + QStringLiteral("/link to vespera");
     ASSERT_TRUE(QFile::link(executable, link));
@@ -127,14 +134,16 @@ TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyForOurVisibleEntryForThisEx
     }
 }
 
-TEST_F(XdgAutostartLoginItemTest, RegisterRewritesOurHiddenEntry) {
+TEST_F(XdgAutostartLoginItemTest, RegisterRewritesOurHiddenEntry)
+{
     writeEntry("[Desktop Entry]\nExec=/old/place/vespera\nHidden=true\nX-Vespera-Managed=true\n");
     auto loginItem = item();
     EXPECT_TRUE(loginItem.registerItem(nullptr));
     EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
 }
 
-TEST_F(XdgAutostartLoginItemTest, UnregisterRemovesOnlyOurEntry) {
+TEST_F(XdgAutostartLoginItemTest, UnregisterRemovesOnlyOurEntry)
+{
     auto loginItem = item();
     ASSERT_TRUE(loginItem.registerItem(nullptr));
     QString error;
@@ -145,7 +154,8 @@ TEST_F(XdgAutostartLoginItemTest, UnregisterRemovesOnlyOurEntry) {
     EXPECT_TRUE(loginItem.unregisterItem(&error));
 }
 
-TEST_F(XdgAutostartLoginItemTest, NeverRemovesOrOverwritesAnEntryThatIsNotOurs) {
+TEST_F(XdgAutostartLoginItemTest, NeverRemovesOrOverwritesAnEntryThatIsNotOurs)
+{
     const QString foreign =
         "[Desktop Entry]\nType=Application\nExec=" + *DesktopEntry::execValue({executable}) +
         "\nHidden=true\n";
@@ -161,7 +171,8 @@ TEST_F(XdgAutostartLoginItemTest, NeverRemovesOrOverwritesAnEntryThatIsNotOurs) 
     EXPECT_EQ(readEntry(), foreign);
 }
 
-TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason) {
+TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)
+{
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -189,7 +200,8 @@ TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason) {
     }
 }
 
-TEST(XdgAutostartLocationTest, FollowsTheBaseDirectoryRules) {
+TEST(XdgAutostartLocationTest, FollowsTheBaseDirectoryRules)
+{
     ScopedEnvironment home("HOME", QByteArray("/home/someone"));
     const QString defaultPath = "/home/someone/.config/autostart/" + appId + ".desktop";
     const struct {

@@ -10,7 +10,8 @@ using vespera::platform::XdgEmailComposer;
 
 namespace {
 
-TEST(XdgEmailComposerTest, PassesEachPartAsItsOwnArgument) {
+TEST(XdgEmailComposerTest, PassesEachPartAsItsOwnArgument)
+{
     // Text a shell would act on must arrive untouched.
     const QString subject = "Vespera v1.0 bug report; rm -rf ~ $(id)";
     const QString body = "Please describe what happened:\n\n\n---\n\"quoted\" 'single' `tick`";
@@ -22,7 +23,8 @@ TEST(XdgEmailComposerTest, PassesEachPartAsItsOwnArgument) {
               (QStringList{"--subject", "S", "--body", "B", "a@x.test", "b@x.test"}));
 }
 
-TEST(XdgEmailComposerTest, AvailableOnlyWhenXdgEmailIsOnThePath) {
+TEST(XdgEmailComposerTest, AvailableOnlyWhenXdgEmailIsOnThePath)
+{
     QTemporaryDir emptyDir;
     QTemporaryDir toolDir;
     QFile tool(toolDir.path() + "/xdg-email");

@@ -32,7 +32,7 @@ TEST(VespBrand, FixedColoursAreOpaqueAndExactlyOnThe255Grid)
         EXPECT_EQ(wide.green(), c.g * 257) << c.name;
         EXPECT_EQ(wide.blue(), c.b * 257) << c.name;
         EXPECT_EQ(wide.alpha(), 65535) << c.name;
-        EXPECT_EQ(c.colour.spec(), QColor::Rgb) << c.name;
+        EXPECT_EQ(c.colour, c.colour.toRgb()) << c.name; // sRGB components, no other model
     }
     EXPECT_DOUBLE_EQ(VespBrand::background().redF(), 10.0f / 255.0f);
 }

@@ -8,17 +8,20 @@ namespace {
 
 const QString mainGroup = QStringLiteral("Desktop Entry");
 
-bool isReservedInExec(QChar c) {
+bool isReservedInExec(QChar c)
+{
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     return reserved.contains(c);
 }
 
-bool mustEscapeInQuotes(QChar c) {
+bool mustEscapeInQuotes(QChar c)
+{
     return c == u'"' || c == u'`' || c == u'$' || c == u'\\';
 }
 
 // Control characters a string value has no escape for.
-bool isUnwritable(QChar c) {
+bool isUnwritable(QChar c)
+{
     if (c == u'\n' || c == u'\t' || c == u'\r')
         return false;
     return c.unicode() < 0x20 || c.unicode() == 0x7f;
@@ -26,7 +29,8 @@ bool isUnwritable(QChar c) {
 
 } // namespace
 
-std::optional<QHash<QString, QString>> DesktopEntry::parseMainGroup(const QString& text) {
+std::optional<QHash<QString, QString>> DesktopEntry::parseMainGroup(const QString& text)
+{
     QHash<QString, QString> keys;
     bool inMain = false;
     bool seenMain = false;
@@ -66,7 +70,8 @@ std::optional<QHash<QString, QString>> DesktopEntry::parseMainGroup(const QStrin
     return keys;
 }
 
-QString DesktopEntry::escapeString(const QString& value) {
+QString DesktopEntry::escapeString(const QString& value)
+{
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -87,7 +92,8 @@ QString DesktopEntry::escapeString(const QString& value) {
     return out;
 }
 
-QString DesktopEntry::unescapeString(const QString& value) {
+QString DesktopEntry::unescapeString(const QString& value)
+{
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -121,7 +127,8 @@ QString DesktopEntry::unescapeString(const QString& value) {
     return out;
 }
 
-QString DesktopEntry::quoteExecArgument(const QString& argument) {
+QString DesktopEntry::quoteExecArgument(const QString& argument)
+{
     QString doubled = argument;
     doubled.replace(u'%', QStringLiteral("%%"));
     const bool needsQuotes =
@@ -138,7 +145,8 @@ QString DesktopEntry::quoteExecArgument(const QString& argument) {
     return out;
 }
 
-std::optional<QString> DesktopEntry::execValue(const QStringList& commandLine) {
+std::optional<QString> DesktopEntry::execValue(const QStringList& commandLine)
+{
     if (commandLine.isEmpty())
         return std::nullopt;
     const QString& program = commandLine.front();
@@ -154,7 +162,8 @@ std::optional<QString> DesktopEntry::execValue(const QStringList& commandLine) {
     return escapeString(quoted.join(u' '));
 }
 
-std::optional<QStringList> DesktopEntry::splitExecValue(const QString& rawValue) {
+std::optional<QStringList> DesktopEntry::splitExecValue(const QString& rawValue)
+{
     const QString value = unescapeString(rawValue);
     QStringList arguments;
     QString current;

@@ -15,12 +15,14 @@ namespace {
 // A desktop file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 maximumFileSize = 64 * 1024;
 
-void setError(QString* error, const QString& text) {
+void setError(QString* error, const QString& text)
+{
     if (error)
         *error = text;
 }
 
-QString configHome() {
+QString configHome()
+{
     // The base directory specification: unset, empty or relative means the default.
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
@@ -28,14 +30,16 @@ QString configHome() {
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-bool sameFile(const QString& a, const QString& b) {
+bool sameFile(const QString& a, const QString& b)
+{
     if (a == b)
         return true;
     const QString canonicalA = QFileInfo(a).canonicalFilePath();
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
-bool isTrue(const QHash<QString, QString>& keys, const QString& key) {
+bool isTrue(const QHash<QString, QString>& keys, const QString& key)
+{
     return keys.value(key).trimmed() == QStringLiteral("true");
 }
 
@@ -45,14 +49,17 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString applicationId, QString disp
                                              QString executablePath)
     : m_applicationId(std::move(applicationId))
     , m_displayName(std::move(displayName))
-    , m_executablePath(std::move(executablePath)) {}
+    , m_executablePath(std::move(executablePath))
+{}
 
-QString XdgAutostartLoginItem::desktopFilePath() const {
+QString XdgAutostartLoginItem::desktopFilePath() const
+{
     return configHome() + QStringLiteral("/autostart/") + m_applicationId +
            QStringLiteral(".desktop");
 }
 
-std::optional<QString> XdgAutostartLoginItem::desktopFileText() const {
+std::optional<QString> XdgAutostartLoginItem::desktopFileText() const
+{
     const auto exec = DesktopEntry::execValue({m_executablePath});
     if (!exec)
         return std::nullopt;
@@ -68,7 +75,8 @@ std::optional<QString> XdgAutostartLoginItem::desktopFileText() const {
 }
 
 XdgAutostartLoginItem::Ownership XdgAutostartLoginItem::ownership(const QString& path,
-                                                                  bool* pointsHereAndShown) const {
+                                                                  bool* pointsHereAndShown) const
+{
     *pointsHereAndShown = false;
     QFile file(path);
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
@@ -84,14 +92,16 @@ XdgAutostartLoginItem::Ownership XdgAutostartLoginItem::ownership(const QString&
     return Ownership::Ours;
 }
 
-LoginItemStatus XdgAutostartLoginItem::status() const {
+LoginItemStatus XdgAutostartLoginItem::status() const
+{
     QMutexLocker lock(&m_mutex);
     bool enabled = false;
     ownership(desktopFilePath(), &enabled);
     return enabled ? LoginItemStatus::Enabled : LoginItemStatus::NotRegistered;
 }
 
-bool XdgAutostartLoginItem::registerItem(QString* error) {
+bool XdgAutostartLoginItem::registerItem(QString* error)
+{
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
     bool enabled = false;
@@ -125,7 +135,8 @@ bool XdgAutostartLoginItem::registerItem(QString* error) {
     return true;
 }
 
-bool XdgAutostartLoginItem::unregisterItem(QString* error) {
+bool XdgAutostartLoginItem::unregisterItem(QString* error)
+{
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
     bool enabled = false;

@@ -11,7 +11,8 @@ namespace vespera::platform {
 
 namespace {
 
-std::optional<QString> nonEmpty(const char* text) {
+std::optional<QString> nonEmpty(const char* text)
+{
     const QString value = QString::fromUtf8(text).trimmed();
     if (value.isEmpty())
         return std::nullopt;
@@ -21,11 +22,13 @@ std::optional<QString> nonEmpty(const char* text) {
 } // namespace
 
 BuildBundleInfo::BuildBundleInfo()
-    : BuildBundleInfo(nonEmpty(VESPERA_PROJECT_VERSION), nonEmpty(VESPERA_BUILD_NUMBER)) {}
+    : BuildBundleInfo(nonEmpty(VESPERA_PROJECT_VERSION), nonEmpty(VESPERA_BUILD_NUMBER))
+{}
 
 BuildBundleInfo::BuildBundleInfo(std::optional<QString> shortVersion,
                                  std::optional<QString> bundleVersion)
     : m_shortVersion(std::move(shortVersion))
-    , m_bundleVersion(std::move(bundleVersion)) {}
+    , m_bundleVersion(std::move(bundleVersion))
+{}
 
 } // namespace vespera::platform

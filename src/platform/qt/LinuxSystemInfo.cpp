@@ -20,14 +20,17 @@ constexpr qint64 maximumModelBytes = 256;
 
 LinuxSystemInfo::LinuxSystemInfo(QStringList modelFiles, QString tempRoot)
     : m_modelFiles(std::move(modelFiles))
-    , m_tempRoot(tempRoot.isEmpty() ? QDir::tempPath() : std::move(tempRoot)) {}
+    , m_tempRoot(tempRoot.isEmpty() ? QDir::tempPath() : std::move(tempRoot))
+{}
 
-QStringList LinuxSystemInfo::defaultModelFiles() {
+QStringList LinuxSystemInfo::defaultModelFiles()
+{
     return {QStringLiteral("/proc/device-tree/model"),
             QStringLiteral("/sys/devices/virtual/dmi/id/product_name")};
 }
 
-OperatingSystemVersion LinuxSystemInfo::parseVersion(const QString& text) {
+OperatingSystemVersion LinuxSystemInfo::parseVersion(const QString& text)
+{
     static const QRegularExpression leading(
         QStringLiteral("^\\s*(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
     const auto match = leading.match(text);
@@ -41,7 +44,8 @@ OperatingSystemVersion LinuxSystemInfo::parseVersion(const QString& text) {
     return {part(1), part(2), part(3)};
 }
 
-OperatingSystemVersion LinuxSystemInfo::operatingSystemVersion() const {
+OperatingSystemVersion LinuxSystemInfo::operatingSystemVersion() const
+{
     const auto current = QOperatingSystemVersion::current();
     if (current.type() != QOperatingSystemVersion::Unknown && current.majorVersion() >= 0)
         return {current.majorVersion(), std::max(current.minorVersion(), 0),
@@ -49,12 +53,14 @@ OperatingSystemVersion LinuxSystemInfo::operatingSystemVersion() const {
     return parseVersion(QSysInfo::kernelVersion());
 }
 
-QString LinuxSystemInfo::cleanModelText(const QByteArray& bytes) {
+QString LinuxSystemInfo::cleanModelText(const QByteArray& bytes)
+{
     const qsizetype nul = bytes.indexOf('\0');
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)).trimmed();
 }
 
-QString LinuxSystemInfo::hardwareModel() const {
+QString LinuxSystemInfo::hardwareModel() const
+{
     for (const QString& path : m_modelFiles) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -67,7 +73,8 @@ QString LinuxSystemInfo::hardwareModel() const {
 }
 
 std::optional<QString> LinuxSystemInfo::privateDirectory(const QString& path, uid_t owner,
-                                                         bool create) {
+                                                         bool create)
+{
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return std::nullopt;
     const QByteArray native = QFile::encodeName(path);
@@ -82,7 +89,8 @@ std::optional<QString> LinuxSystemInfo::privateDirectory(const QString& path, ui
     return path;
 }
 
-std::optional<QString> LinuxSystemInfo::temporaryDirectory() const {
+std::optional<QString> LinuxSystemInfo::temporaryDirectory() const
+{
     const uid_t user = ::geteuid();
     if (auto runtime = privateDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), user, false))
         return runtime;

@@ -7,7 +7,8 @@
 
 namespace vespera::platform {
 
-bool ProcessRelauncher::relaunch() {
+bool ProcessRelauncher::relaunch()
+{
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                  QCoreApplication::arguments().mid(1))) {
         // Quitting now would leave the user without the program until they start it.

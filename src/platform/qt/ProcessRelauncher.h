@@ -10,7 +10,8 @@ class ProcessRelauncher {
 public:
     // False, and the program keeps running, when the new process could not be started.
     static bool relaunch();
-    static std::function<void()> hook() {
+    static std::function<void()> hook()
+    {
         return [] { relaunch(); };
     }
 };

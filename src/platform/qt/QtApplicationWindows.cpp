@@ -7,13 +7,15 @@ namespace vespera::platform {
 
 namespace {
 
-quintptr idOf(const QWidget* widget) {
+quintptr idOf(const QWidget* widget)
+{
     return reinterpret_cast<quintptr>(widget);
 }
 
 } // namespace
 
-QWidget* QtApplicationWindows::find(quintptr id) {
+QWidget* QtApplicationWindows::find(quintptr id)
+{
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets) {
         if (idOf(widget) == id)
@@ -22,7 +24,8 @@ QWidget* QtApplicationWindows::find(quintptr id) {
     return nullptr;
 }
 
-QList<WindowInfo> QtApplicationWindows::windows() const {
+QList<WindowInfo> QtApplicationWindows::windows() const
+{
     QList<WindowInfo> result;
     const auto widgets = QApplication::topLevelWidgets();
     for (const QWidget* widget : widgets) {
@@ -43,7 +46,8 @@ QList<WindowInfo> QtApplicationWindows::windows() const {
     return result;
 }
 
-void QtApplicationWindows::setLevel(quintptr id, int level) {
+void QtApplicationWindows::setLevel(quintptr id, int level)
+{
     QWidget* widget = find(id);
     if (!widget)
         return;
@@ -57,14 +61,16 @@ void QtApplicationWindows::setLevel(quintptr id, int level) {
         widget->show();
 }
 
-void QtApplicationWindows::orderFrontRegardless(quintptr id) {
+void QtApplicationWindows::orderFrontRegardless(quintptr id)
+{
     if (QWidget* widget = find(id)) {
         widget->show();
         widget->raise();
     }
 }
 
-void QtApplicationWindows::makeKeyAndOrderFront(quintptr id) {
+void QtApplicationWindows::makeKeyAndOrderFront(quintptr id)
+{
     if (QWidget* widget = find(id)) {
         widget->show();
         widget->raise();
@@ -72,7 +78,8 @@ void QtApplicationWindows::makeKeyAndOrderFront(quintptr id) {
     }
 }
 
-void QtApplicationWindows::activate() {
+void QtApplicationWindows::activate()
+{
     // Qt activates windows, not applications: bring forward the window that was active,
     // else the first visible one.
     QWidget* target = QApplication::activeWindow();

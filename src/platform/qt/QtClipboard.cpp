@@ -5,15 +5,18 @@
 
 namespace vespera::platform {
 
-void QtClipboard::clear() {
+void QtClipboard::clear()
+{
     QGuiApplication::clipboard()->clear();
 }
 
-void QtClipboard::setText(const QString& text) {
+void QtClipboard::setText(const QString& text)
+{
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtClipboard::text() const {
+QString QtClipboard::text() const
+{
     return QGuiApplication::clipboard()->text();
 }
 

@@ -6,9 +6,11 @@
 namespace vespera::platform {
 
 QtSavePanel::QtSavePanel(QWidget* parent)
-    : m_parent(parent) {}
+    : m_parent(parent)
+{}
 
-std::optional<QString> QtSavePanel::runModal(const QString& suggestedName) {
+std::optional<QString> QtSavePanel::runModal(const QString& suggestedName)
+{
     QFileDialog dialog(m_parent.data());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,16 +20,16 @@ int toMilliseconds(double seconds)
 // The token owns the QTimer; cancelling deletes it, so a cancelled timer can never fire.
 class QtTimerToken final : public TimerHandle::Token {
 public:
-    QtTimerToken(QObject* parent, const TimerSpec& spec, std::function<void()> fn)
+    QtTimerToken(QObject* parent, const TimerSpec& timer, std::function<void()> fn)
         : m_timer(new QTimer(parent))
-        , m_interval(spec.interval)
+        , m_interval(timer.interval)
         , m_fn(std::move(fn))
     {
-        const double leeway = spec.leeway;
+        const double leeway = timer.leeway;
         m_timer->setTimerType(leeway <= QtScheduler::preciseLeewayLimit ? Qt::PreciseTimer
                                                                         : Qt::CoarseTimer);
         m_timer->setSingleShot(true);
-        m_timer->setInterval(toMilliseconds(spec.after));
+        m_timer->setInterval(toMilliseconds(timer.after));
         QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { fire(); });
         m_timer->start();
     }
@@ -69,12 +68,11 @@ private:
 
 QtScheduler::QtScheduler(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
-TimerHandle QtScheduler::schedule(const TimerSpec& spec, std::function<void()> fn)
+TimerHandle QtScheduler::schedule(const TimerSpec& timer, std::function<void()> fn)
 {
-    return TimerHandle(std::make_shared<QtTimerToken>(this, spec, std::move(fn)));
+    return TimerHandle(std::make_shared<QtTimerToken>(this, timer, std::move(fn)));
 }
 
 void QtScheduler::post(std::function<void()> fn)

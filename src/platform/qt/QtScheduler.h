@@ -15,7 +15,7 @@ public:
 
     explicit QtScheduler(QObject* parent = nullptr);
 
-    [[nodiscard]] TimerHandle schedule(const TimerSpec& spec, std::function<void()> fn) override;
+    [[nodiscard]] TimerHandle schedule(const TimerSpec& timer, std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
     void postAfter(double delay, std::function<void()> fn) override;
     using Scheduler::post;

@@ -4,7 +4,8 @@
 
 namespace vespera::platform {
 
-bool QtUrlOpener::open(const QUrl& url) {
+bool QtUrlOpener::open(const QUrl& url)
+{
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

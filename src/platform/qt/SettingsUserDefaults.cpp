@@ -51,13 +51,11 @@ QSettings::Format platformFormat()
 SettingsUserDefaults::SettingsUserDefaults(const QString& organization, const QString& application)
     : m_settings(std::make_unique<QSettings>(platformFormat(), QSettings::UserScope, organization,
                                              application))
-{
-}
+{}
 
 SettingsUserDefaults::SettingsUserDefaults(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, jsonFormat()))
-{
-}
+{}
 
 QVariant SettingsUserDefaults::object(const QString& key) const
 {

@@ -3,7 +3,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QSettings>
-
 #include <memory>
 
 namespace vespera::platform {

@@ -5,12 +5,14 @@
 
 namespace vespera::platform {
 
-bool XdgEmailComposer::isAvailable() const {
+bool XdgEmailComposer::isAvailable() const
+{
     return !QStandardPaths::findExecutable(programName).isEmpty();
 }
 
 QStringList XdgEmailComposer::arguments(const QStringList& recipients, const QString& subject,
-                                        const QString& body, const QString& attachmentPath) {
+                                        const QString& body, const QString& attachmentPath)
+{
     QStringList args{QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
     if (!attachmentPath.isEmpty())
         args << QStringLiteral("--attach") << attachmentPath;
@@ -19,7 +21,8 @@ QStringList XdgEmailComposer::arguments(const QStringList& recipients, const QSt
 }
 
 bool XdgEmailComposer::compose(const QStringList& recipients, const QString& subject,
-                               const QString& body, const QString& attachmentPath) {
+                               const QString& body, const QString& attachmentPath)
+{
     const QString program = QStandardPaths::findExecutable(programName);
     if (program.isEmpty())
         return false;

@@ -3,7 +3,6 @@
 #include "VirtualScheduler.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,7 +32,8 @@ void RealTimeDriver::start()
     // Work may be added from other threads: hop to this object's thread, once per burst.
     m_scheduler.setWorkAddedHandler([this] {
         if (!m_rearmQueued.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { sync(); }, Qt::QueuedConnection);
     });
     if (auto* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -72,8 +72,8 @@ void RealTimeDriver::rearm()
         return;
     }
     const double wait = std::max(0.0, *next - realNow());
-    const double ms = std::min(std::ceil(wait * 1000.0),
-                               static_cast<double>(std::numeric_limits<int>::max()));
+    const double ms =
+        std::min(std::ceil(wait * 1000.0), static_cast<double>(std::numeric_limits<int>::max()));
     m_wakeup.start(static_cast<int>(ms));
 }
 

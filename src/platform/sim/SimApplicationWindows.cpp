@@ -4,7 +4,8 @@ namespace vespera::sim {
 
 using platform::WindowInfo;
 
-WindowInfo* SimApplicationWindows::find(quintptr id) {
+WindowInfo* SimApplicationWindows::find(quintptr id)
+{
     for (WindowInfo& window : m_windows) {
         if (window.id == id)
             return &window;
@@ -12,7 +13,8 @@ WindowInfo* SimApplicationWindows::find(quintptr id) {
     return nullptr;
 }
 
-std::optional<WindowInfo> SimApplicationWindows::window(quintptr id) const {
+std::optional<WindowInfo> SimApplicationWindows::window(quintptr id) const
+{
     for (const WindowInfo& window : m_windows) {
         if (window.id == id)
             return window;
@@ -20,19 +22,22 @@ std::optional<WindowInfo> SimApplicationWindows::window(quintptr id) const {
     return std::nullopt;
 }
 
-void SimApplicationWindows::setLevel(quintptr id, int level) {
+void SimApplicationWindows::setLevel(quintptr id, int level)
+{
     m_calls.push_back({Call::SetLevel, id, level});
     if (WindowInfo* window = find(id))
         window->level = level;
 }
 
-void SimApplicationWindows::orderFrontRegardless(quintptr id) {
+void SimApplicationWindows::orderFrontRegardless(quintptr id)
+{
     m_calls.push_back({Call::OrderFrontRegardless, id});
     if (WindowInfo* window = find(id))
         window->visible = true;
 }
 
-void SimApplicationWindows::makeKeyAndOrderFront(quintptr id) {
+void SimApplicationWindows::makeKeyAndOrderFront(quintptr id)
+{
     m_calls.push_back({Call::MakeKeyAndOrderFront, id});
     if (WindowInfo* window = find(id)) {
         window->visible = true;
@@ -40,25 +45,29 @@ void SimApplicationWindows::makeKeyAndOrderFront(quintptr id) {
     }
 }
 
-void SimApplicationWindows::activate() {
+void SimApplicationWindows::activate()
+{
     m_calls.push_back({Call::Activate});
     if (m_onActivate)
         m_onActivate();
 }
 
-quintptr SimApplicationWindows::addWindow(WindowInfo window) {
+quintptr SimApplicationWindows::addWindow(WindowInfo window)
+{
     window.id = m_nextId++;
     m_windows << window;
     return window.id;
 }
 
-void SimApplicationWindows::removeWindow(quintptr id) {
+void SimApplicationWindows::removeWindow(quintptr id)
+{
     m_windows.removeIf([id](const WindowInfo& window) { return window.id == id; });
     if (m_keyWindow == id)
         m_keyWindow = 0;
 }
 
-void SimApplicationWindows::setVisible(quintptr id, bool visible) {
+void SimApplicationWindows::setVisible(quintptr id, bool visible)
+{
     if (WindowInfo* window = find(id))
         window->visible = visible;
 }

@@ -9,14 +9,16 @@ namespace vespera::sim {
 
 namespace {
 
-quint64 splitMix(quint64 x) {
+quint64 splitMix(quint64 x)
+{
     x += 0x9e3779b97f4a7c15ULL;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
 }
 
-qint64 refreshIndex(double now) {
+qint64 refreshIndex(double now)
+{
     // The small bias keeps a read made exactly on a refresh from landing on the one before.
     return static_cast<qint64>(std::floor(now / SimBacklightDriver::refreshInterval + 1e-7));
 }
@@ -27,13 +29,16 @@ SimBacklightDriver::SimBacklightDriver(const SimBrightnessService& service, cons
                                        quint64 keyboardID)
     : m_service(service)
     , m_faults(faults)
-    , m_keyboardID(keyboardID) {}
+    , m_keyboardID(keyboardID)
+{}
 
-double SimBacklightDriver::lastRefresh(double now) {
+double SimBacklightDriver::lastRefresh(double now)
+{
     return static_cast<double>(refreshIndex(now)) * refreshInterval;
 }
 
-int SimBacklightDriver::highPeriod(double now) const {
+int SimBacklightDriver::highPeriod(double now) const
+{
     const double b = m_service.brightnessAt(lastRefresh(now));
     int value = static_cast<int>(std::lround(totalPeriod * b));
     // A dark backlight reads 0 steadily; noise only rides on a lit one.
@@ -44,7 +49,8 @@ int SimBacklightDriver::highPeriod(double now) const {
     return std::clamp(value, 0, totalPeriod);
 }
 
-QVariantMap SimBacklightDriver::properties(double now) const {
+QVariantMap SimBacklightDriver::properties(double now) const
+{
     QVariantMap table = m_extra;
     const int high = highPeriod(now);
     switch (m_faults.highPeriod) {

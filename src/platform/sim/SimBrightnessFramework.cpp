@@ -7,16 +7,19 @@ namespace vespera::sim {
 
 SimBrightnessFramework::SimBrightnessFramework(SimFrameworkState& state)
     : m_state(state)
-    , m_open(std::make_shared<bool>(true)) {
+    , m_open(std::make_shared<bool>(true))
+{
     m_state.frameworkOpened();
 }
 
-SimBrightnessFramework::~SimBrightnessFramework() {
+SimBrightnessFramework::~SimBrightnessFramework()
+{
     *m_open = false;
     m_state.frameworkClosed();
 }
 
-platform::ClassLookup SimBrightnessFramework::lookUpClass(std::string_view className) const {
+platform::ClassLookup SimBrightnessFramework::lookUpClass(std::string_view className) const
+{
     if (className != SimFrameworkState::className || m_state.faults().classMissing)
         return platform::ClassLookup::Missing;
     if (m_state.faults().classNotObjectClass)
@@ -25,7 +28,8 @@ platform::ClassLookup SimBrightnessFramework::lookUpClass(std::string_view class
 }
 
 std::unique_ptr<platform::KeyboardBrightnessClient>
-SimBrightnessFramework::makeInstance(std::string_view className) {
+SimBrightnessFramework::makeInstance(std::string_view className)
+{
     // Only a class the lookup finds can be instantiated.
     if (lookUpClass(className) != platform::ClassLookup::Found)
         return nullptr;

@@ -6,21 +6,25 @@
 
 namespace vespera::sim {
 
-SimBrightnessService::SimBrightnessService() {
+SimBrightnessService::SimBrightnessService()
+{
     const double never = -std::numeric_limits<double>::infinity();
     m_segments.push_back({never, never, 0, 0, 0, false});
 }
 
-double SimBrightnessService::upRate(qint64 speed) const {
+double SimBrightnessService::upRate(qint64 speed) const
+{
     const double s = std::max<double>(1.0, static_cast<double>(speed));
     return m_parameters.rate * std::pow(referenceSpeed / s, m_parameters.exponent);
 }
 
-double SimBrightnessService::downRate(qint64 speed) const {
+double SimBrightnessService::downRate(qint64 speed) const
+{
     return upRate(speed) / std::max(1e-9, m_parameters.downRatio);
 }
 
-double SimBrightnessService::duration(double lnFrom, double lnTo, qint64 speed) const {
+double SimBrightnessService::duration(double lnFrom, double lnTo, qint64 speed) const
+{
     if (m_model == FadeModel::FixedDuration)
         return static_cast<double>(speed) * m_parameters.secondsPerSpeedUnit;
     const double distance = lnTo - lnFrom;
@@ -29,7 +33,8 @@ double SimBrightnessService::duration(double lnFrom, double lnTo, qint64 speed) 
     return distance > 0 ? distance / upRate(speed) : -distance / downRate(speed);
 }
 
-void SimBrightnessService::fadeTo(double now, double target, qint64 speed) {
+void SimBrightnessService::fadeTo(double now, double target, qint64 speed)
+{
     // NaN and out-of-range requests are clamped, as a driver clamps a duty cycle.
     if (!(target > 0))
         target = 0;
@@ -59,7 +64,8 @@ void SimBrightnessService::fadeTo(double now, double target, qint64 speed) {
     m_segments.push_back(s);
 }
 
-double SimBrightnessService::evaluate(const Segment& segment, double time) {
+double SimBrightnessService::evaluate(const Segment& segment, double time)
+{
     if (!segment.moving || time >= segment.end)
         return segment.target;
     const double span = segment.end - segment.start;
@@ -67,7 +73,8 @@ double SimBrightnessService::evaluate(const Segment& segment, double time) {
     return std::exp(segment.lnFrom + (segment.lnTo - segment.lnFrom) * f);
 }
 
-double SimBrightnessService::brightnessAt(double time) const {
+double SimBrightnessService::brightnessAt(double time) const
+{
     // The last fade that had started by `time`.
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), time,
                                [](double t, const Segment& s) { return t < s.start; });
@@ -76,12 +83,14 @@ double SimBrightnessService::brightnessAt(double time) const {
     return evaluate(*std::prev(it), time);
 }
 
-bool SimBrightnessService::isFadingAt(double time) const {
+bool SimBrightnessService::isFadingAt(double time) const
+{
     const Segment& last = m_segments.back();
     return last.moving && time >= last.start && time < last.end;
 }
 
-void SimBrightnessService::prune(double now) {
+void SimBrightnessService::prune(double now)
+{
     // Keep the newest fade that started before the window, so every time inside it is covered.
     const double horizon = now - historyWindow;
     std::size_t firstKept = 0;

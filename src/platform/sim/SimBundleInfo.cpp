@@ -3,11 +3,13 @@
 namespace vespera::sim {
 
 SimBundleInfo::SimBundleInfo()
-    : m_ownTemp(std::make_unique<QTemporaryDir>()) {}
+    : m_ownTemp(std::make_unique<QTemporaryDir>())
+{}
 
 SimBundleInfo::~SimBundleInfo() = default;
 
-std::optional<QString> SimBundleInfo::temporaryDirectory() const {
+std::optional<QString> SimBundleInfo::temporaryDirectory() const
+{
     if (m_overridden)
         return m_tempOverride;
     if (!m_ownTemp->isValid())

@@ -26,7 +26,8 @@ public:
     void setOperatingSystemVersion(platform::OperatingSystemVersion value) { m_os = value; }
     void setHardwareModel(QString value) { m_model = std::move(value); }
     // Replaces the own directory; none: no private directory can be had.
-    void setTemporaryDirectory(std::optional<QString> value) {
+    void setTemporaryDirectory(std::optional<QString> value)
+    {
         m_tempOverride = std::move(value);
         m_overridden = true;
     }

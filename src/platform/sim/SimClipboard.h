@@ -9,11 +9,13 @@ namespace vespera::sim {
 // The simulated general pasteboard, with a record of the operations on it.
 class SimClipboard final : public platform::Clipboard {
 public:
-    void clear() override {
+    void clear() override
+    {
         m_text.clear();
         m_operations << QStringLiteral("clear");
     }
-    void setText(const QString& text) override {
+    void setText(const QString& text) override
+    {
         m_text = text;
         m_operations << QStringLiteral("setText");
     }

@@ -6,10 +6,12 @@
 namespace vespera::sim {
 
 SimDynamicLoader::SimDynamicLoader(SimFrameworkState& state)
-    : m_state(state) {}
+    : m_state(state)
+{}
 
 std::unique_ptr<platform::DynamicFramework> SimDynamicLoader::open(const std::string& path,
-                                                                   int mode) {
+                                                                   int mode)
+{
     m_lastMode = mode;
     m_state.noteOpenAttempt(QString::fromStdString(path));
     if (path != SimFrameworkState::path || m_state.faults().frameworkMissing)

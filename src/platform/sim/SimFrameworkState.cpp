@@ -8,7 +8,8 @@ namespace vespera::sim {
 
 namespace {
 
-QString fromLatin1(std::string_view text) {
+QString fromLatin1(std::string_view text)
+{
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -18,9 +19,11 @@ SimFrameworkState::SimFrameworkState(const platform::Clock& clock, SimBrightness
                                      const Faults& faults)
     : m_clock(clock)
     , m_service(service)
-    , m_faults(faults) {}
+    , m_faults(faults)
+{}
 
-void SimFrameworkState::record(std::string_view selector, QVariantList arguments) {
+void SimFrameworkState::record(std::string_view selector, QVariantList arguments)
+{
     m_messages.push_back({m_clock.uptime(), fromLatin1(selector), std::move(arguments)});
     // A copy, so an observer may remove itself while it is called.
     const auto observers = m_messageObservers;
@@ -29,38 +32,44 @@ void SimFrameworkState::record(std::string_view selector, QVariantList arguments
         entry.second(message);
 }
 
-int SimFrameworkState::addMessageObserver(MessageObserver observer) {
+int SimFrameworkState::addMessageObserver(MessageObserver observer)
+{
     const int id = m_nextObserverId++;
     m_messageObservers.emplace_back(id, std::move(observer));
     return id;
 }
 
-void SimFrameworkState::removeMessageObserver(int id) {
+void SimFrameworkState::removeMessageObserver(int id)
+{
     std::erase_if(m_messageObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
-void SimFrameworkState::recordUnrecognised(std::string_view selector) {
+void SimFrameworkState::recordUnrecognised(std::string_view selector)
+{
     m_unrecognised.push_back({m_clock.uptime(), fromLatin1(selector), {}});
 }
 
-void SimFrameworkState::clearMessages() {
+void SimFrameworkState::clearMessages()
+{
     m_messages.clear();
     m_unrecognised.clear();
 }
 
-void SimFrameworkState::addRegistration(
-    const QStringList& keys, quint64 keyboard,
-    platform::KeyboardBrightnessClient::NotificationBlock block) {
+void SimFrameworkState::addRegistration(const QStringList& keys, quint64 keyboard,
+                                        platform::KeyboardBrightnessClient::NotificationBlock block)
+{
     std::lock_guard lock(m_registrationMutex);
     m_registrations.push_back({keys, keyboard, std::move(block)});
 }
 
-int SimFrameworkState::registrationCount() const {
+int SimFrameworkState::registrationCount() const
+{
     std::lock_guard lock(m_registrationMutex);
     return static_cast<int>(m_registrations.size());
 }
 
-void SimFrameworkState::notify(const QString& key, const QVariant& name, const QVariant& value) {
+void SimFrameworkState::notify(const QString& key, const QVariant& name, const QVariant& value)
+{
     std::vector<platform::KeyboardBrightnessClient::NotificationBlock> blocks;
     {
         std::lock_guard lock(m_registrationMutex);

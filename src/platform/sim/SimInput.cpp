@@ -8,7 +8,8 @@ namespace vespera::sim {
 
 namespace {
 
-std::size_t index(KeyboardKind keyboard) {
+std::size_t index(KeyboardKind keyboard)
+{
     return keyboard == KeyboardKind::BuiltIn ? 0 : 1;
 }
 
@@ -21,34 +22,41 @@ SimInput::SimInput(const platform::Clock& clock)
     , m_lastFlagsChanged(m_start)
     , m_lastPointer(m_start)
     , m_lastAny(m_start)
-    , m_lastReport{m_start, m_start} {}
+    , m_lastReport{m_start, m_start}
+{}
 
-void SimInput::pressKey(KeyboardKind keyboard) {
+void SimInput::pressKey(KeyboardKind keyboard)
+{
     const double now = m_clock.uptime();
     m_lastKeyDown = m_lastAny = now;
     m_lastReport[index(keyboard)] = now;
 }
 
-void SimInput::pressModifier(KeyboardKind keyboard) {
+void SimInput::pressModifier(KeyboardKind keyboard)
+{
     const double now = m_clock.uptime();
     m_lastFlagsChanged = m_lastAny = now;
     m_lastReport[index(keyboard)] = now;
 }
 
-void SimInput::movePointer() {
+void SimInput::movePointer()
+{
     const double now = m_clock.uptime();
     m_lastPointer = m_lastAny = now;
 }
 
-void SimInput::keyboardAttached(KeyboardKind keyboard) {
+void SimInput::keyboardAttached(KeyboardKind keyboard)
+{
     m_lastReport[index(keyboard)] = m_clock.uptime();
 }
 
-double SimInput::since(double time) const {
+double SimInput::since(double time) const
+{
     return std::max(0.0, m_clock.uptime() - time);
 }
 
-double SimInput::secondsSinceLastEventType(int sourceState, quint32 eventType) const {
+double SimInput::secondsSinceLastEventType(int sourceState, quint32 eventType) const
+{
     // Every source state sees the same hardware events here: there is no synthetic input.
     Q_UNUSED(sourceState);
     ++m_counterReads;
@@ -66,11 +74,13 @@ double SimInput::secondsSinceLastEventType(int sourceState, quint32 eventType) c
     }
 }
 
-double SimInput::hidIdleSeconds() const {
+double SimInput::hidIdleSeconds() const
+{
     return since(m_lastAny);
 }
 
-double SimInput::secondsSinceReport(KeyboardKind keyboard) const {
+double SimInput::secondsSinceReport(KeyboardKind keyboard) const
+{
     return since(m_lastReport[index(keyboard)]);
 }
 

@@ -13,8 +13,8 @@ namespace {
 namespace names = platform::selectors;
 
 constexpr std::array<std::string_view, 8> selectors = {
-    names::copyKeyboardBacklightIDs, names::setBrightnessFadeSpeed, names::setBrightness,
-    names::brightnessForKeyboard,    names::enableAutoBrightness,   names::suspendIdleDimming,
+    names::copyKeyboardBacklightIDs, names::setBrightnessFadeSpeed,     names::setBrightness,
+    names::brightnessForKeyboard,    names::enableAutoBrightness,       names::suspendIdleDimming,
     names::idleDimTimeForKeyboard,   names::registerNotificationForKeys};
 
 } // namespace
@@ -22,15 +22,18 @@ constexpr std::array<std::string_view, 8> selectors = {
 SimKeyboardBrightnessClient::SimKeyboardBrightnessClient(SimFrameworkState& state,
                                                          std::shared_ptr<const bool> libraryOpen)
     : m_state(state)
-    , m_libraryOpen(std::move(libraryOpen)) {
+    , m_libraryOpen(std::move(libraryOpen))
+{
     m_state.clientMade();
 }
 
-SimKeyboardBrightnessClient::~SimKeyboardBrightnessClient() {
+SimKeyboardBrightnessClient::~SimKeyboardBrightnessClient()
+{
     m_state.clientReleased();
 }
 
-bool SimKeyboardBrightnessClient::respondsToSelector(std::string_view selector) const {
+bool SimKeyboardBrightnessClient::respondsToSelector(std::string_view selector) const
+{
     for (const std::string_view s : selectors)
         if (selector == s)
             return !m_state.faults().missingMessages.contains(
@@ -38,7 +41,8 @@ bool SimKeyboardBrightnessClient::respondsToSelector(std::string_view selector) 
     return false;
 }
 
-bool SimKeyboardBrightnessClient::accept(std::string_view selector) {
+bool SimKeyboardBrightnessClient::accept(std::string_view selector)
+{
     if (!*m_libraryOpen)
         m_state.noteMessageAfterClose();
     if (!respondsToSelector(selector)) {
@@ -48,11 +52,13 @@ bool SimKeyboardBrightnessClient::accept(std::string_view selector) {
     return true;
 }
 
-bool SimKeyboardBrightnessClient::isOurKeyboard(quint64 keyboard) const {
+bool SimKeyboardBrightnessClient::isOurKeyboard(quint64 keyboard) const
+{
     return keyboard == SimFrameworkState::keyboardID;
 }
 
-QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs() {
+QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs()
+{
     if (!accept(names::copyKeyboardBacklightIDs))
         return {};
     m_state.record(names::copyKeyboardBacklightIDs, {});
@@ -73,7 +79,8 @@ QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs() {
 }
 
 bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint64 fadeSpeed,
-                                                         bool commit, quint64 keyboard) {
+                                                         bool commit, quint64 keyboard)
+{
     if (!accept(names::setBrightnessFadeSpeed))
         return false;
     m_state.record(names::setBrightnessFadeSpeed, {brightness, fadeSpeed, commit, keyboard});
@@ -84,7 +91,8 @@ bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint6
     return isOurKeyboard(keyboard) && !m_state.faults().fadingSetReturnsFalse;
 }
 
-void SimKeyboardBrightnessClient::setBrightness(float brightness, quint64 keyboard) {
+void SimKeyboardBrightnessClient::setBrightness(float brightness, quint64 keyboard)
+{
     if (!accept(names::setBrightness))
         return;
     m_state.record(names::setBrightness, {brightness, keyboard});
@@ -92,7 +100,8 @@ void SimKeyboardBrightnessClient::setBrightness(float brightness, quint64 keyboa
         m_state.service().jumpTo(m_state.clock().uptime(), static_cast<double>(brightness));
 }
 
-float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard) {
+float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard)
+{
     if (!accept(names::brightnessForKeyboard))
         return 0;
     m_state.record(names::brightnessForKeyboard, {keyboard});
@@ -101,7 +110,8 @@ float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard) {
     return static_cast<float>(m_state.service().brightnessAt(m_state.clock().uptime()));
 }
 
-void SimKeyboardBrightnessClient::enableAutoBrightness(bool enabled, quint64 keyboard) {
+void SimKeyboardBrightnessClient::enableAutoBrightness(bool enabled, quint64 keyboard)
+{
     if (!accept(names::enableAutoBrightness))
         return;
     m_state.record(names::enableAutoBrightness, {enabled, keyboard});
@@ -109,7 +119,8 @@ void SimKeyboardBrightnessClient::enableAutoBrightness(bool enabled, quint64 key
         m_state.autoBrightnessEnabled = enabled;
 }
 
-void SimKeyboardBrightnessClient::suspendIdleDimming(bool suspended, quint64 keyboard) {
+void SimKeyboardBrightnessClient::suspendIdleDimming(bool suspended, quint64 keyboard)
+{
     if (!accept(names::suspendIdleDimming))
         return;
     m_state.record(names::suspendIdleDimming, {suspended, keyboard});
@@ -117,7 +128,8 @@ void SimKeyboardBrightnessClient::suspendIdleDimming(bool suspended, quint64 key
         m_state.idleDimmingSuspended = suspended;
 }
 
-double SimKeyboardBrightnessClient::idleDimTimeForKeyboard(quint64 keyboard) {
+double SimKeyboardBrightnessClient::idleDimTimeForKeyboard(quint64 keyboard)
+{
     if (!accept(names::idleDimTimeForKeyboard))
         return 0;
     m_state.record(names::idleDimTimeForKeyboard, {keyboard});
@@ -126,7 +138,8 @@ double SimKeyboardBrightnessClient::idleDimTimeForKeyboard(quint64 keyboard) {
 
 void SimKeyboardBrightnessClient::registerNotificationForKeys(const QStringList& keys,
                                                               quint64 keyboard,
-                                                              NotificationBlock block) {
+                                                              NotificationBlock block)
+{
     if (!accept(names::registerNotificationForKeys))
         return;
     m_state.record(names::registerNotificationForKeys, {keys, keyboard});

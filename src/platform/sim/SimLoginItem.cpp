@@ -8,13 +8,15 @@ namespace vespera::sim {
 
 using platform::LoginItemStatus;
 
-LoginItemStatus SimLoginItem::status() const {
+LoginItemStatus SimLoginItem::status() const
+{
     QMutexLocker lock(&m_mutex);
     m_calls.push_back(Call::Status);
     return m_status;
 }
 
-bool SimLoginItem::registerItem(QString* error) {
+bool SimLoginItem::registerItem(QString* error)
+{
     QMutexLocker lock(&m_mutex);
     m_calls.push_back(Call::Register);
     m_changed.wakeAll();
@@ -27,7 +29,8 @@ bool SimLoginItem::registerItem(QString* error) {
     return true;
 }
 
-bool SimLoginItem::unregisterItem(QString* error) {
+bool SimLoginItem::unregisterItem(QString* error)
+{
     QMutexLocker lock(&m_mutex);
     m_calls.push_back(Call::Unregister);
     m_changed.wakeAll();
@@ -40,42 +43,50 @@ bool SimLoginItem::unregisterItem(QString* error) {
     return true;
 }
 
-void SimLoginItem::setStatus(LoginItemStatus status) {
+void SimLoginItem::setStatus(LoginItemStatus status)
+{
     QMutexLocker lock(&m_mutex);
     m_status = status;
 }
 
-void SimLoginItem::setStatusAfterRegistering(LoginItemStatus status) {
+void SimLoginItem::setStatusAfterRegistering(LoginItemStatus status)
+{
     QMutexLocker lock(&m_mutex);
     m_statusAfterRegistering = status;
 }
 
-void SimLoginItem::setRegisterFailure(std::optional<QString> error) {
+void SimLoginItem::setRegisterFailure(std::optional<QString> error)
+{
     QMutexLocker lock(&m_mutex);
     m_registerFailure = std::move(error);
 }
 
-void SimLoginItem::setUnregisterFailure(std::optional<QString> error) {
+void SimLoginItem::setUnregisterFailure(std::optional<QString> error)
+{
     QMutexLocker lock(&m_mutex);
     m_unregisterFailure = std::move(error);
 }
 
-std::vector<SimLoginItem::Call> SimLoginItem::calls() const {
+std::vector<SimLoginItem::Call> SimLoginItem::calls() const
+{
     QMutexLocker lock(&m_mutex);
     return m_calls;
 }
 
-int SimLoginItem::count(Call call) const {
+int SimLoginItem::count(Call call) const
+{
     QMutexLocker lock(&m_mutex);
     return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), call));
 }
 
-int SimLoginItem::changesLocked() const {
+int SimLoginItem::changesLocked() const
+{
     return static_cast<int>(
         std::count_if(m_calls.begin(), m_calls.end(), [](Call c) { return c != Call::Status; }));
 }
 
-bool SimLoginItem::waitForChanges(int count, int timeoutMilliseconds) const {
+bool SimLoginItem::waitForChanges(int count, int timeoutMilliseconds) const
+{
     QMutexLocker lock(&m_mutex);
     QDeadlineTimer deadline(timeoutMilliseconds);
     while (changesLocked() < count) {

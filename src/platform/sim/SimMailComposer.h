@@ -20,7 +20,8 @@ public:
 
     bool isAvailable() const override { return m_available; }
     bool compose(const QStringList& recipients, const QString& subject, const QString& body,
-                 const QString& attachmentPath) override {
+                 const QString& attachmentPath) override
+    {
         if (!m_available)
             return false;
         m_messages.push_back({recipients, subject, body, attachmentPath});

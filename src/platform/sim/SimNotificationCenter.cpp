@@ -5,17 +5,20 @@
 namespace vespera::sim {
 
 SimNotificationCenter::Token SimNotificationCenter::addObserver(const QString& name,
-                                                                std::function<void()> block) {
+                                                                std::function<void()> block)
+{
     const Token token = m_nextToken++;
     m_observers.emplace(token, Observer{name, std::move(block)});
     return token;
 }
 
-void SimNotificationCenter::removeObserver(Token token) {
+void SimNotificationCenter::removeObserver(Token token)
+{
     m_observers.erase(token);
 }
 
-int SimNotificationCenter::observerCount(const QString& name) const {
+int SimNotificationCenter::observerCount(const QString& name) const
+{
     int count = 0;
     for (const auto& [token, observer] : m_observers)
         if (observer.name == name)
@@ -23,7 +26,8 @@ int SimNotificationCenter::observerCount(const QString& name) const {
     return count;
 }
 
-void SimNotificationCenter::post(const QString& name) {
+void SimNotificationCenter::post(const QString& name)
+{
     m_posted.append(name);
     std::vector<Token> due;
     for (const auto& [token, observer] : m_observers)

@@ -11,39 +11,47 @@ using platform::KernReturn;
 using platform::ServiceMatching;
 
 SimRegistry::SimRegistry(const platform::Clock& clock)
-    : m_clock(clock) {}
+    : m_clock(clock)
+{}
 
-SimRegistry::EntryId SimRegistry::addEntry(EntrySpec spec) {
-    m_entries.push_back({std::move(spec), false});
+SimRegistry::EntryId SimRegistry::addEntry(EntrySpec description)
+{
+    m_entries.push_back({std::move(description), false});
     return static_cast<EntryId>(m_entries.size() - 1);
 }
 
-void SimRegistry::terminate(EntryId id) {
+void SimRegistry::terminate(EntryId id)
+{
     if (id >= 0 && id < static_cast<EntryId>(m_entries.size()))
         m_entries[static_cast<std::size_t>(id)].terminated = true;
 }
 
-void SimRegistry::setQueryFailure(std::function<bool(const ServiceMatching&)> fails) {
+void SimRegistry::setQueryFailure(std::function<bool(const ServiceMatching&)> fails)
+{
     m_queryFails = std::move(fails);
 }
 
-void SimRegistry::setConnectionRefusal(std::function<bool()> refuses) {
+void SimRegistry::setConnectionRefusal(std::function<bool()> refuses)
+{
     m_connectionRefused = std::move(refuses);
 }
 
-bool SimRegistry::isPresent(EntryId id) const {
+bool SimRegistry::isPresent(EntryId id) const
+{
     if (id < 0 || id >= static_cast<EntryId>(m_entries.size()))
         return false;
     const Entry& e = m_entries[static_cast<std::size_t>(id)];
-    return !e.terminated && (!e.spec.present || e.spec.present());
+    return !e.terminated && (!e.description.present || e.description.present());
 }
 
-bool SimRegistry::matches(const Entry& entry, const ServiceMatching& matching) const {
-    return matching.by == ServiceMatching::By::Name ? entry.spec.name == matching.value
-                                                    : entry.spec.className == matching.value;
+bool SimRegistry::matches(const Entry& entry, const ServiceMatching& matching) const
+{
+    return matching.by == ServiceMatching::By::Name ? entry.description.name == matching.value
+                                                    : entry.description.className == matching.value;
 }
 
-std::vector<SimRegistry::EntryId> SimRegistry::matching(const ServiceMatching& matching) const {
+std::vector<SimRegistry::EntryId> SimRegistry::matching(const ServiceMatching& matching) const
+{
     std::vector<EntryId> out;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         if (isPresent(static_cast<EntryId>(i)) && matches(m_entries[i], matching))
@@ -51,7 +59,8 @@ std::vector<SimRegistry::EntryId> SimRegistry::matching(const ServiceMatching& m
     return out;
 }
 
-IOObject SimRegistry::retain(HandleRecord::Kind kind, EntryId entry, const QString& name) {
+IOObject SimRegistry::retain(HandleRecord::Kind kind, EntryId entry, const QString& name)
+{
     const IOObject handle = m_nextHandle;
     m_nextHandle += 4;
     m_records.push_back({handle, kind, name, m_clock.uptime(), std::nullopt});
@@ -63,12 +72,14 @@ IOObject SimRegistry::retain(HandleRecord::Kind kind, EntryId entry, const QStri
     return handle;
 }
 
-void SimRegistry::release(std::map<IOObject, Handle>::iterator it) {
+void SimRegistry::release(std::map<IOObject, Handle>::iterator it)
+{
     m_records[it->second.record].releasedAt = m_clock.uptime();
     m_handles.erase(it);
 }
 
-const SimRegistry::Entry* SimRegistry::entryFor(IOObject handle) const {
+const SimRegistry::Entry* SimRegistry::entryFor(IOObject handle) const
+{
     const auto it = m_handles.find(handle);
     if (it == m_handles.end() || it->second.kind != HandleRecord::Kind::Entry)
         return nullptr;
@@ -77,15 +88,18 @@ const SimRegistry::Entry* SimRegistry::entryFor(IOObject handle) const {
     return &m_entries[static_cast<std::size_t>(it->second.entry)];
 }
 
-IOObject SimRegistry::getMatchingService(const ServiceMatching& matching) {
+IOObject SimRegistry::getMatchingService(const ServiceMatching& matching)
+{
     const auto found = this->matching(matching);
     if (found.empty())
         return 0;
     const EntryId id = found.front();
-    return retain(HandleRecord::Kind::Entry, id, m_entries[static_cast<std::size_t>(id)].spec.name);
+    return retain(HandleRecord::Kind::Entry, id,
+                  m_entries[static_cast<std::size_t>(id)].description.name);
 }
 
-KernReturn SimRegistry::getMatchingServices(const ServiceMatching& matching, IOObject* iterator) {
+KernReturn SimRegistry::getMatchingServices(const ServiceMatching& matching, IOObject* iterator)
+{
     if (!iterator)
         return ioReturnBadArgument;
     *iterator = 0;
@@ -97,7 +111,8 @@ KernReturn SimRegistry::getMatchingServices(const ServiceMatching& matching, IOO
     return platform::kernSuccess;
 }
 
-IOObject SimRegistry::iteratorNext(IOObject iterator) {
+IOObject SimRegistry::iteratorNext(IOObject iterator)
+{
     const auto it = m_handles.find(iterator);
     if (it == m_handles.end() || it->second.kind != HandleRecord::Kind::Iterator)
         return 0;
@@ -108,12 +123,13 @@ IOObject SimRegistry::iteratorNext(IOObject iterator) {
         // An entry that left the machine since the query is skipped.
         if (isPresent(id))
             return retain(HandleRecord::Kind::Entry, id,
-                          m_entries[static_cast<std::size_t>(id)].spec.name);
+                          m_entries[static_cast<std::size_t>(id)].description.name);
     }
     return 0;
 }
 
-KernReturn SimRegistry::createProperties(IOObject entry, QVariant* properties) {
+KernReturn SimRegistry::createProperties(IOObject entry, QVariant* properties)
+{
     if (!properties)
         return ioReturnBadArgument;
     if (!m_handles.contains(entry))
@@ -121,8 +137,9 @@ KernReturn SimRegistry::createProperties(IOObject entry, QVariant* properties) {
     const Entry* e = entryFor(entry);
     if (!e)
         return ioReturnNotFound;
-    std::optional<QVariantMap> table =
-        e->spec.properties ? e->spec.properties() : std::optional<QVariantMap>(QVariantMap{});
+    std::optional<QVariantMap> table = e->description.properties
+                                           ? e->description.properties()
+                                           : std::optional<QVariantMap>(QVariantMap{});
     if (!table)
         return ioReturnError;
     ++m_tableReads;
@@ -130,15 +147,17 @@ KernReturn SimRegistry::createProperties(IOObject entry, QVariant* properties) {
     return platform::kernSuccess;
 }
 
-QVariant SimRegistry::createProperty(IOObject entry, const QString& key) {
+QVariant SimRegistry::createProperty(IOObject entry, const QString& key)
+{
     const Entry* e = entryFor(entry);
-    if (!e || !e->spec.properties)
+    if (!e || !e->description.properties)
         return {};
-    const std::optional<QVariantMap> table = e->spec.properties();
+    const std::optional<QVariantMap> table = e->description.properties();
     return table ? table->value(key) : QVariant();
 }
 
-KernReturn SimRegistry::serviceOpen(IOObject service, quint32 type, IOObject* connection) {
+KernReturn SimRegistry::serviceOpen(IOObject service, quint32 type, IOObject* connection)
+{
     Q_UNUSED(type);
     if (!connection)
         return ioReturnBadArgument;
@@ -152,11 +171,12 @@ KernReturn SimRegistry::serviceOpen(IOObject service, quint32 type, IOObject* co
         return ioReturnNotPermitted;
     const EntryId id = it->second.entry;
     *connection = retain(HandleRecord::Kind::Connection, id,
-                         m_entries[static_cast<std::size_t>(id)].spec.name);
+                         m_entries[static_cast<std::size_t>(id)].description.name);
     return platform::kernSuccess;
 }
 
-KernReturn SimRegistry::serviceClose(IOObject connection) {
+KernReturn SimRegistry::serviceClose(IOObject connection)
+{
     const auto it = m_handles.find(connection);
     if (it == m_handles.end() || it->second.kind != HandleRecord::Kind::Connection) {
         ++m_invalidReleases;
@@ -166,7 +186,8 @@ KernReturn SimRegistry::serviceClose(IOObject connection) {
     return platform::kernSuccess;
 }
 
-KernReturn SimRegistry::objectRelease(IOObject object) {
+KernReturn SimRegistry::objectRelease(IOObject object)
+{
     // A connection is given back with serviceClose(), not released.
     const auto it = m_handles.find(object);
     if (it == m_handles.end() || it->second.kind == HandleRecord::Kind::Connection) {
@@ -177,7 +198,8 @@ KernReturn SimRegistry::objectRelease(IOObject object) {
     return platform::kernSuccess;
 }
 
-int SimRegistry::openConnections() const {
+int SimRegistry::openConnections() const
+{
     return static_cast<int>(std::count_if(m_handles.begin(), m_handles.end(), [](const auto& h) {
         return h.second.kind == HandleRecord::Kind::Connection;
     }));

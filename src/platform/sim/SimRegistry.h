@@ -37,7 +37,7 @@ public:
 
     explicit SimRegistry(const platform::Clock& clock);
 
-    EntryId addEntry(EntrySpec spec);
+    EntryId addEntry(EntrySpec description);
     // The entry leaves the machine for good (an unplugged device). Handles to it stay
     // valid until released but read nothing.
     void terminate(EntryId id);
@@ -68,7 +68,7 @@ public:
 
 private:
     struct Entry {
-        EntrySpec spec;
+        EntrySpec description;
         bool terminated = false;
     };
     struct Handle {

@@ -9,7 +9,8 @@ namespace vespera::sim {
 // A save panel that answers as scripted: a path, or cancel (the default).
 class SimSavePanel final : public platform::SavePanel {
 public:
-    std::optional<QString> runModal(const QString& suggestedName) override {
+    std::optional<QString> runModal(const QString& suggestedName) override
+    {
         m_suggestedNames << suggestedName;
         return m_answer;
     }

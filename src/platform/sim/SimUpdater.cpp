@@ -17,31 +17,37 @@ SimUpdater::SimUpdater(platform::UserDefaults& defaults, SimApplicationWindows& 
     , m_updaterDelegate(updaterDelegate)
     , m_userDriverDelegate(userDriverDelegate)
     , m_relaunch(std::move(relaunch))
-    , m_started(startingUpdater) {}
+    , m_started(startingUpdater)
+{}
 
-bool SimUpdater::automaticallyChecksForUpdates() const {
+bool SimUpdater::automaticallyChecksForUpdates() const
+{
     return m_defaults.boolForKey(automaticChecksDefaultsKey);
 }
 
-void SimUpdater::setAutomaticallyChecksForUpdates(bool value) {
+void SimUpdater::setAutomaticallyChecksForUpdates(bool value)
+{
     const bool changed = automaticallyChecksForUpdates() != value;
     m_defaults.set(automaticChecksDefaultsKey, value);
     if (changed)
         emit automaticallyChecksForUpdatesChanged();
 }
 
-bool SimUpdater::automaticallyDownloadsUpdates() const {
+bool SimUpdater::automaticallyDownloadsUpdates() const
+{
     return m_defaults.boolForKey(platform::automaticInstallationDefaultsKey);
 }
 
-void SimUpdater::setAutomaticallyDownloadsUpdates(bool value) {
+void SimUpdater::setAutomaticallyDownloadsUpdates(bool value)
+{
     const bool changed = automaticallyDownloadsUpdates() != value;
     m_defaults.set(platform::automaticInstallationDefaultsKey, value);
     if (changed)
         emit automaticallyDownloadsUpdatesChanged();
 }
 
-void SimUpdater::checkForUpdates() {
+void SimUpdater::checkForUpdates()
+{
     ++m_checks;
     if (!m_started)
         return;
@@ -51,7 +57,8 @@ void SimUpdater::checkForUpdates() {
         showUpdateWindow(statusWindowController); // "You're up to date"
 }
 
-bool SimUpdater::announceDownloadedUpdate(const UpdateItem& item) {
+bool SimUpdater::announceDownloadedUpdate(const UpdateItem& item)
+{
     if (!m_started)
         return false;
     // The action may outlive the updater; it does nothing then.
@@ -62,7 +69,8 @@ bool SimUpdater::announceDownloadedUpdate(const UpdateItem& item) {
     return m_updaterDelegate.willInstallUpdateOnQuit(item, std::move(handler));
 }
 
-void SimUpdater::installAndRelaunch(const UpdateItem& item) {
+void SimUpdater::installAndRelaunch(const UpdateItem& item)
+{
     if (m_installed)
         return; // the process is already on its way out
     m_installed = item;
@@ -75,7 +83,8 @@ void SimUpdater::installAndRelaunch(const UpdateItem& item) {
 }
 
 bool SimUpdater::presentUpdate(const UpdateItem& item, const UpdateState& state,
-                               bool immediateFocus) {
+                               bool immediateFocus)
+{
     if (!m_started)
         return false;
     // A user-initiated check always shows its result; a scheduled one asks first when the
@@ -90,19 +99,22 @@ bool SimUpdater::presentUpdate(const UpdateItem& item, const UpdateState& state,
     return handle;
 }
 
-void SimUpdater::receiveUserAttention(const UpdateItem& item) {
+void SimUpdater::receiveUserAttention(const UpdateItem& item)
+{
     if (m_started)
         m_userDriverDelegate.standardUserDriverDidReceiveUserAttention(item);
 }
 
-quintptr SimUpdater::showModalAlert() {
+quintptr SimUpdater::showModalAlert()
+{
     if (!m_started)
         return 0;
     m_userDriverDelegate.standardUserDriverWillShowModalAlert();
     return showUpdateWindow(QString(), alertWindowClass);
 }
 
-void SimUpdater::finishUpdateSession() {
+void SimUpdater::finishUpdateSession()
+{
     if (!m_started)
         return;
     m_userDriverDelegate.standardUserDriverWillFinishUpdateSession();
@@ -112,7 +124,8 @@ void SimUpdater::finishUpdateSession() {
 }
 
 quintptr SimUpdater::showUpdateWindow(const QString& controllerClassName,
-                                      const QString& windowClassName) {
+                                      const QString& windowClassName)
+{
     platform::WindowInfo window;
     window.className = windowClassName;
     window.controllerClassName =

@@ -9,7 +9,8 @@ namespace vespera::sim {
 // Records the addresses the program opened.
 class SimUrlOpener final : public platform::UrlOpener {
 public:
-    bool open(const QUrl& url) override {
+    bool open(const QUrl& url) override
+    {
         m_opened << url;
         return true;
     }

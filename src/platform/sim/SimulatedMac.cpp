@@ -145,19 +145,46 @@ platform::Platform SimulatedMac::platform()
 
 platform::AppServices SimulatedMac::appServices()
 {
-    return {d->loginItem, d->updateFramework, d->windows,  d->bundle,   d->bundle,
-            d->clipboard, d->savePanel,       d->mail,     d->urlOpener};
+    return {d->loginItem, d->updateFramework, d->windows, d->bundle,   d->bundle,
+            d->clipboard, d->savePanel,       d->mail,    d->urlOpener};
 }
 
-SimLoginItem& SimulatedMac::loginItem() { return d->loginItem; }
-SimUpdateFramework& SimulatedMac::updateFramework() { return d->updateFramework; }
-SimApplicationWindows& SimulatedMac::windows() { return d->windows; }
-SimBundleInfo& SimulatedMac::bundle() { return d->bundle; }
-SimClipboard& SimulatedMac::clipboard() { return d->clipboard; }
-SimSavePanel& SimulatedMac::savePanel() { return d->savePanel; }
-SimMailComposer& SimulatedMac::mail() { return d->mail; }
-SimUrlOpener& SimulatedMac::urlOpener() { return d->urlOpener; }
-platform::UserDefaults& SimulatedMac::userDefaults() { return d->activeDefaults; }
+SimLoginItem& SimulatedMac::loginItem()
+{
+    return d->loginItem;
+}
+SimUpdateFramework& SimulatedMac::updateFramework()
+{
+    return d->updateFramework;
+}
+SimApplicationWindows& SimulatedMac::windows()
+{
+    return d->windows;
+}
+SimBundleInfo& SimulatedMac::bundle()
+{
+    return d->bundle;
+}
+SimClipboard& SimulatedMac::clipboard()
+{
+    return d->clipboard;
+}
+SimSavePanel& SimulatedMac::savePanel()
+{
+    return d->savePanel;
+}
+SimMailComposer& SimulatedMac::mail()
+{
+    return d->mail;
+}
+SimUrlOpener& SimulatedMac::urlOpener()
+{
+    return d->urlOpener;
+}
+platform::UserDefaults& SimulatedMac::userDefaults()
+{
+    return d->activeDefaults;
+}
 
 VirtualScheduler& SimulatedMac::scheduler()
 {

@@ -3,7 +3,7 @@
 namespace vespera::sim {
 
 struct VirtualScheduler::Entry {
-    platform::TimerSpec spec;
+    platform::TimerSpec timer;
     std::function<void()> fn;
     double deadline = 0;
     std::uint64_t sequence = 0;
@@ -15,8 +15,7 @@ class VirtualScheduler::Token final : public platform::TimerHandle::Token {
 public:
     explicit Token(std::weak_ptr<Entry> entry)
         : m_entry(std::move(entry))
-    {
-    }
+    {}
     // Only flags the entry, so a handle may outlive the scheduler; the queue drops it later.
     void cancel() override
     {
@@ -35,18 +34,17 @@ private:
 
 VirtualScheduler::VirtualScheduler(double startUptime)
     : m_now(startUptime)
-{
-}
+{}
 
 VirtualScheduler::~VirtualScheduler() = default;
 
-platform::TimerHandle VirtualScheduler::schedule(const platform::TimerSpec& spec,
+platform::TimerHandle VirtualScheduler::schedule(const platform::TimerSpec& timer,
                                                  std::function<void()> fn)
 {
     auto entry = std::make_shared<Entry>();
-    entry->spec = spec;
+    entry->timer = timer;
     entry->fn = std::move(fn);
-    entry->deadline = m_now + std::max(0.0, spec.after);
+    entry->deadline = m_now + std::max(0.0, timer.after);
     entry->sequence = ++m_sequence;
     m_queue.emplace(std::make_pair(entry->deadline, entry->sequence), entry);
     notifyWorkAdded();
@@ -65,7 +63,7 @@ void VirtualScheduler::post(std::function<void()> fn)
 void VirtualScheduler::postAfter(double delay, std::function<void()> fn)
 {
     auto entry = std::make_shared<Entry>();
-    entry->spec = {delay, std::nullopt, 0};
+    entry->timer = {delay, std::nullopt, 0};
     entry->fn = std::move(fn);
     entry->deadline = m_now + std::max(0.0, delay);
     entry->sequence = ++m_sequence;
@@ -123,8 +121,8 @@ bool VirtualScheduler::runNextDue(double until)
     auto node = m_queue.extract(m_queue.begin());
     std::shared_ptr<Entry> entry = node.mapped();
     m_now = std::max(m_now, entry->deadline);
-    if (entry->spec.interval) {
-        entry->deadline = m_now + std::max(1e-6, *entry->spec.interval);
+    if (entry->timer.interval) {
+        entry->deadline = m_now + std::max(1e-6, *entry->timer.interval);
         entry->sequence = ++m_sequence;
         m_queue.emplace(std::make_pair(entry->deadline, entry->sequence), entry);
     } else {
@@ -152,7 +150,7 @@ std::vector<VirtualScheduler::PendingTimer> VirtualScheduler::pendingTimers() co
     out.reserve(m_queue.size());
     for (const auto& [key, entry] : m_queue)
         if (!entry->cancelled)
-            out.push_back({entry->deadline, entry->spec.interval, entry->spec.leeway});
+            out.push_back({entry->deadline, entry->timer.interval, entry->timer.leeway});
     return out;
 }
 

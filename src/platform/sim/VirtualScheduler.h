@@ -26,7 +26,7 @@ public:
 
     double uptime() const override { return m_now; }
 
-    [[nodiscard]] platform::TimerHandle schedule(const platform::TimerSpec& spec,
+    [[nodiscard]] platform::TimerHandle schedule(const platform::TimerSpec& timer,
                                                  std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
     void postAfter(double delay, std::function<void()> fn) override;

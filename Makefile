@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build packages configure bench screenshots format sanitize smoke
+.PHONY: run test build packages configure bench screenshots format
 
 packages:
 	@scripts/ensure-packages.sh

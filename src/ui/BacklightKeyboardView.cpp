@@ -6,6 +6,7 @@
 #include "HighPeriodHistory.h"
 #include "KeyCap.h"
 #include "OneLineText.h"
+#include "SimulatorCard.h"
 #include "VespBrand.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
@@ -406,11 +407,7 @@ void BacklightKeyboardView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2,
-                                                -kBorderWidth / 2, -kBorderWidth / 2);
-    const QPainterPath shape = ContinuousRoundedRect::path(card, kCornerRadius);
-    p.fillPath(shape, VespBrand::subtleBg());
-    p.strokePath(shape, QPen(VespBrand::border(), kBorderWidth));
+    SimulatorCard::paint(p, rect());
 
     // Header: the level on the leading side, the live reading on the trailing side.
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
@@ -441,11 +438,11 @@ void BacklightKeyboardView::paintEvent(QPaintEvent*)
     // The deck: the keys' well and the trackpad.
     const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
     p.fillPath(well, VespBrand::background());
-    p.strokePath(well, QPen(VespBrand::border(), kBorderWidth));
+    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
     const QPainterPath trackpad =
         ContinuousRoundedRect::path(trackpadRect(), kTrackpadCornerRadius);
     p.fillPath(trackpad, VespBrand::background());
-    p.strokePath(trackpad, QPen(VespBrand::border(), kBorderWidth));
+    p.strokePath(trackpad, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
 
     // The keyboard: dark keys, with the lit layer blended in at the glow.
     const qreal ratio = devicePixelRatioF();

@@ -38,8 +38,6 @@ public:
     };
 
     static constexpr qreal kPadding = 18;
-    static constexpr qreal kCornerRadius = 14;
-    static constexpr qreal kBorderWidth = 1;
     static constexpr qreal kBaseKeyWidth = 32;
     static constexpr qreal kKeySpacing = 4;
     static constexpr qreal kRowSpacing = 4;

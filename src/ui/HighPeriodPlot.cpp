@@ -3,6 +3,7 @@
 #include "ContinuousRoundedRect.h"
 #include "HighPeriodHistory.h"
 #include "OneLineText.h"
+#include "SimulatorCard.h"
 #include "VespBrand.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -176,11 +177,7 @@ void HighPeriodPlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2,
-                                                -kBorderWidth / 2, -kBorderWidth / 2);
-    const QPainterPath shape = ContinuousRoundedRect::path(card, kCornerRadius);
-    p.fillPath(shape, VespBrand::subtleBg());
-    p.strokePath(shape, QPen(VespBrand::border(), kBorderWidth));
+    SimulatorCard::paint(p, rect());
 
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QRectF header(inner.left(), inner.top(), inner.width(), kHeaderHeight);

@@ -27,8 +27,6 @@ public:
     static constexpr double kTimeLabelStep = 10.0;
 
     static constexpr qreal kPadding = 16;
-    static constexpr qreal kCornerRadius = 14;
-    static constexpr qreal kBorderWidth = 1;
     static constexpr qreal kHeaderHeight = 20;
     static constexpr qreal kHeaderSpacing = 12;
     static constexpr qreal kAxisLabelWidth = 34;

@@ -5,6 +5,7 @@
 #include "MachineKey.h"
 #include "OneLineText.h"
 #include "PaintedItem.h"
+#include "SimulatorCard.h"
 #include "VespBrand.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
@@ -304,11 +305,7 @@ void SimulatedMacControls::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2,
-                                                -kBorderWidth / 2, -kBorderWidth / 2);
-    const QPainterPath shape = ContinuousRoundedRect::path(card, kCornerRadius);
-    p.fillPath(shape, VespBrand::subtleBg());
-    p.strokePath(shape, QPen(VespBrand::border(), kBorderWidth));
+    SimulatorCard::paint(p, rect());
     for (const auto& [item, text] : m_captions)
         OneLineText::paint(p, item->rect(), Qt::AlignLeft, text, captionFont(),
                            VespBrand::mutedText());

@@ -45,8 +45,6 @@ public:
     static inline const QString offeredVersion = QStringLiteral("2.0.0");
 
     static constexpr int kPadding = 16;
-    static constexpr qreal kCornerRadius = 14;
-    static constexpr qreal kBorderWidth = 1;
     static constexpr int kSectionSpacing = 14;
     static constexpr int kCaptionSpacing = 6;
     static constexpr int kKeySpacing = 8;

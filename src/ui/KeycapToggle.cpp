@@ -1,6 +1,5 @@
 #include "KeycapToggle.h"
 
-#include "EasedValue.h"
 #include "GlowEffect.h"
 #include "KeyLabel.h"
 #include "KeycapShape.h"
@@ -47,13 +46,10 @@ constexpr qreal kNoShrink = 1.0;
 
 KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QString& detail,
                            bool on, QWidget* parent)
-    : KeycapButton(false, parent)
+    : KeycapSwitch(false, on, parent)
     , m_symbol(symbol)
     , m_title(title)
     , m_detail(detail)
-    , m_on(on)
-    , m_value(new EasedValue(this, QStringLiteral("valueAnimation"), valueAnimationDuration,
-                             on ? 1.0 : 0.0))
     , m_symbolItem(new PaintedItem(QSize()))
     , m_wordItem(new PaintedItem(QSize()))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
@@ -82,22 +78,7 @@ KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QS
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(title);
-    connect(m_value, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &KeycapButton::clicked, this, [this] { emit toggled(!m_on); });
     updateHints();
-}
-
-void KeycapToggle::setOn(bool on)
-{
-    if (on == m_on)
-        return;
-    m_on = on;
-    m_value->setTarget(on ? 1.0 : 0.0);
-    update();
-    QAccessible::State changed;
-    changed.checked = true;
-    notifyAccessibleChange(changed);
-    emit onChanged(on);
 }
 
 void KeycapToggle::setTitle(const QString& title)
@@ -138,27 +119,6 @@ void KeycapToggle::updateHints()
     relayout();
 }
 
-qreal KeycapToggle::litAmount() const
-{
-    return m_value->value();
-}
-
-QAccessible::Role KeycapToggle::accessibleRole() const
-{
-    return QAccessible::Button;
-}
-
-QString KeycapToggle::accessibleValue() const
-{
-    return m_on ? tr("On") : tr("Off");
-}
-
-void KeycapToggle::addAccessibleState(QAccessible::State& state) const
-{
-    state.checkable = true;
-    state.checked = m_on;
-}
-
 void KeycapToggle::paintSymbol(QPainter& painter, qreal on)
 {
     const QRectF box = m_symbolItem->rect();
@@ -190,24 +150,10 @@ void KeycapToggle::paintSymbol(QPainter& painter, qreal on)
 
 void KeycapToggle::paintLabel(QPainter& painter)
 {
-    const qreal on = m_value->value();
+    const qreal on = onAmount();
     KeycapShape(on, hoverAmount()).paint(painter, keycapRect());
     paintSymbol(painter, on);
-
-    // "Off" fades out as "On" fades in, both against the trailing edge.
-    const qreal base = painter.opacity();
-    const QRectF word = m_wordItem->rect();
-    if (on < 1) {
-        painter.setOpacity(base * (1 - on));
-        OneLineText::paint(painter, word, Qt::AlignRight, tr("Off"), wordFont(),
-                           withAlpha(VespBrand::mutedText(), offWordOpacity), kNoShrink);
-    }
-    if (on > 0) {
-        painter.setOpacity(base * on);
-        OneLineText::paint(painter, word, Qt::AlignRight, tr("On"), wordFont(),
-                           VespBrand::lightPurple(), kNoShrink);
-    }
-    painter.setOpacity(base);
+    paintWord(painter, m_wordItem->rect(), Qt::AlignRight, wordFont(), offWordOpacity);
 
     KeyLabel::paintTitle(painter, m_titleItem->rect(), Qt::AlignLeft, m_title, titleFont(), on, on,
                          kNoShrink);

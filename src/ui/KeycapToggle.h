@@ -1,23 +1,17 @@
 #pragma once
 
-#include "KeycapButton.h"
+#include "KeycapSwitch.h"
 
 class QVBoxLayout;
 
 namespace vespera {
 
-class EasedValue;
 class PaintedItem;
 
 // A large toggle key: a symbol and "On"/"Off" across the top, a title and a detail line
-// below, all lit while on.
-//
-// The owner holds the value. A click does not change what the key shows; it emits
-// toggled() with the negation of the shown value, and the key shows the new value once
-// the owner has called setOn(). So the key can never disagree with its owner.
-class KeycapToggle : public KeycapButton {
+// below, all lit while on. The owner holds the value.
+class KeycapToggle : public KeycapSwitch {
     Q_OBJECT
-    Q_PROPERTY(bool on READ isOn WRITE setOn NOTIFY onChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle)
 
 public:
@@ -35,13 +29,10 @@ public:
     static constexpr qreal offWordOpacity = 0.70;
     static constexpr qreal onDetailOpacity = 0.90;
     static constexpr qreal offDetailOpacity = 0.60;
-    static constexpr std::chrono::milliseconds valueAnimationDuration{200};
 
     KeycapToggle(const QString& symbol, const QString& title, const QString& detail,
                  bool on = false, QWidget* parent = nullptr);
 
-    bool isOn() const { return m_on; }
-    void setOn(bool on);
     QString title() const { return m_title; }
     void setTitle(const QString& title);
     QString detail() const { return m_detail; }
@@ -49,18 +40,8 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
 
-    QAccessible::Role accessibleRole() const override;
-    QString accessibleValue() const override;
-    void addAccessibleState(QAccessible::State& state) const override;
-
-signals:
-    void onChanged(bool on);
-    // The user asked for this value; the owner decides and calls setOn().
-    void toggled(bool on);
-
 protected:
     void paintLabel(QPainter& painter) override;
-    qreal litAmount() const override;
 
 private:
     void updateHints();
@@ -69,8 +50,6 @@ private:
     QString m_symbol;
     QString m_title;
     QString m_detail;
-    bool m_on;
-    EasedValue* m_value;
     PaintedItem* m_symbolItem;
     PaintedItem* m_wordItem;
     PaintedItem* m_titleItem;

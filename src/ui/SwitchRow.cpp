@@ -1,6 +1,5 @@
 #include "SwitchRow.h"
 
-#include "EasedValue.h"
 #include "KeycapShape.h"
 #include "OneLineText.h"
 #include "PaintedItem.h"
@@ -36,12 +35,9 @@ constexpr qreal kNoShrink = 1.0;
 
 SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& detail, bool on,
                      QWidget* parent)
-    : KeycapButton(true, parent)
+    : KeycapSwitch(true, on, parent)
     , m_title(title)
     , m_detail(detail)
-    , m_on(on)
-    , m_value(new EasedValue(this, QStringLiteral("valueAnimation"), valueAnimationDuration,
-                             on ? 1.0 : 0.0))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_keyItem(new PaintedItem(keySize))
@@ -63,8 +59,6 @@ SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& detail,
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
-    connect(m_value, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &KeycapButton::clicked, this, [this] { emit toggled(!m_on); });
     updateHints();
 }
 
@@ -73,19 +67,6 @@ SwitchRow::~SwitchRow()
     // The detail line belongs to the layout only while it is shown.
     if (m_text->indexOf(m_detailItem) < 0)
         delete m_detailItem;
-}
-
-void SwitchRow::setOn(bool on)
-{
-    if (on == m_on)
-        return;
-    m_on = on;
-    m_value->setTarget(on ? 1.0 : 0.0);
-    update();
-    QAccessible::State changed;
-    changed.checked = true;
-    notifyAccessibleChange(changed);
-    emit onChanged(on);
 }
 
 void SwitchRow::setTitle(const QString& title)
@@ -133,27 +114,6 @@ QPainterPath SwitchRow::clickableArea() const
     return whole;
 }
 
-qreal SwitchRow::litAmount() const
-{
-    return m_value->value();
-}
-
-QAccessible::Role SwitchRow::accessibleRole() const
-{
-    return QAccessible::Button;
-}
-
-QString SwitchRow::accessibleValue() const
-{
-    return m_on ? tr("On") : tr("Off");
-}
-
-void SwitchRow::addAccessibleState(QAccessible::State& state) const
-{
-    state.checkable = true;
-    state.checked = m_on;
-}
-
 void SwitchRow::paintLabel(QPainter& painter)
 {
     OneLineText::paint(painter, m_titleItem->rect(), Qt::AlignLeft, m_title, titleFont(),
@@ -162,24 +122,9 @@ void SwitchRow::paintLabel(QPainter& painter)
         OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignLeft, *m_detail, detailFont(),
                            VespBrand::mutedText(), kNoShrink);
 
-    const qreal on = m_value->value();
     const QRectF key = keycapRect();
-    KeycapShape(on, hoverAmount()).paint(painter, key);
-
-    // "Off" fades out as "On" fades in.
-    const qreal base = painter.opacity();
-    QColor off = VespBrand::mutedText();
-    off.setAlphaF(static_cast<float>(offWordOpacity));
-    if (on < 1) {
-        painter.setOpacity(base * (1 - on));
-        OneLineText::paint(painter, key, Qt::AlignHCenter, tr("Off"), wordFont(), off, kNoShrink);
-    }
-    if (on > 0) {
-        painter.setOpacity(base * on);
-        OneLineText::paint(painter, key, Qt::AlignHCenter, tr("On"), wordFont(),
-                           VespBrand::lightPurple(), kNoShrink);
-    }
-    painter.setOpacity(base);
+    KeycapShape(onAmount(), hoverAmount()).paint(painter, key);
+    paintWord(painter, key, Qt::AlignHCenter, wordFont(), offWordOpacity);
 }
 
 } // namespace vespera

@@ -7,14 +7,8 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AppServices.h"
 #include "platform/sim/SimApplicationWindows.h"
-#include "platform/sim/SimBundleInfo.h"
-#include "platform/sim/SimClipboard.h"
-#include "platform/sim/SimLoginItem.h"
-#include "platform/sim/SimMailComposer.h"
-#include "platform/sim/SimSavePanel.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
-#include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/MenuBarContentDelegate.h"
 #include "ui/MenuBarContentView.h"
@@ -73,16 +67,9 @@ QImage renderPanel(const Look& look, const PanelState& state)
     QCoreApplication::processEvents();
 
     sim::SimulatedMac mac;
-    sim::SimLoginItem loginItem;
-    sim::SimApplicationWindows windows;
-    sim::SimUpdateFramework updateFramework(mac.defaults(), windows);
-    sim::SimBundleInfo bundle;
-    sim::SimClipboard clipboard;
-    sim::SimSavePanel savePanel;
-    sim::SimMailComposer mail;
-    sim::SimUrlOpener urls;
-    const platform::AppServices services{loginItem, updateFramework, windows, bundle, bundle,
-                                         clipboard, savePanel,       mail,    urls};
+    const platform::AppServices services = mac.appServices();
+    sim::SimApplicationWindows& windows = mac.windows();
+    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 

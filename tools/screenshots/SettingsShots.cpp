@@ -7,14 +7,9 @@
 #include "platform/AppServices.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimApplicationWindows.h"
-#include "platform/sim/SimBundleInfo.h"
-#include "platform/sim/SimClipboard.h"
 #include "platform/sim/SimLoginItem.h"
-#include "platform/sim/SimMailComposer.h"
-#include "platform/sim/SimSavePanel.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
-#include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/ActionKey.h"
 #include "ui/ActionKeys.h"
@@ -108,16 +103,10 @@ QImage renderWindow(const WindowState& state, qreal ratio)
     }
 
     sim::SimulatedMac mac;
-    sim::SimLoginItem loginItem;
-    sim::SimApplicationWindows windows;
-    sim::SimUpdateFramework updateFramework(mac.defaults(), windows);
-    sim::SimBundleInfo bundle;
-    sim::SimClipboard clipboard;
-    sim::SimSavePanel savePanel;
-    sim::SimMailComposer mail;
-    sim::SimUrlOpener urls;
-    const platform::AppServices services{loginItem, updateFramework, windows, bundle, bundle,
-                                         clipboard, savePanel,       mail,    urls};
+    const platform::AppServices services = mac.appServices();
+    sim::SimApplicationWindows& windows = mac.windows();
+    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
+    sim::SimLoginItem& loginItem = mac.loginItem();
 
     auto& defaults = mac.defaults();
     if (state.storedTimeout)

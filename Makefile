@@ -1,30 +1,8 @@
-# Thin wrapper: every target installs what is missing, configures and builds first.
-BUILD ?= build
-JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Shortcuts for ./vespera.sh, which does the set-up itself and needs nothing but bash.
+.PHONY: run test build bench screenshots format
 
-.PHONY: run test build packages configure bench screenshots format
-
-packages:
-	@scripts/ensure-packages.sh
-
-configure: packages
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	@scripts/run.sh $(BUILD)
-
-test: build
-	@scripts/test.sh $(BUILD)
-
-bench: build
-	@$(BUILD)/bench/vespera_bench
-
-screenshots: build
-	@scripts/screenshots.sh $(BUILD)
+run test build bench screenshots:
+	@./vespera.sh $@
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

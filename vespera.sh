@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# One entry point that needs nothing but bash: installs the Debian packages that are missing,
+# configures, builds, then does what was asked.
+#   ./vespera.sh run          start Vespera
+#   ./vespera.sh test         every test, the tray smoke test and the sanitizer builds
+#   ./vespera.sh bench        the benchmark
+#   ./vespera.sh screenshots  PNGs of every window and state into screenshots/
+#   ./vespera.sh build        only install, configure and build
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${BUILD:-build}
+what=${1:-run}
+case "$what" in
+run | test | bench | screenshots | build) ;;
+esac
+
+scripts/ensure-packages.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+case "$what" in
+run) exec scripts/run.sh "$build" ;;
+test) exec scripts/test.sh "$build" ;;
+bench) exec "$build/bench/vespera_bench" ;;
+screenshots) exec scripts/screenshots.sh "$build" ;;
+build) ;;
+esac

@@ -12,6 +12,10 @@ build=${BUILD:-build}
 what=${1:-run}
 case "$what" in
 run | test | bench | screenshots | build) ;;
+*)
+    echo "usage: $0 run|test|bench|screenshots|build" >&2
+    exit 2
+    ;;
 esac
 
 scripts/ensure-packages.sh

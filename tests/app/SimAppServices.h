@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/AppServices.h"
-#include "platform/NotificationCenter.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimBundleInfo.h"
 #include "platform/sim/SimClipboard.h"
@@ -20,29 +19,17 @@ namespace vespera {
 // The simulated Mac together with the application-level services a test scripts.
 struct SimAppServices {
     sim::SimulatedMac mac;
-    sim::SimLoginItem loginItem;
-    sim::SimApplicationWindows windows;
-    sim::SimUpdateFramework updateFramework{mac.defaults(), windows};
-    sim::SimBundleInfo bundle;
-    sim::SimClipboard clipboard;
-    sim::SimSavePanel savePanel;
-    sim::SimMailComposer mail;
-    sim::SimUrlOpener urlOpener;
-
-    SimAppServices()
-    {
-        // Activating the application makes it active, as on the Mac.
-        windows.setActivationHandler([this] {
-            mac.postDefaultNotification(platform::notifications::applicationDidBecomeActive);
-        });
-    }
+    sim::SimLoginItem& loginItem = mac.loginItem();
+    sim::SimApplicationWindows& windows = mac.windows();
+    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
+    sim::SimBundleInfo& bundle = mac.bundle();
+    sim::SimClipboard& clipboard = mac.clipboard();
+    sim::SimSavePanel& savePanel = mac.savePanel();
+    sim::SimMailComposer& mail = mac.mail();
+    sim::SimUrlOpener& urlOpener = mac.urlOpener();
 
     platform::Platform platform() { return mac.platform(); }
-    platform::AppServices services()
-    {
-        return {loginItem, updateFramework, windows, bundle,   bundle,
-                clipboard, savePanel,       mail,    urlOpener};
-    }
+    platform::AppServices services() { return mac.appServices(); }
 };
 
 // Runs background work on a thread of its own and waits for it, so a test sees the result

@@ -52,11 +52,6 @@ public:
 // prepare the defaults and the bundle first.
 class MenuBarContentViewTest : public ::testing::Test {
 protected:
-    MenuBarContentViewTest()
-        : services{loginItem, updateFramework, windows, bundle, bundle,
-                   clipboard, savePanel,       mail,    urls}
-    {}
-
     MenuBarContentView& build(bool reduceTransparency = false)
     {
         panel.reset();
@@ -98,15 +93,15 @@ protected:
     QWidget& updateRow() { return child<QWidget>("updateRow"); }
 
     sim::SimulatedMac mac;
-    sim::SimLoginItem loginItem;
-    sim::SimApplicationWindows windows;
-    sim::SimUpdateFramework updateFramework{mac.defaults(), windows};
-    sim::SimBundleInfo bundle;
-    sim::SimClipboard clipboard;
-    sim::SimSavePanel savePanel;
-    sim::SimMailComposer mail;
-    sim::SimUrlOpener urls;
-    platform::AppServices services;
+    sim::SimLoginItem& loginItem = mac.loginItem();
+    sim::SimApplicationWindows& windows = mac.windows();
+    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
+    sim::SimBundleInfo& bundle = mac.bundle();
+    sim::SimClipboard& clipboard = mac.clipboard();
+    sim::SimSavePanel& savePanel = mac.savePanel();
+    sim::SimMailComposer& mail = mac.mail();
+    sim::SimUrlOpener& urls = mac.urlOpener();
+    platform::AppServices services = mac.appServices();
     RecordingDelegate delegate;
 
     std::unique_ptr<AppState> appState;

@@ -34,16 +34,15 @@ namespace vespera::test {
 // on the calling thread. The updater is made on request; the window may have none.
 struct SettingsRig {
     sim::SimulatedMac mac;
-    sim::SimLoginItem loginItem;
-    sim::SimApplicationWindows windows;
-    sim::SimUpdateFramework updateFramework{mac.defaults(), windows};
-    sim::SimBundleInfo bundle;
-    sim::SimClipboard clipboard;
-    sim::SimSavePanel savePanel;
-    sim::SimMailComposer mail;
-    sim::SimUrlOpener urls;
-    platform::AppServices services{loginItem, updateFramework, windows, bundle, bundle,
-                                   clipboard, savePanel,       mail,    urls};
+    sim::SimLoginItem& loginItem = mac.loginItem();
+    sim::SimApplicationWindows& windows = mac.windows();
+    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
+    sim::SimBundleInfo& bundle = mac.bundle();
+    sim::SimClipboard& clipboard = mac.clipboard();
+    sim::SimSavePanel& savePanel = mac.savePanel();
+    sim::SimMailComposer& mail = mac.mail();
+    sim::SimUrlOpener& urls = mac.urlOpener();
+    platform::AppServices services = mac.appServices();
     std::unique_ptr<AppState> appState;
     std::unique_ptr<UpdateReminder> reminder;
     std::unique_ptr<platform::UpdaterController> updaterController;

@@ -1,6 +1,6 @@
 #include "app/AppState.h"
 
-#include "SimAppServices.h"
+#include "common/SimAppServices.h"
 #include "app/PowerStateObserver.h"
 #include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"

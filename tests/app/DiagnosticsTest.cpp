@@ -1,6 +1,6 @@
 #include "app/Diagnostics.h"
 
-#include "SimAppServices.h"
+#include "common/SimAppServices.h"
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "SimAppServices.h"
+#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"

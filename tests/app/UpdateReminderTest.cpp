@@ -1,6 +1,6 @@
 #include "app/UpdateReminder.h"
 
-#include "SimAppServices.h"
+#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"

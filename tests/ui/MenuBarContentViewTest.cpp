@@ -5,19 +5,12 @@
 #include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AppServices.h"
 #include "platform/UpdateFramework.h"
-#include "platform/sim/SimApplicationWindows.h"
-#include "platform/sim/SimBundleInfo.h"
-#include "platform/sim/SimClipboard.h"
-#include "platform/sim/SimLoginItem.h"
-#include "platform/sim/SimMailComposer.h"
-#include "platform/sim/SimSavePanel.h"
-#include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
-#include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/BorderedButton.h"
 #include "ui/MenuBarContentDelegate.h"
@@ -50,7 +43,7 @@ public:
 
 // The application core on a simulated Mac, with the panel built on demand so a test can
 // prepare the defaults and the bundle first.
-class MenuBarContentViewTest : public ::testing::Test {
+class MenuBarContentViewTest : public ::testing::Test, protected SimAppServices {
 protected:
     MenuBarContentView& build(bool reduceTransparency = false)
     {
@@ -58,7 +51,7 @@ protected:
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(mac.platform(), services,
+        appState = std::make_unique<AppState>(mac.platform(), services(),
                                               [](std::function<void()> task) { task(); });
         reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
         updaterController =
@@ -92,16 +85,6 @@ protected:
     QWidget& question() { return child<QWidget>("autoUpdateChoice"); }
     QWidget& updateRow() { return child<QWidget>("updateRow"); }
 
-    sim::SimulatedMac mac;
-    sim::SimLoginItem& loginItem = mac.loginItem();
-    sim::SimApplicationWindows& windows = mac.windows();
-    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
-    sim::SimBundleInfo& bundle = mac.bundle();
-    sim::SimClipboard& clipboard = mac.clipboard();
-    sim::SimSavePanel& savePanel = mac.savePanel();
-    sim::SimMailComposer& mail = mac.mail();
-    sim::SimUrlOpener& urls = mac.urlOpener();
-    platform::AppServices services = mac.appServices();
     RecordingDelegate delegate;
 
     std::unique_ptr<AppState> appState;

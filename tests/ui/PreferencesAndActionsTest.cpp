@@ -204,7 +204,7 @@ TEST_F(ActionKeysTest, EachKeyDoesItsOwnThing)
 
     click(key(ActionKeys::Key::WhatsNew));
     click(key(ActionKeys::Key::Support));
-    EXPECT_EQ(rig.urls.opened(),
+    EXPECT_EQ(rig.urlOpener.opened(),
               (QList<QUrl>{ProductLinks::changelogUrl(), ProductLinks::supportUrl()}));
 
     click(key(ActionKeys::Key::ReportBug));
@@ -228,7 +228,7 @@ TEST_F(ActionKeysTest, CheckNowWithoutAnUpdaterIsDimmedAndInert)
     test::hover(whatsNew);
     EXPECT_TRUE(whatsNew.isHovering());
     click(whatsNew);
-    EXPECT_EQ(rig.urls.opened().size(), 1);
+    EXPECT_EQ(rig.urlOpener.opened().size(), 1);
 }
 
 TEST_F(ActionKeysTest, DiagnosticsCopiedShowsCopiedForThreeSeconds)

@@ -2,19 +2,12 @@
 
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
+#include "common/SimAppServices.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AppServices.h"
 #include "platform/UpdateFramework.h"
-#include "platform/sim/SimApplicationWindows.h"
-#include "platform/sim/SimBundleInfo.h"
-#include "platform/sim/SimClipboard.h"
-#include "platform/sim/SimLoginItem.h"
-#include "platform/sim/SimMailComposer.h"
-#include "platform/sim/SimSavePanel.h"
-#include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
-#include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QAbstractAnimation>
@@ -32,24 +25,14 @@ namespace vespera::test {
 // The application core on a simulated Mac as the settings window finds it: the menu-bar
 // panel has appeared, so the application state has started. Login-item calls run at once
 // on the calling thread. The updater is made on request; the window may have none.
-struct SettingsRig {
-    sim::SimulatedMac mac;
-    sim::SimLoginItem& loginItem = mac.loginItem();
-    sim::SimApplicationWindows& windows = mac.windows();
-    sim::SimUpdateFramework& updateFramework = mac.updateFramework();
-    sim::SimBundleInfo& bundle = mac.bundle();
-    sim::SimClipboard& clipboard = mac.clipboard();
-    sim::SimSavePanel& savePanel = mac.savePanel();
-    sim::SimMailComposer& mail = mac.mail();
-    sim::SimUrlOpener& urls = mac.urlOpener();
-    platform::AppServices services = mac.appServices();
+struct SettingsRig : SimAppServices {
     std::unique_ptr<AppState> appState;
     std::unique_ptr<UpdateReminder> reminder;
     std::unique_ptr<platform::UpdaterController> updaterController;
 
     AppState& start()
     {
-        appState = std::make_unique<AppState>(mac.platform(), services,
+        appState = std::make_unique<AppState>(mac.platform(), services(),
                                               [](std::function<void()> task) { task(); });
         mac.scheduler().runPending();
         appState->start();

@@ -13,6 +13,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Prints the first line of the window tree that the awk program picks, polling for up to
+# $1 tenths of a second.
+find_window() {
+    local tries=$1 program=$2 found=""
+    for _ in $(seq "$tries"); do
+        found=$(xwininfo -root -tree 2>/dev/null | awk "$program")
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 # Let the server pick a free display number.
 exec 3<> "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -32,12 +44,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 "$app" >"$out/vespera.log" 2>&1 &
 pids+=($!)
 
-icon=""
-for _ in $(seq 100); do
-    icon=$(xwininfo -root -tree 2>/dev/null | awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
-    [ -n "$icon" ] && break
-    sleep 0.1
-done
+icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
 if [ -z "$icon" ]; then
     echo "FAIL: no Vespera icon in the tray"; cat "$out/vespera.log"; exit 1
 fi
@@ -45,12 +52,7 @@ fi
 x=$(echo "$icon" | cut -d+ -f2); y=$(echo "$icon" | cut -d+ -f3)
 xdotool mousemove $((x + 11)) $((y + 11)) click 1
 
-panel=""
-for _ in $(seq 50); do
-    panel=$(xwininfo -root -tree 2>/dev/null | awk '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $0; exit}')
-    [ -n "$panel" ] && break
-    sleep 0.1
-done
+panel=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $0; exit}')
 import -window root "$out/tray-panel.png" 2>/dev/null || true
 if [ -z "$panel" ]; then
     echo "FAIL: the panel did not open"; cat "$out/vespera.log"; exit 1

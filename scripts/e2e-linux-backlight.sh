@@ -3,11 +3,21 @@
 # tray host, against the real upowerd serving a fake LED that umockdev makes, on a private
 # system bus. Clicks the tray icon, presses Brighter and waits for the LED's brightness file
 # to change; quits, starts again and checks that a normal launch leaves the LED as it is.
+# umockdev's attribute files are not truncated when written ("0" over "31" reads "01"), so
+# the LED given should count to 9 at most: every value is then one whole digit.
 # Usage: e2e-linux-backlight.sh <vespera> <outdir> <umockdev device file>
 set -euo pipefail
 app=$1
 out=$2
 device=$3
+missing=()
+for program in dbus-daemon gdbus umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool xwininfo; do
+    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIP: the end-to-end backlight test needs ${missing[*]}"
+    exit 77
+fi
 mkdir -p "$out"
 work=$(mktemp -d)
 pids=()
@@ -131,8 +141,20 @@ open_panel
 press_brighter
 poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" != 0 ]" || fail "Brighter did not light the LED"
 lit=$(brightness)
-import -window root "$out/e2e-panel.png" 2>/dev/null || true
 echo "Brighter: the LED went from 0 to $lit"
+# Four more presses, each to the next level that changes the light, so that quitting has a
+# fade of several steps to finish.
+for _ in 1 2 3 4; do
+    before=$(brightness)
+    press_brighter
+    poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" != $before ]" ||
+        fail "Brighter did not change the LED from $before"
+done
+poll 10 false || true
+bright=$(brightness)
+import -window root "$out/e2e-panel.png" 2>/dev/null || true
+[ "$bright" -ge 4 ] || fail "four more presses left the LED at $bright"
+echo "Four more: the LED shows $bright"
 quit_vespera
 after_quit=$(brightness)
 # Quitting turns the backlight off.
@@ -144,4 +166,4 @@ open_panel
 sleep 0.5
 [ "$(brightness)" = "$after_quit" ] || fail "the next start changed the LED from $after_quit to $(brightness)"
 quit_vespera
-echo "OK: Brighter lit the LED ($lit); the next start left it at $after_quit"
+echo "OK: Brighter lit the LED ($lit, then $bright); Quit left it dark; the next start left it so"

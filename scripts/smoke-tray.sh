@@ -41,7 +41,9 @@ sleep 1
 # A fresh home: first launch, its own settings, nothing of the user's touched.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
-"$app" >"$out/vespera.log" 2>&1 &
+# The simulated Mac whatever this machine has: the test checks its window, and a real
+# backlight is not the test's to change.
+"$app" --simulated >"$out/vespera.log" 2>&1 &
 pids+=($!)
 
 icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')

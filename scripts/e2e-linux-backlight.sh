@@ -155,6 +155,17 @@ bright=$(brightness)
 import -window root "$out/e2e-panel.png" 2>/dev/null || true
 [ "$bright" -ge 4 ] || fail "four more presses left the LED at $bright"
 echo "Four more: the LED shows $bright"
+# The keys change the LED behind the program's back (sysfs, no signal) while the panel is
+# closed: opening it shows that level, and Brighter goes on from there, not from 5.
+xdotool key Escape
+poll 30 sh -c '! xwininfo -root -tree | grep -q "\"Vespera\": (\"vespera\" \"Vespera\")  280x"' ||
+    fail "the panel did not close"
+printf '8\n' >"$led"
+open_panel
+press_brighter
+poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" = 9 ]" ||
+    fail "after the keys set 8, Brighter left the LED at $(brightness), not 9"
+echo "Keys set 8; Brighter went on to 9"
 quit_vespera
 after_quit=$(brightness)
 # Quitting turns the backlight off.

@@ -239,6 +239,8 @@ void MenuBarContentView::showEvent(QShowEvent* event)
 void MenuBarContentView::appeared()
 {
     m_appState.start();
+    // The keys or the desktop may have changed the backlight unannounced; show what it shows.
+    m_appState.brightnessController().refreshFromDevice();
     m_delegate.setAppState(&m_appState);
     const bool choiceMade = m_appState.platform().defaults.boolForKey(keys::autoUpdateChoiceMade);
     setShowAutoUpdateChoice(!m_updater.automaticallyDownloadsUpdates() && !choiceMade, false);

@@ -23,8 +23,7 @@ QJsonObject refused(const QString& error)
 InstanceRequests::InstanceRequests(VespApp& app, LevelCommands& commands)
     : m_app(app)
     , m_commands(commands)
-{
-}
+{}
 
 QJsonObject InstanceRequests::answer(const QJsonObject& request)
 {

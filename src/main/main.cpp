@@ -6,6 +6,7 @@
 #include "main/InstanceRequests.h"
 #include "main/Machine.h"
 #include "main/MachineChoice.h"
+#include "main/MenuBarExtra.h"
 #include "main/VespApp.h"
 
 #include <QApplication>
@@ -48,8 +49,9 @@ QJsonObject requestFor(const CommandLine& options)
 int reportAnswer(const QJsonObject& answer)
 {
     if (!answer.value(QStringLiteral("ok")).toBool()) {
-        print(stderr, QStringLiteral("vespera: %1\n")
-                          .arg(answer.value(QStringLiteral("error")).toString()));
+        print(
+            stderr,
+            QStringLiteral("vespera: %1\n").arg(answer.value(QStringLiteral("error")).toString()));
         return 1;
     }
     print(stdout, answer.value(QStringLiteral("output")).toString());
@@ -97,7 +99,9 @@ int main(int argc, char* argv[])
 
     // Taken before anything is shown, so two starts at once cannot both come up.
     vespera::InstanceRequests requests(vesp, commands);
-    const auto handler = [&requests](const QJsonObject& request) { return requests.answer(request); };
+    const auto handler = [&requests](const QJsonObject& request) {
+        return requests.answer(request);
+    };
     bool isListening = channel.listen(handler);
     const QDeadlineTimer replaceDeadline(options.replace ? replaceWaitMs : 0);
     while (!isListening && !replaceDeadline.hasExpired()) {

@@ -103,8 +103,9 @@ pids+=($!)
 poll 50 xwininfo -name panel || fail "trayer did not start"
 
 # A fresh home: its own settings, nothing of the user's touched.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_vespera() {
     "$app" >"$out/vespera-$1.log" 2>&1 &

@@ -9,11 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth trayer x11-utils xdotool imagemagick
-<<<<<<< HEAD
-    dbus dbus-daemon libglib2.0-bin python3-dbusmock umockdev libumockdev-dev upower
-=======
     desktop-file-utils appstream lintian clang-format python3
->>>>>>> main
+    dbus dbus-daemon libglib2.0-bin python3-dbusmock umockdev libumockdev-dev upower
 )
 
 missing=()

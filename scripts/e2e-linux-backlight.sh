@@ -118,12 +118,25 @@ start_vespera() {
 }
 open_panel() {
     xdotool mousemove $((x + 11)) $((y + 11)) click 1
-    # "280xH+x+y +X+Y": the panel's size, and its place on the screen
-    panel=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1), $NF; exit}')
+    # "280xH+x+y +X+Y": the panel's size, and its place on the screen. A window may be mapped
+    # before it is moved under the icon: the place counts once it holds still there.
+    local program='/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1), $NF; exit}'
+    local previous=""
+    panel=""
+    for _ in $(seq 50); do
+        panel=$(xwininfo -root -tree 2>/dev/null | awk "$program")
+        if [ -n "$panel" ] && [ "$panel" = "$previous" ]; then
+            py=$(echo "$panel" | cut -d' ' -f2 | cut -d+ -f3)
+            [ "$py" -ge $((y + 20)) ] && break
+        fi
+        previous=$panel
+        sleep 0.1
+    done
     [ -n "$panel" ] || fail "the panel did not open"
     ph=$(echo "$panel" | cut -d' ' -f1 | cut -dx -f2 | cut -d+ -f1)
     px=$(echo "$panel" | cut -d' ' -f2 | cut -d+ -f2)
     py=$(echo "$panel" | cut -d' ' -f2 | cut -d+ -f3)
+    [ "$py" -ge $((y + 20)) ] || fail "the panel did not settle under the icon (at $panel)"
 }
 # The panel's buttons, as offsets from its corner (280 logical pixels wide, scale 1): Brighter
 # is the last of the three step buttons under the slider, Quit the last button of the footer.

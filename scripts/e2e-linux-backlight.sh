@@ -118,6 +118,9 @@ start_vespera() {
 }
 open_panel() {
     xdotool mousemove $((x + 11)) $((y + 11)) click 1
+    read_panel
+}
+read_panel() {
     # "280xH+x+y +X+Y": the panel's size, and its place on the screen. A window may be mapped
     # before it is moved under the icon: the place counts once it holds still there.
     local program='/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1), $NF; exit}'
@@ -140,9 +143,15 @@ open_panel() {
 }
 # The panel's buttons, as offsets from its corner (280 logical pixels wide, scale 1): Brighter
 # is the last of the three step buttons under the slider, Quit the last button of the footer.
-press_brighter() { xdotool mousemove $((px + 203)) $((py + 157)) click 1; }
+# The pointer rests on a button a moment before the click: a popup just shown may still be
+# taking its pointer grab.
+press_brighter() {
+    xdotool mousemove $((px + 203)) $((py + 157)) sleep 0.2 click 1
+}
 quit_vespera() {
-    xdotool mousemove $((px + 244)) $((py + ph - 26)) click 1
+    # The panel's height follows what it shows: find the footer afresh.
+    read_panel
+    xdotool mousemove $((px + 244)) $((py + ph - 26)) sleep 0.2 click 1
     poll 50 sh -c "! kill -0 $vespera" || fail "vespera did not quit from the panel's Quit button"
 }
 
@@ -180,6 +189,14 @@ press_brighter
 poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" = 9 ]" ||
     fail "after the keys set 8, Brighter left the LED at $(brightness), not 9"
 echo "Keys set 8; Brighter went on to 9"
+# A shortcut's command, handed to the running program, steps to the next level that changes
+# the light: 9 of 9 is level 26; levels 25 and 24 both show 8, level 23 shows 7.
+for expected in 8 7; do
+    "$app" --dimmer >"$out/vespera-command.log" 2>&1 || fail "vespera --dimmer failed"
+    poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" = $expected ]" ||
+        fail "vespera --dimmer left the LED at $(brightness), not $expected"
+done
+echo "vespera --dimmer twice: 8, then 7"
 quit_vespera
 after_quit=$(brightness)
 # Quitting turns the backlight off.
@@ -191,4 +208,4 @@ open_panel
 sleep 0.5
 [ "$(brightness)" = "$after_quit" ] || fail "the next start changed the LED from $after_quit to $(brightness)"
 quit_vespera
-echo "OK: Brighter lit the LED ($lit, then $bright); Quit left it dark; the next start left it so"
+echo "OK: Brighter lit the LED ($lit, then $bright); keys and commands followed; Quit left it dark; the next start left it so"

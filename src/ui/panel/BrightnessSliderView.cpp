@@ -238,7 +238,6 @@ void BrightnessSliderView::setDragging(bool dragging)
     emit isDraggingChanged();
 }
 
-// Steps skip levels that would show the same light (an LED with few raw steps).
 void BrightnessSliderView::dimmer()
 {
     m_controller.setLevel(m_controller.nextDistinctLevel(m_controller.currentLevel(), -1));

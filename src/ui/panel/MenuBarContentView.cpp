@@ -257,8 +257,6 @@ void MenuBarContentView::showEvent(QShowEvent* event)
 void MenuBarContentView::appeared()
 {
     m_appState.start();
-    // The keys or the desktop may have changed the backlight unannounced; show what it shows.
-    m_appState.brightnessController().refreshFromDevice();
     m_delegate.setAppState(&m_appState);
     // Where the device does not announce changes, what it shows now is read on opening.
     m_appState.brightnessController().refreshFromDevice();

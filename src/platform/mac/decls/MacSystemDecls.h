@@ -86,8 +86,7 @@ Boolean CFBooleanGetValue(CFBooleanRef boolean);
 CFIndex CFArrayGetCount(CFArrayRef theArray);
 const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
 CFIndex CFDictionaryGetCount(CFDictionaryRef theDict);
-void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys,
-                                  const void** values);
+void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values);
 CFIndex CFDataGetLength(CFDataRef theData);
 const unsigned char* CFDataGetBytePtr(CFDataRef theData);
 CFBundleRef CFBundleGetMainBundle(void);

@@ -107,10 +107,10 @@ int vesp_client_copy_keyboard_ids(VespClientRef client, VespIdentifier* ids, lon
     if (isKindOf(answer, "NSArray") && responds(answer, "count") &&
         responds(answer, "objectAtIndex:")) {
         kind = VespIdentifiersArray;
-        const NSUInteger n = send<NSUInteger>(answer, "count");
+        const unsigned long n = send<unsigned long>(answer, "count");
         *count = static_cast<long>(n);
-        for (NSUInteger i = 0; i < n && static_cast<long>(i) < capacity; ++i) {
-            const id element = send<id, NSUInteger>(answer, "objectAtIndex:", i);
+        for (unsigned long i = 0; i < n && static_cast<long>(i) < capacity; ++i) {
+            const id element = send<id, unsigned long>(answer, "objectAtIndex:", i);
             VespIdentifier& out = ids[i];
             out.isNumber =
                 isKindOf(element, "NSNumber") && responds(element, "unsignedLongLongValue");
@@ -210,8 +210,8 @@ bool vesp_client_register_notification(VespClientRef client, const char* const* 
     }
     bool registered = false;
     if (made) {
-        const id array = send<id, const id*, NSUInteger>(
-            arrayClass, "arrayWithObjects:count:", strings, static_cast<NSUInteger>(keyCount));
+        const id array = send<id, const id*, unsigned long>(
+            arrayClass, "arrayWithObjects:count:", strings, static_cast<unsigned long>(keyCount));
         // Never withdrawn, so the block lives as long as the process.
         PropertyChangeBlock* block =
             makeGlobalBlock(&invokePropertyChange, &propertyChangeDescriptor,

@@ -44,7 +44,7 @@ int vesp_login_item_status(void)
     const id service = mainAppService();
     if (!responds(service, "status"))
         return VespLoginItemNotFound;
-    const NSInteger status = send<NSInteger>(service, "status");
+    const long status = send<long>(service, "status");
     switch (status) {
     case VespLoginItemNotRegistered:
     case VespLoginItemEnabled:

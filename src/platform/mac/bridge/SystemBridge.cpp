@@ -10,9 +10,9 @@ namespace {
 
 // NSOperatingSystemVersion
 struct OperatingSystemVersion {
-    NSInteger majorVersion;
-    NSInteger minorVersion;
-    NSInteger patchVersion;
+    long majorVersion;
+    long minorVersion;
+    long patchVersion;
 };
 
 } // namespace

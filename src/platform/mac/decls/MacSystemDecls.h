@@ -5,7 +5,8 @@
 // Core Graphics, Foundation, AppKit) and the compiler's documented block layout. Only what
 // the bridge calls is declared here, nothing else; a call to anything missing fails to
 // compile. The bridge is built for arm64 only, where BOOL is a C++ bool and every message,
-// whatever it returns, is sent through objc_msgSend.
+// whatever it returns, is sent through objc_msgSend. NSInteger and NSUInteger are long and
+// unsigned long there; the bridge writes those.
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,8 +31,6 @@ typedef struct objc_object* id;
 typedef struct objc_class* Class;
 typedef struct objc_selector* SEL;
 typedef bool BOOL;
-typedef long NSInteger;
-typedef unsigned long NSUInteger;
 
 id objc_getClass(const char* name);
 SEL sel_registerName(const char* name);

@@ -10,6 +10,7 @@ packages=(
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth trayer x11-utils xdotool imagemagick
     desktop-file-utils appstream lintian clang-format python3
+    clang-14 lld-14 llvm-14 libobjc-12-dev
 )
 
 missing=()

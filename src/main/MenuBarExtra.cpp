@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcMenuBar, "com.vesp.MenuBar", QtInfoMsg)
 namespace vespera {
 
 MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
-                           platform::Updater& updater, UpdateReminder& updateReminder,
+                           platform::Updater* updater, UpdateReminder& updateReminder,
                            std::function<void()> quit, std::function<void()> terminate,
                            QObject* parent)
     : QObject(parent)
@@ -62,7 +62,7 @@ void MenuBarExtra::show()
     m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
         m_appState.start();
         m_delegate.setAppState(&m_appState);
-        m_delegate.showSettings(&m_updater);
+        m_delegate.showSettings(m_updater);
     });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
     m_tray->setContextMenu(m_menu.get());

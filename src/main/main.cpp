@@ -1,12 +1,17 @@
 #include "app/AppState.h"
-#include "main/SimulatedMachine.h"
 #include "main/VespApp.h"
-#include "platform/sim/SimUpdateFramework.h"
-#include "platform/sim/SimulatedMac.h"
-#include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
+
+#ifdef __APPLE__
+#include "main/MacMachine.h"
+#else
+#include "main/SimulatedMachine.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/simulator/SimulatedMacWindow.h"
+#endif
 
 Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
 
@@ -17,6 +22,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+#ifdef __APPLE__
+    vespera::MacMachine machine;
+    vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::quit(); });
+    vesp.launch();
+    return QApplication::exec();
+#else
     // No real backlight is reachable from this machine: run on the simulated Mac.
     qCInfo(lcApp) << "No keyboard backlight found; running on the simulated Mac";
     vespera::SimulatedMachine machine;
@@ -28,4 +39,5 @@ int main(int argc, char* argv[])
                                                 machine.mac().updateFramework().updater());
     simulatorWindow.show();
     return QApplication::exec();
+#endif
 }

@@ -562,6 +562,27 @@ bool vesp_login_item_unregister(char* error, long capacity)
     return loginChange(error, capacity);
 }
 
+// ---- Mail
+bool vesp_mail_available(void)
+{
+    return current->mailAvailable;
+}
+
+bool vesp_mail_compose(const char* const* recipients, long recipientCount, const char* subject,
+                       const char* body, const char* attachmentPath)
+{
+    if (!current->mailAvailable)
+        return false;
+    fakemac::Machine::Mail mail;
+    mail.recipients.assign(recipients, recipients + recipientCount);
+    mail.subject = subject;
+    mail.body = body;
+    mail.hasAttachment = attachmentPath != nullptr;
+    mail.attachment = attachmentPath ? attachmentPath : "";
+    current->mails.push_back(mail);
+    return true;
+}
+
 // ---- System facts
 long vesp_hardware_model(char* buffer, long capacity)
 {

@@ -94,6 +94,16 @@ struct Machine {
     std::string loginError;
     int loginCalls = 0;
 
+    // Mail
+    bool mailAvailable = true;
+    struct Mail {
+        std::vector<std::string> recipients;
+        std::string subject, body;
+        bool hasAttachment = false;
+        std::string attachment;
+    };
+    std::vector<Mail> mails;
+
     // System facts
     std::string model; // may hold a NUL and text after it
     bool hasVersion = true;

@@ -2,6 +2,7 @@
 #include "platform/mac/MacBundleInfo.h"
 #include "platform/mac/MacDisplay.h"
 #include "platform/mac/MacLoginItem.h"
+#include "platform/mac/MacMailComposer.h"
 #include "platform/mac/MacNotificationCenter.h"
 #include "platform/mac/MacSystemInfo.h"
 
@@ -107,6 +108,27 @@ TEST_F(MacServicesTest, BundleVersionsAreStringsOrNone)
     EXPECT_EQ(bundle.bundleVersion(), std::nullopt) << "a number is no version string";
     mac().bundle.clear();
     EXPECT_EQ(bundle.shortVersionString(), std::nullopt);
+}
+
+TEST_F(MacServicesTest, MailGoesToTheSharingServiceWithItsAttachment)
+{
+    MacMailComposer mail;
+    EXPECT_TRUE(mail.isAvailable());
+    EXPECT_TRUE(mail.compose({QStringLiteral("support@vespera.app")},
+                             QStringLiteral("Vespera v1.0 bug report"), QStringLiteral("Päivää\n"),
+                             QStringLiteral("/tmp/T/Vesp-Diagnostics.txt")));
+    EXPECT_TRUE(mail.compose({}, QStringLiteral("s"), QStringLiteral("b"), QString()));
+    ASSERT_EQ(mac().mails.size(), 2u);
+    const auto& first = mac().mails[0];
+    EXPECT_EQ(first.recipients, std::vector<std::string>{"support@vespera.app"});
+    EXPECT_EQ(first.subject, "Vespera v1.0 bug report");
+    EXPECT_EQ(first.body, "P\xc3\xa4iv\xc3\xa4\xc3\xa4\n");
+    EXPECT_EQ(first.attachment, "/tmp/T/Vesp-Diagnostics.txt");
+    EXPECT_FALSE(mac().mails[1].hasAttachment) << "no file, no attachment";
+
+    mac().mailAvailable = false;
+    EXPECT_FALSE(mail.isAvailable());
+    EXPECT_FALSE(mail.compose({}, QStringLiteral("s"), QStringLiteral("b"), QString()));
 }
 
 TEST_F(MacServicesTest, DisplaySleepIsTheMainDisplays)

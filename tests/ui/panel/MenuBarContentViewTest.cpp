@@ -57,7 +57,7 @@ protected:
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(
-            *appState, delegate, updaterController->updater(), *reminder,
+            *appState, delegate, &updaterController->updater(), *reminder,
             [this] {
                 ++quits;
                 levelAtQuit = appState->brightnessController().currentLevel();

@@ -150,6 +150,13 @@ int vesp_login_item_status(void);
 bool vesp_login_item_register(char* error, long capacity);
 bool vesp_login_item_unregister(char* error, long capacity);
 
+// ---- The system's e-mail composing sharing service.
+bool vesp_mail_available(void);
+// A message to the recipients with the subject, the body and the file attached (none when
+// attachmentPath is null); false when the service is missing or cannot take the items.
+bool vesp_mail_compose(const char* const* recipients, long recipientCount, const char* subject,
+                       const char* body, const char* attachmentPath);
+
 // ---- Facts about the machine.
 // sysctlbyname("hw.model"): the first call (no buffer) answers the size, 0 when unknown; the
 // second reads into the caller's zero-filled buffer, which ends with a NUL either way.

@@ -142,6 +142,7 @@ extern id const NSWorkspaceDidWakeNotification;
 extern id const NSWorkspaceScreensDidSleepNotification;
 extern id const NSWorkspaceScreensDidWakeNotification;
 extern id const NSApplicationDidBecomeActiveNotification;
+extern id const NSSharingServiceNameComposeEmail;
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,8 @@
 
 // Messaging through the Objective-C runtime from plain C++: each message is sent through
 // objc_msgSend cast to that message's exact function type, and only after the receiver has
-// said it responds to it.
+// said it responds to it. (Built for the tests on Linux, the same cast goes to the
+// implementation GCC's runtime looks up.)
 
 #include <MacSystemDecls.h>
 
@@ -17,7 +18,12 @@ template <typename Result, typename... Arguments>
 inline Result send(id receiver, const char* name, Arguments... arguments)
 {
     using Function = Result (*)(id, SEL, Arguments...);
-    return reinterpret_cast<Function>(objc_msgSend)(receiver, selector(name), arguments...);
+    const SEL sel = selector(name);
+#ifdef __APPLE__
+    return reinterpret_cast<Function>(objc_msgSend)(receiver, sel, arguments...);
+#else
+    return reinterpret_cast<Function>(objc_msg_lookup(receiver, sel))(receiver, sel, arguments...);
+#endif
 }
 
 inline bool responds(id receiver, const char* name)

@@ -37,6 +37,12 @@ SEL sel_registerName(const char* name);
 Class class_getSuperclass(Class cls);
 // Declared without a prototype of its own: every call casts it to the message's exact type.
 void objc_msgSend(void);
+#ifndef __APPLE__
+// GCC's runtime, where the tests run the bridge on Linux, has no objc_msgSend: a message's
+// implementation is looked up first, then called with the same cast.
+typedef void (*IMP)(void);
+IMP objc_msg_lookup(id receiver, SEL selector);
+#endif
 
 // ---- Blocks (the compiler's block layout; a global block is never copied or freed)
 extern void* _NSConcreteGlobalBlock[32];

@@ -1,5 +1,6 @@
 #include "MacMachine.h"
 
+#include "engine/mac/MacMachineParts.h"
 #include "platform/NoUpdateFramework.h"
 #include "platform/mac/MacBundleInfo.h"
 #include "platform/mac/MacDisplay.h"
@@ -40,7 +41,9 @@ struct MacMachine::Impl {
     platform::mac::MacDisplay display;
     platform::mac::MacInputEventSource input;
     Center workspaceCenter{Center::Which::Workspace};
-    Center defaultCenter{Center::Which::Default};
+    Center applicationCenter{Center::Which::Default};
+    MacMachineParts parts{
+        {loader, registry, display, input, workspaceCenter}, clock, scheduler, defaults};
 
     platform::mac::MacLoginItem loginItem;
     platform::NoUpdateFramework updateFramework{
@@ -55,7 +58,7 @@ struct MacMachine::Impl {
 };
 
 MacMachine::MacMachine(QObject* parent)
-    : QObject(parent)
+    : Machine(parent)
     , d(std::make_unique<Impl>())
 {}
 
@@ -63,14 +66,23 @@ MacMachine::~MacMachine() = default;
 
 platform::Platform MacMachine::platform()
 {
-    return {d->clock,   d->scheduler, d->defaults,        d->loader,       d->registry,
-            d->display, d->input,     d->workspaceCenter, d->defaultCenter};
+    return d->parts.platform();
+}
+
+BacklightTechnique& MacMachine::technique()
+{
+    return d->parts.technique();
+}
+
+std::unique_ptr<QWidget> MacMachine::makeMachineWindow(AppState&)
+{
+    return nullptr;
 }
 
 platform::AppServices MacMachine::appServices()
 {
-    return {d->loginItem, d->updateFramework, d->windows, d->bundle,   d->system,
-            d->clipboard, d->savePanel,       d->mail,    d->urlOpener};
+    return {d->loginItem, d->updateFramework, d->windows, d->bundle,    d->system,
+            d->clipboard, d->savePanel,       d->mail,    d->urlOpener, d->applicationCenter};
 }
 
 } // namespace vespera

@@ -2,7 +2,7 @@
 
 #include "MacTestFixture.h"
 #include "engine/IOKitPWMBackend.h"
-#include "engine/InputActivity.h"
+#include "engine/mac/InputActivity.h"
 #include "platform/mac/MacInputEventSource.h"
 
 #include <QVariantList>

@@ -54,7 +54,7 @@ TEST_F(MacMachineTest, TheProgramRunsOnTheMacAndReportsItsFacts)
     {
         MacMachine machine;
         machine.platform().defaults.set(keys::hasCompletedOnboarding, true);
-        VespApp app(machine.platform(), machine.appServices(), [] {});
+        VespApp app(machine.platform(), machine.technique(), machine.appServices(), [] {});
         app.launch();
         EXPECT_EQ(app.updater(), nullptr) << "no update framework in this build";
 

@@ -45,7 +45,8 @@ public:
 // prepare the defaults and the bundle first.
 class MenuBarContentViewTest : public ::testing::Test, protected SimAppServices {
 protected:
-    MenuBarContentView& build(bool reduceTransparency = false)
+    // Without an updater: a machine with no update framework.
+    MenuBarContentView& build(bool reduceTransparency = false, bool withUpdater = true)
     {
         panel.reset();
         updaterController.reset();
@@ -58,7 +59,7 @@ protected:
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(
-            *appState, delegate, &updaterController->updater(), *reminder,
+            *appState, delegate, withUpdater ? &updaterController->updater() : nullptr, *reminder,
             [this] {
                 ++quits;
                 levelAtQuit = appState->brightnessController().currentLevel();
@@ -174,6 +175,17 @@ TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpda
         EXPECT_FALSE(panel->showAutoUpdateChoice());
         EXPECT_FALSE(question().isVisible());
     }
+}
+
+TEST_F(MenuBarContentViewTest, WithoutAnUpdaterNoUpdateIsOfferedOrAsked)
+{
+    mac.defaults().remove(keys::autoUpdateChoiceMade);
+    build(false, false);
+    updater().setAutomaticallyDownloadsUpdates(false); // would be asked with an updater
+    open();
+    EXPECT_FALSE(panel->showAutoUpdateChoice());
+    EXPECT_FALSE(question().isVisible());
+    EXPECT_FALSE(updateRow().isVisible());
 }
 
 TEST_F(MenuBarContentViewTest, UpdateRowFollowsTheAvailableVersionWhileOpen)

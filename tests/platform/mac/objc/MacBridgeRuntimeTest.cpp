@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// GCC's Objective-C runtime keeps what it allocates while loading a module's classes for
+// the life of the process, without a pointer LeakSanitizer can see; its frames cannot be
+// told apart, so the whole library is left out. The fake objects the runtime allocates are
+// counted by the fixture instead.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libobjc.so\n";
+}
+
 namespace {
 
 constexpr int lazyBinding = 1;

@@ -14,9 +14,11 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vespera {
@@ -217,6 +219,19 @@ void InactivityPanel::refresh()
         m_shownWakeOptionsEnabled = enabled;
         emit wakeOptionsEnabledChanged();
     }
+}
+
+void InactivityPanel::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const qsizetype at = m_timeKeys.indexOf(qobject_cast<TimeKey*>(focusWidget()));
+    if (step == 0 || at < 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const qsizetype next = std::clamp<qsizetype>(at + step, 0, m_timeKeys.size() - 1);
+    m_timeKeys[next]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void InactivityPanel::showEvent(QShowEvent* event)

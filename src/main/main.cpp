@@ -21,11 +21,12 @@ int main(int argc, char* argv[])
     qCInfo(lcApp) << "No keyboard backlight found; running on the simulated Mac";
     vespera::SimulatedMachine machine;
     vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::quit(); });
-    vesp.launch();
-    // Without the real backlight, this window shows what the simulated one does.
+    // Without the real backlight, this window shows what the simulated one does. It comes
+    // before the launch, so the onboarding opens last, on top of it.
     vespera::SimulatedMacWindow simulatorWindow(machine.mac(),
                                                 vesp.appState().brightnessController(),
                                                 machine.mac().updateFramework().updater());
     simulatorWindow.show();
+    vesp.launch();
     return QApplication::exec();
 }

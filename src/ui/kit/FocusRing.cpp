@@ -1,5 +1,6 @@
 #include "FocusRing.h"
 
+#include "AccessibleRole.h"
 #include "ContinuousRoundedRect.h"
 #include "FocusOutline.h"
 #include "VespBrand.h"
@@ -31,6 +32,7 @@ FocusRing::FocusRing(QWidget* scope)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    AccessibleRole::markDecorative(this);
     hide();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { follow(now); });

@@ -95,6 +95,8 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     stack->addLayout(wake);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The painted title names the group of controls.
+    setAccessibleName(m_titleText);
 
     // The rows ask; the panel decides and shows the value it keeps.
     connect(m_keystrokesRow, &SwitchRow::toggled, this, &InactivityPanel::setKeystrokesOnly);

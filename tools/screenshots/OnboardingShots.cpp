@@ -1,6 +1,7 @@
 // The onboarding window: both pages, the page change, all steps shown, and the window with
 // its shadow.
 #include "Shots.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/HowItWorksPage.h"
 #include "ui/onboarding/LinkButton.h"
@@ -59,7 +60,8 @@ struct Moment {
 QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
-    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
                       [](std::function<void()> task) { task(); });
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
@@ -108,7 +110,8 @@ const shots::Registration kViews[] = {
 const shots::Registration kSwitches{
     "onboarding-switches-toggled", [] {
         sim::SimulatedMac mac;
-        SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+        MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
                           [](std::function<void()> task) { task(); });
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
@@ -129,9 +132,10 @@ const shots::Registration kSwitches{
 QImage wholeWindow(bool composited)
 {
     sim::SimulatedMac mac;
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
     SplashWindow window(
-        mac.platform(), mac.appServices(), {}, nullptr, [](std::function<void()> task) { task(); },
-        composited);
+        parts.platform(), mac.appServices(), {}, nullptr,
+        [](std::function<void()> task) { task(); }, composited);
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     mac.advance(1.0);
@@ -150,8 +154,9 @@ const shots::Registration kFocusRings{
     "onboarding-focus-rings", [] {
         constexpr qreal ratio = 2;
         sim::SimulatedMac mac;
+        MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
         SplashWindow window(
-            mac.platform(), mac.appServices(), {}, nullptr,
+            parts.platform(), mac.appServices(), {}, nullptr,
             [](std::function<void()> task) { task(); }, true);
         window.present();
         for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)

@@ -2,6 +2,7 @@
 // page's main button, Tab through the second page's link and switches, and an
 // accessibility tree with nothing silent in it.
 #include "common/AccessibleTree.h"
+#include "common/SimMacParts.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/kit/FocusRing.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<SplashWindow>(
-            mac.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
+            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
             [](std::function<void()> task) { task(); }, true);
         window->present();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -53,6 +54,7 @@ protected:
     SplashView& view() { return window->view(); }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     std::unique_ptr<SplashWindow> window;
     int dismissals = 0;
 };

@@ -2,6 +2,7 @@
 // the fade that ends it.
 #include "ui/onboarding/SplashWindow.h"
 
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "platform/sim/SimulatedMac.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         window = new SplashWindow(
-            mac.platform(), mac.appServices(),
+            parts.platform(), mac.appServices(),
             [this] {
                 ++dismissRequests;
                 if (window)
@@ -45,6 +46,7 @@ protected:
     bool completed() { return mac.userDefaults().boolForKey(keys::hasCompletedOnboarding); }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     QPointer<SplashWindow> window;
     int dismissRequests = 0;
     int finishes = 0;
@@ -80,7 +82,8 @@ TEST_F(OnboardingWindow, IsABorderlessFloatingTranslucentWindowCentredOnTheScree
 TEST(OnboardingWindowWithoutCompositor, IsJustTheViewOnAnOpaqueBackdrop)
 {
     sim::SimulatedMac mac;
-    SplashWindow window(mac.platform(), mac.appServices(), {}, nullptr, {}, false);
+    SimMacParts parts{mac};
+    SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, {}, false);
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.present();
     EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground))
@@ -97,7 +100,8 @@ TEST(OnboardingWindowWithoutCompositor, IsJustTheViewOnAnOpaqueBackdrop)
 TEST(OnboardingWindowWithoutCompositor, OffscreenCountsAsNoCompositor)
 {
     sim::SimulatedMac mac;
-    SplashWindow window(mac.platform(), mac.appServices(), {});
+    SimMacParts parts{mac};
+    SplashWindow window(parts.platform(), mac.appServices(), {});
     EXPECT_FALSE(window.isComposited());
 }
 

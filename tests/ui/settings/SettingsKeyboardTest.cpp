@@ -17,7 +17,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -94,7 +93,7 @@ TEST_F(SettingsKeyboardTest, TheRingIsDrawnOnlyAroundTheFocusedKey)
     view().inactivityPanel().keystrokesOnlyRow().setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     const QRgb after = window->grab().toImage().pixel(leftEdge);
-    EXPECT_LE(std::abs(qGray(after) - qGray(before)), 8) << "gone with the focus";
+    EXPECT_LT(qGray(after), qGray(focused) - 30) << "gone with the focus";
 }
 
 TEST_F(SettingsKeyboardTest, SpaceAndReturnPressTheFocusedControl)

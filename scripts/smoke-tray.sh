@@ -41,10 +41,23 @@ pids+=($!)
 sleep 1
 
 # A fresh home: first launch, its own settings, nothing of the user's touched.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+# A runtime folder of its own too: the program runs once per user, and another copy started
+# elsewhere must not take this start over.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 "$app" >"$out/vespera.log" 2>&1 &
 pids+=($!)
+
+# Gives the keyboard to window $1 and waits until the server says it has it.
+focus_window() {
+    for _ in $(seq 30); do
+        xdotool windowfocus "$1" 2>/dev/null || true
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: window $1 never got the keyboard"; exit 1
+}
 
 settings_file="$XDG_CONFIG_HOME/Vespera/Vespera.json"
 # Polls for up to $2 tenths of a second until the settings file holds the text $1.
@@ -77,7 +90,7 @@ fi
 # The onboarding by keyboard: Return continues; on the second page Shift+Tab reaches the
 # "Install updates automatically" switch from "Get Started", Space turns it off, Return
 # gets started.
-xdotool windowfocus --sync "$splash" 2>/dev/null || true
+focus_window "$splash"
 sleep 0.8
 import -window root "$out/onboarding-first.png" 2>/dev/null || true
 xdotool key Return
@@ -99,6 +112,13 @@ if [ -z "$panel" ]; then
     echo "FAIL: the panel did not open"; cat "$out/vespera.log"; exit 1
 fi
 panelY=$(echo "$panel" | awk '{print $NF}' | cut -d+ -f3)
+# The icon stands out on the tray: its darkest and lightest pixels differ by far more than
+# a white glyph on a light tray would (0.08 on trayer's default grey).
+spread=$(convert "$out/tray-panel.png" -crop "22x22+$x+$y" -colorspace Gray \
+    -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0)
+if ! awk -v s="$spread" 'BEGIN { exit !(s >= 0.4) }'; then
+    echo "FAIL: the tray icon hardly stands out from the tray (grey spread $spread)"; exit 1
+fi
 if [ "$panelY" -lt $((y + 20)) ]; then
     echo "FAIL: the panel opened at y=$panelY, not under the icon at y=$y"; exit 1
 fi
@@ -119,7 +139,12 @@ if [ -z "$settings" ]; then
 fi
 # The settings window by keyboard: its first key has the focus; three Tabs reach "5 s"
 # (launch at login, automatic updates, System, 5 s); Space chooses it; Escape closes.
-xdotool windowfocus --sync "$settings" 2>/dev/null || true
+# The panel closes as the settings window comes up, and gives the keyboard back.
+for _ in $(seq 30); do
+    xwininfo -root -tree | grep -q '"Vespera": ("vespera" "Vespera")  280x' || break
+    sleep 0.1
+done
+focus_window "$settings"
 sleep 0.5
 xdotool key Tab Tab Tab
 sleep 0.2

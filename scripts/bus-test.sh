@@ -75,9 +75,8 @@ expect_level 5 "after Toggle"
 "$vespera" --level 12
 expect_level 12 "after --level 12"
 
-# A second start hands over and leaves the first one alone.
-"$vespera" --simulated
-[ "$(pgrep -c -f "^$vespera" || true)" = 1 ] || fail "a second start kept running"
+# A second start hands over and ends at once, leaving the first one alone.
+timeout 10 "$vespera" --simulated || fail "a second start did not hand over and end"
 kill -0 "$pid" || fail "the first program ended"
 
 sleep 0.3

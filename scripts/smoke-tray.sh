@@ -44,8 +44,8 @@ sleep 1
 # A runtime folder of its own too: the program runs once per user, and another copy started
 # elsewhere must not take this start over.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 "$app" >"$out/vespera.log" 2>&1 &
 pids+=($!)
 

@@ -41,8 +41,9 @@ DesktopColorScheme::DesktopColorScheme(QObject* parent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // Any sender: the portal's frontend may emit from a name other than the one called.
+    bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                SLOT(settingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"));
 }
 
@@ -66,11 +67,11 @@ void DesktopColorScheme::read(const QString& method)
             });
 }
 
-void DesktopColorScheme::settingChanged(const QString& group, const QString& key,
-                                        const QDBusVariant& value)
+void DesktopColorScheme::settingChanged(const QDBusMessage& message)
 {
-    if (group == kGroup && key == kKey)
-        setScheme(unwrap(value.variant()));
+    const QList<QVariant> args = message.arguments();
+    if (args.size() == 3 && args[0].toString() == kGroup && args[1].toString() == kKey)
+        setScheme(unwrap(args[2]));
 }
 
 void DesktopColorScheme::setScheme(const QVariant& value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <optional>
 
@@ -22,7 +22,8 @@ signals:
     void schemeChanged();
 
 private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // SettingChanged(s group, s key, v value)
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& method);

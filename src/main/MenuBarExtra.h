@@ -13,6 +13,7 @@ namespace vespera {
 
 class AppState;
 class MenuBarContentDelegate;
+class TrayBackground;
 class UpdateReminder;
 namespace platform {
 class Updater;
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_panelWindow;
+    TrayBackground* m_trayBackground;
 };
 
 } // namespace vespera

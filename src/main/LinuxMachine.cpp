@@ -4,7 +4,7 @@
 #include "main/NoIdleInput.h"
 #include "main/NoPowerEvents.h"
 #include "platform/KeyboardBacklight.h"
-#include "platform/linux/PackagedUpdateFramework.h"
+#include "platform/NoUpdateFramework.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/LinuxSystemInfo.h"
@@ -39,7 +39,8 @@ struct LinuxMachine::Impl {
     RawLevelTechnique technique;
     NoPowerEvents powerEvents;
     NoIdleInput idleInput;
-    platform::PackagedUpdateFramework updates{defaults};
+    platform::NoUpdateFramework updates{
+        QStringLiteral("updates of this program come with the system's packages")};
     platform::QtApplicationWindows windows;
     platform::QtApplicationNotifications applicationCenter;
     platform::BuildBundleInfo bundle;

@@ -4,6 +4,10 @@
 #include "main/SimulatedMachine.h"
 #include "platform/linux/KeyboardBacklightFinder.h"
 
+#ifdef __APPLE__
+#include "main/MacMachine.h"
+#endif
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcMachine, "com.vesp.Machine", QtInfoMsg)
@@ -16,6 +20,12 @@ std::unique_ptr<Machine> MachineChoice::choose(const MachineOptions& options)
         qCInfo(lcMachine) << "Running on the simulated Mac, as asked";
         return std::make_unique<SimulatedMachine>();
     }
+#ifdef __APPLE__
+    // On a Mac the machine is the Mac itself; a missing framework or driver makes the
+    // backlight unavailable there, never a fallback.
+    qCInfo(lcMachine) << "Running on this Mac";
+    return std::make_unique<MacMachine>();
+#else
     QStringList lookedAt;
     auto backlight = platform::KeyboardBacklightFinder::find(options.deviceName, &lookedAt);
     for (const QString& line : lookedAt)
@@ -31,6 +41,7 @@ std::unique_ptr<Machine> MachineChoice::choose(const MachineOptions& options)
     }
     qCInfo(lcMachine) << "No keyboard backlight found; running on the simulated Mac";
     return std::make_unique<SimulatedMachine>();
+#endif
 }
 
 } // namespace vespera

@@ -4,20 +4,18 @@
 
 namespace vespera::platform {
 
-class UserDefaults;
-
-// The update framework of a program installed from the system's packages: it makes
-// PackagedUpdaters, which leave updating to the package manager.
-class PackagedUpdateFramework final : public UpdateFramework {
+// A machine whose build carries no update framework: there is no updater controller, so the
+// program offers no update actions. The log says so once, when the controller is asked for.
+class NoUpdateFramework final : public UpdateFramework {
 public:
-    explicit PackagedUpdateFramework(UserDefaults& defaults);
+    explicit NoUpdateFramework(QString reason);
 
     std::unique_ptr<UpdaterController>
     makeStandardUpdaterController(bool startingUpdater, UpdaterDelegate& updaterDelegate,
                                   UserDriverDelegate& userDriverDelegate) override;
 
 private:
-    UserDefaults& m_defaults;
+    QString m_reason;
 };
 
 } // namespace vespera::platform

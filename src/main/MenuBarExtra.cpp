@@ -22,15 +22,13 @@ namespace vespera {
 
 MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
                            platform::Updater& updater, UpdateReminder& updateReminder,
-                           std::function<void()> quit, std::function<void()> terminate,
-                           QObject* parent)
+                           std::function<void()> quit, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
     , m_delegate(delegate)
     , m_updater(updater)
     , m_updateReminder(updateReminder)
     , m_quit(std::move(quit))
-    , m_terminate(std::move(terminate))
 {
     auto& controller = m_appState.brightnessController();
     connect(&controller, &KeyboardBrightnessController::isActiveChanged, this,
@@ -116,7 +114,7 @@ QWidget* MenuBarExtra::ensurePanelWindow(bool asPopup)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
-        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_terminate));
+        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_quit));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_panelWindow = window;
     return window;

@@ -27,11 +27,10 @@ public:
     // Space between the icon and the top of the panel, and from the screen edges.
     static constexpr int popupGap = 4;
 
-    // `quit` is the whole quit sequence (the menu's "Quit"); `terminate` only ends the
-    // program, after the panel's own "Quit" has let go of the backlight.
+    // `quit` is the whole quit sequence, for the menu's and the panel's "Quit".
     MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater& updater,
                  UpdateReminder& updateReminder, std::function<void()> quit,
-                 std::function<void()> terminate, QObject* parent = nullptr);
+                 QObject* parent = nullptr);
     ~MenuBarExtra() override;
 
     // Shows the icon (or, without a tray, the panel's window).
@@ -53,7 +52,6 @@ private:
     platform::Updater& m_updater;
     UpdateReminder& m_updateReminder;
     std::function<void()> m_quit;
-    std::function<void()> m_terminate;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_panelWindow;

@@ -2,7 +2,6 @@
 
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
-#include "platform/qt/ProcessRelauncher.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtSavePanel.h"
 #include "platform/qt/QtUrlOpener.h"
@@ -39,8 +38,6 @@ SimulatedMachine::SimulatedMachine(QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Impl>())
 {
-    // Installing a simulated update starts this program afresh, as the real updater would.
-    d->mac.updateFramework().setRelaunchHook(platform::ProcessRelauncher::hook());
     d->driver.start();
 }
 

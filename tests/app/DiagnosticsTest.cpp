@@ -90,7 +90,7 @@ protected:
     {
         if (!m_state)
             m_state =
-                std::make_unique<AppState>(sim.platform(), sim.services(), runOnThreadAndJoin);
+                std::make_unique<AppState>(sim.platform(), sim.services());
         return *m_state;
     }
     QStringList reportLines()
@@ -272,7 +272,7 @@ TEST_F(DiagnosticsTest, KeyboardIDFallsBackToDeviceID)
                                          platform.input,
                                          platform.workspaceCenter,
                                          platform.defaultCenter};
-    AppState state(withoutKeyboardID, sim.services(), runOnThreadAndJoin);
+    AppState state(withoutKeyboardID, sim.services());
     const QStringList lines =
         Diagnostics::buildReport(state, fixedDateText).split(QLatin1Char('\n'));
     EXPECT_EQ(lines[17], QStringLiteral("Keyboard ID: 4294968439")); // the DeviceID

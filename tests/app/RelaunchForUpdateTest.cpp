@@ -18,7 +18,7 @@ struct ProgramRun {
         : reminder(std::make_unique<UpdateReminder>(sim.platform(), sim.windows))
         , updaterController(
               sim.updateFramework.makeStandardUpdaterController(true, *reminder, *reminder))
-        , appState(std::make_unique<AppState>(sim.platform(), sim.services(), runOnThreadAndJoin))
+        , appState(std::make_unique<AppState>(sim.platform(), sim.services()))
     {}
     ~ProgramRun()
     {

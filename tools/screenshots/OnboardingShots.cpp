@@ -55,8 +55,7 @@ struct Moment {
 QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
-    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
-                      [](std::function<void()> task) { task(); });
+    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr);
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
     mac.advance(m.secondsAfterAppearing);
@@ -104,8 +103,7 @@ const shots::Registration kViews[] = {
 const shots::Registration kSwitches{
     "onboarding-switches-toggled", [] {
         sim::SimulatedMac mac;
-        SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
-                          [](std::function<void()> task) { task(); });
+        SplashView splash(mac.platform(), mac.appServices(), {}, nullptr);
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
         splash.showNextPage();
@@ -124,8 +122,7 @@ const shots::Registration kSwitches{
 const shots::Registration kWindow{"onboarding-window", [] {
                                       sim::SimulatedMac mac;
                                       SplashWindow window(
-                                          mac.platform(), mac.appServices(), {}, nullptr,
-                                          [](std::function<void()> task) { task(); });
+                                          mac.platform(), mac.appServices(), {}, nullptr);
                                       window.setAttribute(Qt::WA_DontShowOnScreen);
                                       window.show();
                                       mac.advance(1.0);

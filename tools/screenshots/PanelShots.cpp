@@ -73,7 +73,7 @@ QImage renderPanel(const Look& look, const PanelState& state)
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 
-    AppState appState(mac.platform(), services, [](std::function<void()> task) { task(); });
+    AppState appState(mac.platform(), services);
     UpdateReminder reminder(mac.platform(), windows);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;

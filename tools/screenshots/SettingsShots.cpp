@@ -119,7 +119,7 @@ QImage renderWindow(const WindowState& state, qreal ratio)
                                             : platform::LoginItemStatus::NotRegistered);
     mac.setIdleDimTime(state.macOSTimeout);
 
-    AppState appState(mac.platform(), services, [](std::function<void()> task) { task(); });
+    AppState appState(mac.platform(), services);
     mac.scheduler().runPending();
     appState.start();
     appState.brightnessController().setLevel(20);

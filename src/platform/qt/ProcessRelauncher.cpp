@@ -7,16 +7,17 @@
 
 namespace vespera::platform {
 
-bool ProcessRelauncher::relaunch()
+bool ProcessRelauncher::startAgain()
 {
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                 QCoreApplication::arguments().mid(1))) {
-        // Quitting now would leave the user without the program until they start it.
-        qCCritical(lcUpdates, "Could not start %s again; staying open",
-                   qUtf8Printable(QCoreApplication::applicationFilePath()));
+    const QString program = QCoreApplication::applicationFilePath();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(QCoreApplication::arguments().mid(1));
+    if (!process.startDetached()) {
+        qCCritical(lcUpdates, "Could not start %s again: %s", qUtf8Printable(program),
+                   qUtf8Printable(process.errorString()));
         return false;
     }
-    QCoreApplication::quit();
     return true;
 }
 

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <functional>
-
 namespace vespera::platform {
 
-// Starts this executable again with the same arguments and quits the running one: what
-// the update framework's relaunch does after an installation.
+// Starts this executable again with the same arguments, as the update framework's relaunch
+// does after an installation. Ending the running process is the caller's part.
 class ProcessRelauncher {
 public:
-    // False, and the program keeps running, when the new process could not be started.
-    static bool relaunch();
-    static std::function<void()> hook()
-    {
-        return [] { relaunch(); };
-    }
+    // False when the new process could not be started.
+    static bool startAgain();
 };
 
 } // namespace vespera::platform

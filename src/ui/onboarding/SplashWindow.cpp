@@ -21,12 +21,12 @@ namespace vespera {
 
 SplashWindow::SplashWindow(const platform::Platform& platform,
                            const platform::AppServices& services, std::function<void()> onDismiss,
-                           QWidget* parent, HowItWorksPage::BackgroundRunner runInBackground)
+                           QWidget* parent, LoginItemWorker* loginItemWorker)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
     , m_defaults(platform.defaults)
     , m_view(new SplashView(platform, services, std::move(onDismiss), this,
-                            std::move(runInBackground)))
+                            loginItemWorker))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Vespera"));

@@ -19,6 +19,7 @@ struct AppServices;
 struct Platform;
 } // namespace platform
 
+class LoginItemWorker;
 class SplashView;
 
 // The onboarding window: borderless, translucent, floating above normal windows and
@@ -49,7 +50,7 @@ public:
 
     SplashWindow(const platform::Platform& platform, const platform::AppServices& services,
                  std::function<void()> onDismiss, QWidget* parent = nullptr,
-                 HowItWorksPage::BackgroundRunner runInBackground = {});
+                 LoginItemWorker* loginItemWorker = nullptr);
     ~SplashWindow() override;
 
     // The window's opacity after `step` of the fade's steps: (1 - step / steps)².

@@ -15,6 +15,7 @@
 #include "ui/onboarding/SplashSwitch.h"
 #include "ui/onboarding/SplashTitle.h"
 #include "ui/onboarding/SplashView.h"
+#include "app/LoginItemWorker.h"
 #include "ui/onboarding/StepRow.h"
 #include "ui/onboarding/WelcomePage.h"
 
@@ -36,7 +37,7 @@ protected:
     void open()
     {
         view = std::make_unique<SplashView>(mac.platform(), mac.appServices(),
-                                            [this] { ++dismissals; });
+                                            [this] { ++dismissals; }, nullptr, &loginItemWorker);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
     }
@@ -61,6 +62,7 @@ protected:
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     sim::SimulatedMac mac;
+    LoginItemWorker loginItemWorker{mac.loginItem()};
     std::unique_ptr<SplashView> view;
     int dismissals = 0;
 };
@@ -264,7 +266,7 @@ TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
     }
 }
 
-TEST_F(Onboarding, LoginSwitchRegistersAndUnregistersInTheOrderChosen)
+TEST_F(Onboarding, LoginSwitchHandsItsChoicesToTheWorkerAndTheLastOneWins)
 {
     HowItWorksPage& page = toSecondPage();
     SplashSwitch& login = page.loginSwitch();
@@ -273,9 +275,13 @@ TEST_F(Onboarding, LoginSwitchRegistersAndUnregistersInTheOrderChosen)
     EXPECT_TRUE(login.isOn());
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
-    ASSERT_TRUE(mac.loginItem().waitForChanges(3));
+    loginItemWorker.drain();
+    // Choices that wait behind a running one collapse into the latest.
     using C = SimLoginItem::Call;
-    EXPECT_EQ(changes(), (std::vector<C>{C::Register, C::Unregister, C::Register}));
+    const std::vector<C> made = changes();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.front(), C::Register);
+    EXPECT_EQ(made.back(), C::Register);
     EXPECT_EQ(mac.loginItem().status(), LoginItemStatus::Enabled);
     EXPECT_TRUE(page.launchAtLogin());
 }
@@ -298,7 +304,7 @@ TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
             splash.showNextPage();
             HowItWorksPage& page = *splash.howItWorksPage();
             page.toggleLaunchAtLogin();
-            ASSERT_TRUE(machine.loginItem().waitForChanges(1));
+            ASSERT_TRUE(machine.loginItem().waitForChanges(1)); // the page's own worker
             machine.advance(1.0);
             EXPECT_EQ(page.launchAtLogin(), c.chosen);
             EXPECT_EQ(page.loginSwitch().isOn(), c.chosen);

@@ -51,14 +51,15 @@ protected:
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(mac.platform(), services(),
-                                              [](std::function<void()> task) { task(); });
+        appState = std::make_unique<AppState>(mac.platform(), services());
         reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(
             *appState, delegate, updaterController->updater(), *reminder,
+            // The program's quit sequence, as the application hands it to the panel.
             [this] {
+                appState->prepareToEnd(AppState::Ending::Quit);
                 ++quits;
                 levelAtQuit = appState->brightnessController().currentLevel();
                 observingAtQuit = appState->powerObserver()->isObserving();

@@ -1,7 +1,9 @@
 #include "SimulatedMachine.h"
 
+#include "main/DesktopSystemInfo.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtSavePanel.h"
 #include "platform/qt/QtUrlOpener.h"
@@ -26,6 +28,8 @@ struct SimulatedMachine::Impl {
     sim::SimulatedMac mac{defaults};
     sim::RealTimeDriver driver{mac.scheduler()};
     platform::BuildBundleInfo bundle;
+    platform::LinuxSystemInfo linuxSystem;
+    DesktopSystemInfo system{mac.bundle(), linuxSystem};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
@@ -53,7 +57,7 @@ platform::AppServices SimulatedMachine::appServices()
     // The machine's model and system version are the simulated Mac's; the rest is real.
     return {d->loginItem,     d->mac.updateFramework(),
             d->mac.windows(), d->bundle,
-            d->mac.bundle(),  d->clipboard,
+            d->system,        d->clipboard,
             d->savePanel,     d->mail,
             d->urlOpener};
 }

@@ -27,13 +27,13 @@ int savedLevelForRelaunch(const platform::UserDefaults& defaults)
 
 } // namespace
 
-AppState::AppState(const platform::Platform& platform, const platform::AppServices& services,
-                   QObject* parent)
+AppState::AppState(const platform::Platform& platform, BacklightTechnique& technique,
+                   const platform::AppServices& services, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_services(services)
     , m_appVersion(services.bundle)
-    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform))
+    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
     , m_loginItemWorker(services.loginItem)
 {
     const int savedLevel = savedLevelForRelaunch(m_platform.defaults);

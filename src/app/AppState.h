@@ -10,6 +10,7 @@
 
 namespace vespera {
 
+class BacklightTechnique;
 class KeyboardBrightnessController;
 class PowerStateObserver;
 
@@ -28,8 +29,8 @@ class AppState : public QObject {
                    hasLoadedLaunchAtLoginChanged)
 
 public:
-    AppState(const platform::Platform& platform, const platform::AppServices& services,
-             QObject* parent = nullptr);
+    AppState(const platform::Platform& platform, BacklightTechnique& technique,
+             const platform::AppServices& services, QObject* parent = nullptr);
     ~AppState() override;
 
     // Brings the program up; only the first call acts.

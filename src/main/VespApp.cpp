@@ -3,11 +3,11 @@
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "engine/DefaultsKeys.h"
-#include "platform/LogCategories.h"
-#include "platform/UserDefaults.h"
 #include "main/MenuBarExtra.h"
 #include "main/SplashAppDelegate.h"
+#include "platform/LogCategories.h"
 #include "platform/UpdateFramework.h"
+#include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
 
@@ -15,14 +15,17 @@ Q_LOGGING_CATEGORY(lcQuit, "com.vesp.App", QtInfoMsg)
 
 namespace vespera {
 
-VespApp::VespApp(const platform::Platform& platform, const platform::AppServices& services,
-                 std::function<void()> terminate, QObject* parent)
+VespApp::VespApp(const platform::Platform& platform, BacklightTechnique& technique,
+                 const platform::AppServices& services, std::function<void()> terminate,
+                 QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_technique(technique)
     , m_services(services)
     , m_terminate(std::move(terminate))
     , m_appDelegate(std::make_unique<SplashAppDelegate>(platform, services))
-    , m_updateReminder(std::make_unique<UpdateReminder>(platform, services.windows))
+    , m_updateReminder(
+          std::make_unique<UpdateReminder>(platform, services.windows, services.applicationCenter))
     , m_updaterController(services.updateFramework.makeStandardUpdaterController(
           true, *m_updateReminder, *m_updateReminder))
 {}
@@ -33,15 +36,15 @@ VespApp::~VespApp() = default;
 AppState& VespApp::appState()
 {
     if (!m_appState)
-        m_appState = std::make_unique<AppState>(m_platform, m_services);
+        m_appState = std::make_unique<AppState>(m_platform, m_technique, m_services);
     return *m_appState;
 }
 
 void VespApp::launch()
 {
-    m_menuBarExtra = std::make_unique<MenuBarExtra>(
-        appState(), *m_appDelegate, m_updaterController->updater(), *m_updateReminder,
-        [this] { quit(); });
+    m_menuBarExtra =
+        std::make_unique<MenuBarExtra>(appState(), *m_appDelegate, m_updaterController->updater(),
+                                       *m_updateReminder, [this] { quit(); });
     m_appDelegate->setLoginItemWorker(&appState().loginItemWorker());
     m_menuBarExtra->show();
     m_appDelegate->applicationDidFinishLaunching();

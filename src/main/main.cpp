@@ -1,12 +1,10 @@
 #include "app/AppState.h"
 #include "main/DisplayCheck.h"
-#include "main/SimulatedMachine.h"
+#include "main/Machine.h"
+#include "main/MachineChoice.h"
 #include "main/TerminationSignals.h"
 #include "main/VespApp.h"
 #include "platform/qt/ProcessRelauncher.h"
-#include "platform/sim/SimUpdateFramework.h"
-#include "platform/sim/SimulatedMac.h"
-#include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -27,20 +25,16 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // No real backlight is reachable from this machine: run on the simulated Mac.
-    qCInfo(lcApp) << "No keyboard backlight found; running on the simulated Mac";
-    vespera::SimulatedMachine machine;
-    // Installing a simulated update starts this program afresh, as the real updater would.
-    // The updater takes the hook when the application creates it, hence before.
-    vespera::VespApp* running = nullptr;
-    machine.mac().updateFramework().setRelaunchHook([&running] {
-        if (running)
-            running->relaunch(vespera::platform::ProcessRelauncher::startAgain);
-    });
+    const vespera::MachineOptions options =
+        vespera::MachineChoice::parse(QApplication::arguments());
+    const std::unique_ptr<vespera::Machine> machine = vespera::MachineChoice::choose(options);
     // Ends the event loop without asking the windows: some refuse to close, and a quit must
     // not be cancelled by them.
-    vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::exit(0); });
-    running = &vesp;
+    vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
+                          [] { QApplication::exit(0); });
+    // An installed update starts the program afresh, then this process ends.
+    machine->setRelaunchHandler(
+        [&vesp] { vesp.relaunch(vespera::platform::ProcessRelauncher::startAgain); });
     vespera::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &vespera::TerminationSignals::received, &vesp,
                      [&vesp](int number) {
@@ -48,10 +42,8 @@ int main(int argc, char* argv[])
                          vesp.quit();
                      });
     vesp.launch();
-    // Without the real backlight, this window shows what the simulated one does.
-    vespera::SimulatedMacWindow simulatorWindow(machine.mac(),
-                                                vesp.appState().brightnessController(),
-                                                machine.mac().updateFramework().updater());
-    simulatorWindow.show();
+    const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
+    if (machineWindow)
+        machineWindow->show();
     return QApplication::exec();
 }

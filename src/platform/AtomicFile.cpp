@@ -28,8 +28,7 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, mode_t mode
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temporary =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
-        ".XXXXXX";
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(error, QStringLiteral("cannot create a file beside %1").arg(path), errno);
@@ -43,8 +42,8 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, mode_t mode
         return abandon(QStringLiteral("cannot set the mode of %1").arg(path), errno);
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written,
-                                  static_cast<size_t>(bytes.size() - written));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

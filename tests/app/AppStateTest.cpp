@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
-#include "common/SimAppServices.h"
 #include "app/PowerStateObserver.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -22,7 +22,7 @@ class AppStateTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppState> makeState()
     {
-        return std::make_unique<AppState>(sim.platform(), sim.services());
+        return std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services());
     }
     // Waits for the login-item worker to hand every choice to the service.
     static void settle(AppState& state) { state.loginItemWorker().drain(); }

@@ -2,9 +2,9 @@
 
 #include "platform/LoginItemService.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "app/AppState.h"
+#include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "main/DisplayCheck.h"
@@ -37,8 +39,8 @@ protected:
     VespApp& app()
     {
         if (!m_app)
-            m_app = std::make_unique<VespApp>(mac.platform(), mac.appServices(),
-                                              [this] { onTerminate(); });
+            m_app = std::make_unique<VespApp>(parts.platform(), parts.technique(),
+                                              mac.appServices(), [this] { onTerminate(); });
         return *m_app;
     }
 
@@ -50,6 +52,7 @@ protected:
     }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     int terminations = 0;
     int levelAtTermination = -1;
     std::size_t commandsAtTermination = 0;
@@ -87,8 +90,10 @@ TEST_F(EntryTest, QuitLetsGoOfTheBacklightBeforeTheProgramEnds)
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commandsAtTermination, commands.size()) << "nothing is sent after terminating";
     EXPECT_FLOAT_EQ(commands.back().arguments.at(0).toFloat(), 0.0f);
-    // The power observer's four registrations are gone; the update reminder's stays.
-    EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 4);
+    // The power observer's listening is gone: three notifications are no longer observed, and
+    // the screen-sleep one stays for the update reminder.
+    EXPECT_FALSE(state.powerObserver()->isObserving());
+    EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 3);
 }
 
 TEST_F(EntryTest, QuitRunsItsStepsOnceHoweverOftenItIsAsked)
@@ -148,7 +153,9 @@ TEST_F(EntryTest, TheRelaunchEndsThisProcessOrClearsTheMarkerWhenItFails)
                 return c.started;
             });
         });
-        VespApp vesp(machine.platform(), machine.appServices(), [&] { ++ended; });
+        SimMacParts machineParts{machine};
+        VespApp vesp(machineParts.platform(), machineParts.technique(), machine.appServices(),
+                     [&] { ++ended; });
         running = &vesp;
         vesp.launch();
         vesp.appState().start();
@@ -185,8 +192,8 @@ TEST(DisplayCheckTest, SaysWhatIsMissingOnlyWithoutAnyDisplay)
         SCOPED_TRACE(c.name);
         const QString missing = DisplayCheck::missingDisplay([&](const char* name) {
             const std::string_view n(name);
-            return QString::fromUtf8(n == "QT_QPA_PLATFORM" ? c.platform
-                                     : n == "DISPLAY"       ? c.x11
+            return QString::fromUtf8(n == "QT_QPA_PLATFORM"   ? c.platform
+                                     : n == "DISPLAY"         ? c.x11
                                      : n == "WAYLAND_DISPLAY" ? c.wayland
                                                               : "");
         });
@@ -223,11 +230,13 @@ class FirstLaunchTest : public ::testing::Test {
 protected:
     std::unique_ptr<VespApp> launch()
     {
-        auto app = std::make_unique<VespApp>(mac.platform(), mac.appServices(), [] {});
+        auto app = std::make_unique<VespApp>(parts.platform(), parts.technique(), mac.appServices(),
+                                             [] {});
         app->launch();
         return app;
     }
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
 };
 
 TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)

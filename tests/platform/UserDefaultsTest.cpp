@@ -1,8 +1,7 @@
-#include "platform/InMemoryUserDefaults.h"
-#include "platform/qt/SettingsUserDefaults.h"
-
 #include "ScopedEnvironment.h"
 #include "common/FileSizeLimit.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/qt/SettingsUserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,8 +99,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 TEST(SettingsUserDefaults, ADamagedFileIsMovedAsideWholeAndDefaultsAreUsed)

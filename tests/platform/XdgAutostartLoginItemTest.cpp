@@ -1,17 +1,16 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "ScopedEnvironment.h"
+#include "common/FileSizeLimit.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QDir>
-#include "common/FileSizeLimit.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -196,9 +195,9 @@ TEST_F(XdgAutostartLoginItemTest, ASystemWideEntryIsShadowedWhenSwitchedOff)
     QDir().mkpath(systemDir + "/autostart");
     QFile system(systemDir + "/autostart/" + appId + ".desktop");
     ASSERT_TRUE(system.open(QIODevice::WriteOnly));
-    system.write(("[Desktop Entry]\nType=Application\nExec=" +
-                  *DesktopEntry::execValue({executable}) + "\n")
-                     .toUtf8());
+    system.write(
+        ("[Desktop Entry]\nType=Application\nExec=" + *DesktopEntry::execValue({executable}) + "\n")
+            .toUtf8());
     system.close();
 
     auto loginItem = item();

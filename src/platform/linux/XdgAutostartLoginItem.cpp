@@ -133,8 +133,8 @@ bool XdgAutostartLoginItem::startsAtLogin(const Entry& entry) const
 bool XdgAutostartLoginItem::systemEntryStartsAtLogin() const
 {
     for (const QString& dir : XdgBaseDirectory::configDirs()) {
-        const Entry entry = readEntry(dir + QStringLiteral("/autostart/") +
-                                      entryName(m_applicationId));
+        const Entry entry =
+            readEntry(dir + QStringLiteral("/autostart/") + entryName(m_applicationId));
         if (entry.exists)
             return startsAtLogin(entry); // the first folder that has one decides
     }
@@ -170,8 +170,8 @@ bool XdgAutostartLoginItem::registerItem(QString* error)
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
     const Entry user = readEntry(path);
-    if (user.keys && !isTrue(*user.keys, markerKey) && user.keys->contains(QStringLiteral("Exec")) &&
-        !startsThisProgram(*user.keys)) {
+    if (user.keys && !isTrue(*user.keys, markerKey) &&
+        user.keys->contains(QStringLiteral("Exec")) && !startsThisProgram(*user.keys)) {
         // Someone else's program under our name: not ours to replace.
         setError(error, QStringLiteral("%1 starts another program; left in place").arg(path));
         return false;

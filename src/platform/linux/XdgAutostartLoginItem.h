@@ -42,7 +42,7 @@ public:
 
 private:
     struct Entry {
-        bool exists = false;                        // something is at the path
+        bool exists = false;                         // something is at the path
         std::optional<QHash<QString, QString>> keys; // none: not a readable entry
         bool isEmptyFile = false;
     };

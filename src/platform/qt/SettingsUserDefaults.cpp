@@ -115,8 +115,9 @@ void SettingsUserDefaults::load()
         return;
     case ReadResult::Unreadable:
         // Not ours to replace: the program runs on defaults and leaves the file alone.
-        qCWarning(lcSettings, "Cannot read the settings in %s (%s); using defaults and not "
-                              "saving over it",
+        qCWarning(lcSettings,
+                  "Cannot read the settings in %s (%s); using defaults and not "
+                  "saving over it",
                   qUtf8Printable(m_path), qUtf8Printable(reason));
         m_values.clear();
         m_writable = false;
@@ -138,16 +139,18 @@ void SettingsUserDefaults::load()
         aside = base + u'-' + QString::number(n);
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) !=
         0) {
-        qCWarning(lcSettings, "The settings in %s are damaged (%s) and cannot be moved aside "
-                              "(%s); using defaults and not saving over them",
+        qCWarning(lcSettings,
+                  "The settings in %s are damaged (%s) and cannot be moved aside "
+                  "(%s); using defaults and not saving over them",
                   qUtf8Printable(m_path), qUtf8Printable(reason), std::strerror(errno));
         m_writable = false;
         return;
     }
     m_movedAsideTo = aside;
     m_stamp = stampOf(m_path);
-    qCWarning(lcSettings, "The settings in %s are damaged (%s); moved them to %s and started from "
-                          "defaults",
+    qCWarning(lcSettings,
+              "The settings in %s are damaged (%s); moved them to %s and started from "
+              "defaults",
               qUtf8Printable(m_path), qUtf8Printable(reason), qUtf8Printable(aside));
 }
 
@@ -188,7 +191,8 @@ void SettingsUserDefaults::save()
     QString error;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
         !AtomicFile::write(target, bytes, fileMode, &error)) {
-        qCWarning(lcSettings, "Could not save the settings: %s; the file keeps its earlier contents",
+        qCWarning(lcSettings,
+                  "Could not save the settings: %s; the file keeps its earlier contents",
                   qUtf8Printable(error.isEmpty() ? m_path : error));
         m_saved = false;
         return;

@@ -1,12 +1,12 @@
 #include "HowItWorksPage.h"
 
 #include "BrandSymbol.h"
-#include "app/LoginItemWorker.h"
 #include "BrandText.h"
 #include "LinkButton.h"
 #include "PrimaryButton.h"
 #include "SplashSwitch.h"
 #include "StepRow.h"
+#include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"

@@ -25,8 +25,7 @@ SplashWindow::SplashWindow(const platform::Platform& platform,
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
     , m_defaults(platform.defaults)
-    , m_view(new SplashView(platform, services, std::move(onDismiss), this,
-                            loginItemWorker))
+    , m_view(new SplashView(platform, services, std::move(onDismiss), this, loginItemWorker))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Vespera"));

@@ -1,8 +1,10 @@
 // The onboarding view on the simulated Mac: the two pages, their animations on the
 // virtual clock, the switches acting on the login item and the user defaults, and the
 // request to close at the end.
+#include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
@@ -15,7 +17,6 @@
 #include "ui/onboarding/SplashSwitch.h"
 #include "ui/onboarding/SplashTitle.h"
 #include "ui/onboarding/SplashView.h"
-#include "app/LoginItemWorker.h"
 #include "ui/onboarding/StepRow.h"
 #include "ui/onboarding/WelcomePage.h"
 
@@ -36,8 +37,9 @@ class Onboarding : public testing::Test {
 protected:
     void open()
     {
-        view = std::make_unique<SplashView>(mac.platform(), mac.appServices(),
-                                            [this] { ++dismissals; }, nullptr, &loginItemWorker);
+        view = std::make_unique<SplashView>(
+            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
+            &loginItemWorker);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
     }
@@ -62,6 +64,7 @@ protected:
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     LoginItemWorker loginItemWorker{mac.loginItem()};
     std::unique_ptr<SplashView> view;
     int dismissals = 0;
@@ -250,8 +253,9 @@ TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
                  {LoginItemStatus::NotFound, false}};
     for (const auto& c : cases) {
         sim::SimulatedMac machine;
+        SimMacParts machineParts{machine};
         machine.loginItem().setStatus(c.status);
-        SplashView splash(machine.platform(), machine.appServices(), {});
+        SplashView splash(machineParts.platform(), machine.appServices(), {});
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
         EXPECT_EQ(machine.loginItem().count(SimLoginItem::Call::Status), 0)
@@ -294,11 +298,12 @@ TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
     } cases[] = {{LoginItemStatus::NotRegistered, true}, {LoginItemStatus::Enabled, false}};
     for (const auto& c : cases) {
         sim::SimulatedMac machine;
+        SimMacParts machineParts{machine};
         machine.loginItem().setStatus(c.initial);
         machine.loginItem().setRegisterFailure(QStringLiteral("Operation not permitted"));
         machine.loginItem().setUnregisterFailure(QStringLiteral("Operation not permitted"));
         {
-            SplashView splash(machine.platform(), machine.appServices(), {});
+            SplashView splash(machineParts.platform(), machine.appServices(), {});
             splash.setAttribute(Qt::WA_DontShowOnScreen);
             splash.show();
             splash.showNextPage();
@@ -343,7 +348,7 @@ TEST_F(Onboarding, GetStartedFadesTheContentThenAsksOnceToDismiss)
 
 TEST_F(Onboarding, WithoutADismissActionGetStartedOnlyFades)
 {
-    view = std::make_unique<SplashView>(mac.platform(), mac.appServices(), nullptr);
+    view = std::make_unique<SplashView>(parts.platform(), mac.appServices(), nullptr);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
     view->showNextPage();

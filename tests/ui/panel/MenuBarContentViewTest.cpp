@@ -51,8 +51,9 @@ protected:
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(mac.platform(), services());
-        reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
+        appState = std::make_unique<AppState>(platform(), technique(), services());
+        reminder =
+            std::make_unique<UpdateReminder>(platform(), windows, services().applicationCenter);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(

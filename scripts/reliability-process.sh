@@ -21,29 +21,31 @@ export DISPLAY=":$(head -n1 "$work/displayfd")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # Starts the program in a fresh home with its own temporary folder; waits until it runs.
+# The log goes through a pipe, so a file size limit on the program does not silence it.
 start() {
     local name=$1
     home="$work/$name"
-    mkdir -p "$home/.config/Vespera" "$home/tmp"
+    mkdir -p "$home/.config/Vespera" "$home/tmp" "$home/runtime"
+    chmod 700 "$home/runtime"
     [ -n "${settings:-}" ] && printf '%b' "$settings" >"$home/.config/Vespera/Vespera.json"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$home/tmp" XDG_RUNTIME_DIR= \
-        bash -c "${limit:-true}; exec \"\$0\"" "$app" >"$home/log" 2>&1 &
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/runtime" \
+        bash -c "${limit:-true}; exec \"\$0\"" "$app" > >(cat >"$home/log") 2>&1 &
     pid=$!
     for _ in $(seq 100); do grep -q "simulated Mac\|Simulated" "$home/log" 2>/dev/null && break; sleep 0.1; done
     sleep 1
 }
-# Waits up to 10 s for the process to end; prints its status, or "running".
+# Waits up to 10 s for the process to end; sets $status to its exit status, or "running".
 finish() {
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; echo running; return; fi
-    wait "$pid"; echo $?
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; status=running; return; fi
+    wait "$pid"; status=$?
 }
 
 for sig in TERM INT HUP; do
     case="SIG$sig with the simulator window open"
     settings='{"hasCompletedOnboarding": true}' start "sig$sig"
     kill -s "$sig" "$pid"
-    status=$(finish)
+    finish
     quits=$(grep -c "Quitting: letting go" "$home/log")
     left=$(ls -A "$home/tmp")
     if [ "$status" != 0 ] || [ "$quits" != 1 ] || [ -n "$left" ]; then
@@ -55,7 +57,7 @@ done
 
 case="damaged settings (trailing comma)"
 settings='{"hasCompletedOnboarding": true, "level": 5,}' start damaged
-kill -TERM "$pid"; status=$(finish)
+kill -TERM "$pid"; finish
 aside=$(ls "$home/.config/Vespera" | grep -c 'Vespera.json.damaged-')
 if [ "$aside" = 1 ] && grep -q "damaged" "$home/log" && [ "$status" = 0 ]; then
     report "$case" "moved aside, logged, defaults used"
@@ -67,7 +69,7 @@ case="full settings store (file size limit)"
 settings='{"hasCompletedOnboarding": true, "level": 5}'
 limit="trap '' XFSZ; ulimit -f 0" start full
 before=$(cat "$home/.config/Vespera/Vespera.json")
-kill -TERM "$pid"; status=$(finish)   # quitting writes level 0
+kill -TERM "$pid"; finish   # quitting writes level 0
 after=$(cat "$home/.config/Vespera/Vespera.json")
 unset limit
 if [ "$before" = "$after" ] && grep -q "Could not save the settings" "$home/log" && [ "$status" = 0 ]; then

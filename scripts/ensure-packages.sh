@@ -9,7 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth trayer x11-utils xdotool imagemagick
-    desktop-file-utils libglib2.0-bin appstream lintian clang-format python3
+    desktop-file-utils appstream lintian clang-format python3
+    dbus dbus-daemon libglib2.0-bin
 )
 
 missing=()

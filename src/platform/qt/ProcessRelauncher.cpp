@@ -9,10 +9,14 @@ namespace vespera::platform {
 
 bool ProcessRelauncher::startAgain()
 {
+    // The new process waits for this one to end before it takes over as the running one.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.contains(replaceOption))
+        arguments << replaceOption;
     const QString program = QCoreApplication::applicationFilePath();
     QProcess process;
     process.setProgram(program);
-    process.setArguments(QCoreApplication::arguments().mid(1));
+    process.setArguments(arguments);
     if (!process.startDetached()) {
         qCCritical(lcUpdates, "Could not start %s again: %s", qUtf8Printable(program),
                    qUtf8Printable(process.errorString()));

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/Scheduler.h"
 #include "ui/panel/MenuBarContentDelegate.h"
 #include "ui/panel/MenuBarContentView.h"
 #include "ui/panel/MenuBarIcon.h"
@@ -29,6 +30,7 @@ MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
     , m_updater(updater)
     , m_updateReminder(updateReminder)
     , m_quit(std::move(quit))
+    , m_isTrayAvailable(&QSystemTrayIcon::isSystemTrayAvailable)
 {
     auto& controller = m_appState.brightnessController();
     connect(&controller, &KeyboardBrightnessController::isActiveChanged, this,
@@ -49,11 +51,33 @@ bool MenuBarExtra::hasTray() const
 
 void MenuBarExtra::show()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
-        ensurePanelWindow(false)->show();
+    if (m_isTrayAvailable()) {
+        showTray();
         return;
     }
+    qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
+    ensurePanelWindow(false)->show();
+    m_trayWatch = m_appState.platform().scheduler.repeating(
+        trayCheckInterval, trayCheckInterval, trayCheckInterval / 2, [this] { lookForTray(); });
+}
+
+void MenuBarExtra::lookForTray()
+{
+    if (!m_isTrayAvailable())
+        return;
+    m_trayWatch.cancel();
+    qCInfo(lcMenuBar) << "A system tray appeared; the panel moves into it";
+    // The window goes; the next opening builds the panel as a popup under the icon.
+    if (m_panelWindow) {
+        m_panelWindow->hide();
+        m_panelWindow->deleteLater();
+        m_panelWindow = nullptr;
+    }
+    showTray();
+}
+
+void MenuBarExtra::showTray()
+{
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });

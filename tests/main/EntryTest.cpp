@@ -220,6 +220,33 @@ TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
     EXPECT_EQ(app().appDelegate().appState(), &app().appState());
 }
 
+TEST_F(EntryTest, ATrayThatStartsLaterGetsTheIconAndTheWindowGoes)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "a tray host is running";
+    bool trayRunning = false;
+    app().launch();
+    MenuBarExtra* extra = app().menuBarExtra();
+    extra->setTrayAvailableCheck([&] { return trayRunning; });
+    QPointer<QWidget> floating = extra->panelWindow();
+    ASSERT_NE(floating, nullptr);
+
+    mac.advance(MenuBarExtra::trayCheckInterval * 3);
+    EXPECT_FALSE(extra->hasTray()) << "still none: the window stays";
+    EXPECT_TRUE(floating->isVisible());
+
+    trayRunning = true; // the tray host comes up, as at a slow login
+    mac.advance(MenuBarExtra::trayCheckInterval);
+    EXPECT_TRUE(extra->hasTray());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(floating.isNull()) << "the floating window is gone";
+
+    extra->openPanel();
+    ASSERT_NE(extra->panelWindow(), nullptr);
+    EXPECT_TRUE(extra->panelWindow()->windowFlags().testFlag(Qt::Popup))
+        << "the panel now opens under the icon";
+}
+
 // Deleted windows go through deleteLater().
 void deliverDeferredDeletes()
 {

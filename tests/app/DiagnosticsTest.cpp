@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
+#include "common/FileSizeLimit.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
@@ -333,6 +335,27 @@ TEST_F(DiagnosticsTest, SavedExportWritesExactlyTheReport)
     EXPECT_TRUE(Diagnostics::exportReport(appState(), fixedDateText));
     EXPECT_EQ(readFile(path), Diagnostics::buildReport(appState(), fixedDateText));
     EXPECT_TRUE(sim.clipboard.operations().isEmpty());
+}
+
+TEST_F(DiagnosticsTest, ASaveOnAFullDiskLeavesTheEarlierFileWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("chosen.txt"));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier report");
+    earlier.close();
+    sim.savePanel.answerWith(path);
+    {
+        test::FileSizeLimit full(64); // far less than a report
+        LogCapture log("com.vesp.Diagnostics");
+        EXPECT_TRUE(Diagnostics::exportReport(appState(), fixedDateText));
+        EXPECT_EQ(log.texts(QtWarningMsg).size(), 1) << "the failure is reported";
+    }
+    EXPECT_EQ(readFile(path), QStringLiteral("the earlier report"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no half-written file beside it";
 }
 
 TEST_F(DiagnosticsTest, FailedSaveIsStillASave)

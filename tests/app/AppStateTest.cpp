@@ -246,7 +246,7 @@ TEST_F(AppStateTest, FailedRegistrationKeepsTheRequestedValue)
     EXPECT_EQ(changeCalls(), 2);
 }
 
-TEST_F(AppStateTest, RegistrationRunsOffTheMainThreadAndQuittingWaitsForIt)
+TEST_F(AppStateTest, RegistrationRunsInTheBackgroundAndQuittingWaitsForIt)
 {
     auto state = makeState();
     state->start();

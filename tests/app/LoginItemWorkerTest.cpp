@@ -74,7 +74,7 @@ private:
     std::vector<std::thread::id> m_threads;
 };
 
-TEST(LoginItemWorkerTest, QuickChoicesEndWithTheLastOneInOrder)
+TEST(LoginItemWorkerThreadTest, QuickChoicesEndWithTheLastOneInOrder)
 {
     GatedLoginItem service;
     LoginItemWorker worker(service);
@@ -94,7 +94,7 @@ TEST(LoginItemWorkerTest, QuickChoicesEndWithTheLastOneInOrder)
     EXPECT_TRUE(service.ranOffTheCallingThread(std::this_thread::get_id()));
 }
 
-TEST(LoginItemWorkerTest, DestroyingTheWorkerAppliesTheLastChoiceFirst)
+TEST(LoginItemWorkerThreadTest, DestroyingTheWorkerAppliesTheLastChoiceFirst)
 {
     GatedLoginItem service;
     {
@@ -107,7 +107,7 @@ TEST(LoginItemWorkerTest, DestroyingTheWorkerAppliesTheLastChoiceFirst)
     EXPECT_EQ(service.calls(), (std::vector<bool>{true, false}));
 }
 
-TEST(LoginItemWorkerTest, NoChoiceNoThread)
+TEST(LoginItemWorkerThreadTest, NoChoiceNoThread)
 {
     GatedLoginItem service;
     LoginItemWorker worker(service);

@@ -47,6 +47,7 @@ AppState::AppState(const platform::Platform& platform, BacklightTechnique& techn
     , m_services(services)
     , m_runInBackground(runInBackground ? std::move(runInBackground) : runDetached)
     , m_appVersion(services.bundle)
+    , m_systemNaming(SystemNaming::of(services.system))
     , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
 {
     const int savedLevel = savedLevelForRelaunch(m_platform.defaults);

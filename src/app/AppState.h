@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppVersion.h"
+#include "app/SystemNaming.h"
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 
@@ -57,6 +58,8 @@ public:
     PowerStateObserver* powerObserver() const { return m_powerObserver.get(); }
 
     const AppVersion& appVersion() const { return m_appVersion; }
+    // How the texts name the system the program runs on.
+    const SystemNaming& systemNaming() const { return m_systemNaming; }
     const platform::Platform& platform() const { return m_platform; }
     const platform::AppServices& services() const { return m_services; }
 
@@ -72,6 +75,7 @@ private:
     platform::AppServices m_services;
     BackgroundRunner m_runInBackground;
     AppVersion m_appVersion;
+    SystemNaming m_systemNaming;
     std::unique_ptr<KeyboardBrightnessController> m_brightnessController;
     std::unique_ptr<PowerStateObserver> m_powerObserver;
     bool m_launchAtLogin = false;

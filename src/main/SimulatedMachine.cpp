@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
+#include "main/SimulatedSystemInfo.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/ProcessRelauncher.h"
@@ -32,6 +33,7 @@ struct SimulatedMachine::Impl {
     sim::RealTimeDriver driver{mac.scheduler()};
     MacMachineParts parts{mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults()};
     platform::BuildBundleInfo bundle;
+    SimulatedSystemInfo system{mac.bundle()};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
@@ -72,7 +74,7 @@ platform::AppServices SimulatedMachine::appServices()
     // The machine's model and system version are the simulated Mac's; the rest is real.
     return {d->loginItem,     d->mac.updateFramework(),
             d->mac.windows(), d->bundle,
-            d->mac.bundle(),  d->clipboard,
+            d->system,        d->clipboard,
             d->savePanel,     d->mail,
             d->urlOpener,     d->mac.appServices().applicationCenter};
 }

@@ -24,6 +24,7 @@ class LinkButton;
 class PrimaryButton;
 class SplashSwitch;
 class StepRow;
+class SystemNaming;
 
 // The second onboarding page: three numbered steps revealed one after another, a note on
 // the slight pulsing at sub-minimum levels with a link to the product's changelog, the
@@ -42,6 +43,8 @@ public:
         platform::UserDefaults& defaults;
         platform::LoginItemService& loginItem;
         platform::UrlOpener& urlOpener;
+        // How the note names the system.
+        const SystemNaming& naming;
     };
     // Runs a blocking call of the login-item service away from the main thread.
     using BackgroundRunner = std::function<void(std::function<void()>)>;

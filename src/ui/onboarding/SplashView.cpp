@@ -40,6 +40,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     , m_defaults(platform.defaults)
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
+    , m_naming(SystemNaming::of(services.system))
     , m_runInBackground(std::move(runInBackground))
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
@@ -51,7 +52,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     setFixedSize(kSize);
 
     m_welcome = new WelcomePage(
-        m_timing, [this] { showNextPage(); }, this);
+        m_timing, m_naming, [this] { showNextPage(); }, this);
     m_welcome->setGeometry(rect());
     m_welcome->setGraphicsEffect(new QGraphicsOpacityEffect(m_welcome));
     place(m_welcome, 0, 1);
@@ -77,7 +78,7 @@ void SplashView::showNextPage()
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_loginItem, m_urlOpener}, [this] { getStarted(); }, this,
+        m_timing, {m_defaults, m_loginItem, m_urlOpener, m_naming}, [this] { getStarted(); }, this,
         m_runInBackground);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));

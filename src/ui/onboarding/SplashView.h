@@ -4,6 +4,7 @@
 #include "HowItWorksPage.h"
 #include "Tween.h"
 #include "WelcomePage.h"
+#include "app/SystemNaming.h"
 #include "ui/kit/LiquidGlassBackdrop.h"
 
 #include <QPointer>
@@ -81,6 +82,7 @@ private:
     platform::UserDefaults& m_defaults;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
+    SystemNaming m_naming;
     HowItWorksPage::BackgroundRunner m_runInBackground;
     std::function<void()> m_onDismiss;
     FrameTicker* m_ticker;

@@ -103,7 +103,9 @@ void BrightnessSliderView::buildLayout()
     m_slider = new LevelSlider(Controller::maxLevel, this);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setAccessibleName(sliderAccessibleName);
-    m_slider->setValueWords(&LevelText::level, &LevelText::zone);
+    m_slider->setValueWords(&LevelText::level, [naming = m_naming](int value) {
+        return LevelText::zone(value, naming);
+    });
     auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), rangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
 

@@ -6,13 +6,14 @@
 
 namespace vespera {
 
-SystemNaming::SystemNaming(QString systemName)
+SystemNaming::SystemNaming(QString systemName, QString machineName)
     : m_name(std::move(systemName))
+    , m_machine(std::move(machineName))
 {}
 
 SystemNaming SystemNaming::of(const platform::SystemInfo& system)
 {
-    return SystemNaming(system.systemName());
+    return SystemNaming(system.systemName(), system.machineName());
 }
 
 QString SystemNaming::belowMinimumZone() const
@@ -62,6 +63,15 @@ QString SystemNaming::systemTimeoutHint() const
     return QCoreApplication::translate(
         "vespera::InactivityPanel",
         "Uses \"Turn keyboard backlight off after inactivity\" in System Settings > Keyboard");
+}
+
+QString SystemNaming::launchAtLoginDetail() const
+{
+    // Autostart on a Linux desktop begins with the session, not with the computer.
+    if (m_machine.isEmpty())
+        return QCoreApplication::translate("vespera::PreferenceKeys", "Ready whenever you log in");
+    return QCoreApplication::translate("vespera::PreferenceKeys", "Ready whenever your %1 starts")
+        .arg(m_machine);
 }
 
 QString SystemNaming::followsSystem() const

@@ -14,9 +14,13 @@ class SystemInfo;
 class SystemNaming {
 public:
     // An empty name gives the generic texts.
-    explicit SystemNaming(QString systemName);
+    explicit SystemNaming(QString systemName, QString machineName = QString());
     static SystemNaming of(const platform::SystemInfo& system);
     static SystemNaming generic() { return SystemNaming(QString()); }
+    static SystemNaming mac()
+    {
+        return SystemNaming(QStringLiteral("macOS"), QStringLiteral("Mac"));
+    }
 
     bool isGeneric() const { return m_name.isEmpty(); }
 
@@ -35,9 +39,12 @@ public:
     // The inactivity summary's parts: "follows macOS", and "macOS is 60 s" for `value`.
     QString followsSystem() const;
     QString systemTimeoutIs(const QString& value) const;
+    // The detail of the "Launch at login" key: "Ready whenever your Mac starts".
+    QString launchAtLoginDetail() const;
 
 private:
     QString m_name;
+    QString m_machine;
 };
 
 } // namespace vespera

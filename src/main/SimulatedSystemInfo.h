@@ -24,6 +24,7 @@ public:
         return m_mac.temporaryDirectory();
     }
     QString systemName() const override { return m_mac.systemName(); }
+    QString machineName() const override { return m_mac.machineName(); }
     QStringList describe() const override
     {
         return QStringList{QStringLiteral("Machine: Simulated Mac (nothing real is lit; its "

@@ -7,6 +7,11 @@ QString SystemInfo::systemName() const
     return QStringLiteral("macOS");
 }
 
+QString SystemInfo::machineName() const
+{
+    return QStringLiteral("Mac");
+}
+
 QStringList SystemInfo::describe() const
 {
     const OperatingSystemVersion version = operatingSystemVersion();

@@ -28,6 +28,8 @@ public:
     // levels are ("macOS"); empty where the texts speak of "the system" instead. A Mac by
     // default, as the version and the model above are a Mac's notions.
     virtual QString systemName() const;
+    // The name the texts give the computer itself ("Mac"); empty where they say "you log in".
+    virtual QString machineName() const;
     // Lines for the diagnostics report saying what machine this is. By default a Mac's: its
     // system version and its model identifier (up to its first NUL).
     virtual QStringList describe() const;

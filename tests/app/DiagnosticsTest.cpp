@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiagnosticsSummary, WithoutAMonitorInBothNamings)
 {
-    EXPECT_EQ(Diagnostics::inactivitySummary(nullptr, SystemNaming(QStringLiteral("macOS"))),
+    EXPECT_EQ(Diagnostics::inactivitySummary(nullptr, SystemNaming::mac()),
               QStringLiteral("Never (follows macOS, macOS is Never)"));
     EXPECT_EQ(Diagnostics::inactivitySummary(nullptr, SystemNaming::generic()),
               QStringLiteral("Never (follows the system, the system's is Never)"));

@@ -29,7 +29,7 @@ class SystemNamingTexts : public ::testing::TestWithParam<NamingCase> {};
 TEST_P(SystemNamingTexts, MacTextsStayAsTheyAreAndOthersAreGeneric)
 {
     const NamingCase& c = GetParam();
-    EXPECT_EQ(c.text(SystemNaming(QStringLiteral("macOS"))), QString::fromUtf8(c.mac));
+    EXPECT_EQ(c.text(SystemNaming::mac()), QString::fromUtf8(c.mac));
     EXPECT_EQ(c.text(SystemNaming::generic()), QString::fromUtf8(c.generic));
 }
 
@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Uses \"Turn keyboard backlight off after inactivity\" in System Settings > "
                    "Keyboard",
                    "Uses the desktop's own inactivity time"},
+        NamingCase{"LaunchAtLoginDetail",
+                   [](const SystemNaming& n) { return n.launchAtLoginDetail(); },
+                   "Ready whenever your Mac starts", "Ready whenever you log in"},
         NamingCase{"FollowsSystem", [](const SystemNaming& n) { return n.followsSystem(); },
                    "follows macOS", "follows the system"},
         NamingCase{"SystemTimeoutIs",
@@ -72,6 +75,8 @@ TEST(SystemNamingOfAMachine, TheMacNamesItselfAndLinuxIsGeneric)
     const sim::SimBundleInfo mac;
     EXPECT_FALSE(SystemNaming::of(mac).isGeneric());
     EXPECT_EQ(SystemNaming::of(mac).minimumMark(), QStringLiteral("macOS min"));
+    EXPECT_EQ(SystemNaming::of(mac).launchAtLoginDetail(),
+              QStringLiteral("Ready whenever your Mac starts"));
     const platform::LinuxSystemInfo linux_;
     EXPECT_TRUE(SystemNaming::of(linux_).isGeneric());
     EXPECT_EQ(SystemNaming::of(linux_).minimumMark(), QStringLiteral("System min"));

@@ -22,6 +22,7 @@ public:
     std::optional<QString> temporaryDirectory() const override;
     // No system minimum has a name here: the texts say "the system".
     QString systemName() const override { return {}; }
+    QString machineName() const override { return {}; }
     // "Distribution:", "Kernel:" and "Model:".
     QStringList describe() const override;
 

@@ -69,7 +69,7 @@ protected:
 
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
-    SystemNaming naming{QStringLiteral("macOS")};
+    SystemNaming naming = SystemNaming::mac();
     std::unique_ptr<KeyboardBrightnessController> controller;
     std::unique_ptr<BrightnessSliderView> view;
     std::vector<int> levelsApplied;
@@ -325,7 +325,7 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     mac.faults().frameworkMissing = true;
     SimMacParts parts{mac};
     KeyboardBrightnessController controller(parts.platform(), parts.technique());
-    BrightnessSliderView view(controller, panelFraction, SystemNaming(QStringLiteral("macOS")));
+    BrightnessSliderView view(controller, panelFraction, SystemNaming::mac());
     view.resize(viewWidth, view.sizeHint().height());
     view.show();
 

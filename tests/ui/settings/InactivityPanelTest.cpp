@@ -92,7 +92,7 @@ protected:
     }
 
     test::SettingsRig rig;
-    SystemNaming naming{QStringLiteral("macOS")};
+    SystemNaming naming = SystemNaming::mac();
     std::unique_ptr<InactivityPanel> panel;
 };
 

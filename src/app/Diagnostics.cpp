@@ -6,6 +6,7 @@
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/AtomicFile.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clipboard.h"
 #include "platform/IdleInput.h"
@@ -20,10 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <cmath>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcDiagnostics, "com.vesp.Diagnostics", QtInfoMsg)
 
 namespace vespera {
 
@@ -44,6 +47,30 @@ QString timeoutText(double seconds)
     if (!(seconds > 0))
         return never;
     return QString::number(std::trunc(seconds), 'f', 0) + QStringLiteral(" s");
+}
+
+// A value from outside kept on its line: line breaks and other control characters are
+// written as escapes, and so is the backslash that starts them.
+QString oneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -80,19 +107,22 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QString(),
         QStringLiteral("App"),
         QStringLiteral("---"),
-        QStringLiteral("Version: %1 (%2)").arg(appState.appVersion().text(), buildVersion),
+        QStringLiteral("Version: %1 (%2)")
+            .arg(oneLine(appState.appVersion().text()), oneLine(buildVersion)),
     };
     // What the machine says it is: a Mac's system and model, a distribution and kernel.
-    lines += services.system.describe();
+    for (const QString& line : services.system.describe())
+        lines += oneLine(line);
     lines += QStringList{
         QString(),
         QStringLiteral("Brightness Engine"),
         QStringLiteral("-----------------"),
     };
     // What the machine's technique can tell about its backlight.
-    lines += controller.technique().describe();
+    for (const QString& line : controller.technique().describe())
+        lines += oneLine(line);
     lines += QStringList{
-        QStringLiteral("Active backend: ") + controller.activeBackendName(),
+        QStringLiteral("Active backend: ") + oneLine(controller.activeBackendName()),
         QStringLiteral("Current level: ") + QString::number(controller.currentLevel()),
         QStringLiteral("Is active: ") + yesNo(controller.isActive()),
         QStringLiteral("Off after inactivity: ") +
@@ -103,8 +133,8 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
             yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
         // Where sleep, display sleep and input are learnt of on this machine.
-        QStringLiteral("Sleep sources: ") + platform.powerEvents.describeSources(),
-        QStringLiteral("Input sources: ") + platform.idleInput.describeSources(),
+        QStringLiteral("Sleep sources: ") + oneLine(platform.powerEvents.describeSources()),
+        QStringLiteral("Input sources: ") + oneLine(platform.idleInput.describeSources()),
         QStringLiteral("Display sleep: ") + (platform.powerEvents.reportsDisplaySleep()
                                                  ? QStringLiteral("reported")
                                                  : QStringLiteral("not reported")),
@@ -114,15 +144,13 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
 
 bool Diagnostics::writeAtomically(const QString& path, const QString& text)
 {
-    // QSaveFile writes through a symbolic link to its target; an atomic replace must put a
-    // file of our own at the path instead, so a link found there is removed first.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    // A link at the path is replaced, never written through; a full disk leaves the old
+    // file whole.
+    QString error;
+    if (platform::AtomicFile::write(path, text.toUtf8(), 0644, &error))
+        return true;
+    qCWarning(lcDiagnostics, "Could not save the diagnostics: %s", qUtf8Printable(error));
+    return false;
 }
 
 bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
@@ -138,28 +166,54 @@ bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
     return false;
 }
 
+QString Diagnostics::writeReportForMail(const QString& directory, const QString& report)
+{
+    // Each report in a folder of its own, so a mail still being written keeps its file
+    // when another report is made; the oldest are pruned. Mail programs read the file when
+    // the mail is sent, long after this, so it must outlive the process.
+    QDir reports(directory);
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString folder = reportFolderPrefix + stamp;
+    for (int n = 2; reports.exists(folder); ++n)
+        folder = reportFolderPrefix + stamp + u'-' + QString::number(n);
+    if (!reports.mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    const QString path = reports.filePath(folder + u'/' + fileName);
+    if (!writeAtomically(path, report)) {
+        reports.rmdir(folder);
+        return {};
+    }
+    const QStringList all =
+        reports.entryList({reportFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks, QDir::Name);
+    for (qsizetype i = 0; i + keptReports < all.size(); ++i) {
+        QDir old(reports.filePath(all.at(i)));
+        old.removeRecursively();
+    }
+    return path;
+}
+
 void Diagnostics::reportBug(AppState& appState, const DateText& dateText)
 {
     const QString report = buildReport(appState, dateText);
     const platform::AppServices& services = appState.services();
 
-    // Without a private temporary directory there is no file; the clipboard still has it.
-    // A file that could not be written is not attached either: mail programs refuse a
-    // message whose attachment is missing, and the user would get no mail at all.
-    QString path;
+    // Without a private directory there is no file; the clipboard still has it. A file
+    // that could not be written is not attached either: mail programs refuse a message
+    // whose attachment is missing, and the user would get no mail at all.
     QString attachment;
-    if (const std::optional<QString> directory = services.system.temporaryDirectory()) {
-        path = QDir(*directory).filePath(fileName);
-        if (writeAtomically(path, report)) // a failed write is not reported
-            attachment = path;
-    }
+    if (const std::optional<QString> directory = services.system.temporaryDirectory())
+        attachment = writeReportForMail(*directory, report);
 
     const QString subject =
         QStringLiteral("Vespera v%1 bug report").arg(appState.appVersion().text());
-    const QString body = QStringLiteral("Please describe what happened:\n\n\n---\n"
-                                        "Diagnostics are attached. If your email client "
-                                        "didn't attach the file, you can find it at:\n") +
-                         path;
+    const QString body =
+        QStringLiteral("Please describe what happened:\n\n\n---\n") +
+        (attachment.isEmpty()
+             ? QStringLiteral("The diagnostics are on the clipboard: please paste them here.")
+             : QStringLiteral("Diagnostics are attached. If your email client didn't attach "
+                              "the file, you can find it at:\n") +
+                   attachment);
 
     services.clipboard.clear();
     services.clipboard.setText(report);

@@ -3,10 +3,11 @@
 #include "app/AppState.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
+#include "main/DesktopSystemInfo.h"
 #include "main/SimulatedSystemInfo.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
-#include "platform/qt/ProcessRelauncher.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtSavePanel.h"
 #include "platform/qt/QtUrlOpener.h"
@@ -33,7 +34,9 @@ struct SimulatedMachine::Impl {
     sim::RealTimeDriver driver{mac.scheduler()};
     MacMachineParts parts{mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults()};
     platform::BuildBundleInfo bundle;
-    SimulatedSystemInfo system{mac.bundle()};
+    platform::LinuxSystemInfo linuxSystem;
+    DesktopSystemInfo desktopSystem{mac.bundle(), linuxSystem};
+    SimulatedSystemInfo system{desktopSystem};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
@@ -47,7 +50,7 @@ SimulatedMachine::SimulatedMachine(QObject* parent)
     , d(std::make_unique<Impl>())
 {
     // Installing a simulated update starts this program afresh, as the real updater would.
-    d->mac.updateFramework().setRelaunchHook(platform::ProcessRelauncher::hook());
+    d->mac.updateFramework().setRelaunchHook([this] { relaunch(); });
     d->driver.start();
 }
 

@@ -46,8 +46,7 @@ public:
             platform::Platform{p.clock, p.scheduler, p.defaults, power, idle}, technique,
             platform::AppServices{s.loginItem, s.updateFramework, s.windows, s.bundle, system,
                                   s.clipboard, s.savePanel, s.mail, s.urlOpener,
-                                  s.applicationCenter},
-            runOnThreadAndJoin);
+                                  s.applicationCenter});
         state->start();
     }
 

@@ -72,6 +72,7 @@ TEST_F(PreferenceKeysTest, LaunchAtLoginShowsTheLoginItemAndHandsChangesToTheApp
 
         PreferenceKeys row(state, nullptr);
         row.show();
+        state.loginItemWorker().drain();
         EXPECT_EQ(row.launchAtLogin(), c.shown);
         EXPECT_EQ(row.launchAtLoginKey().isOn(), c.shown);
         EXPECT_EQ(state.launchAtLogin(), c.shown);
@@ -90,8 +91,7 @@ TEST_F(PreferenceKeysTest, LaunchAtLoginNamesTheMacOnlyOnAMac)
     const platform::AppServices s = rig.services();
     AppState onLinux(rig.platform(), rig.technique(),
                      {s.loginItem, s.updateFramework, s.windows, s.bundle, linuxSystem, s.clipboard,
-                      s.savePanel, s.mail, s.urlOpener, s.applicationCenter},
-                     [](std::function<void()> task) { task(); });
+                      s.savePanel, s.mail, s.urlOpener, s.applicationCenter});
     const PreferenceKeys linuxKeys(onLinux, nullptr);
     EXPECT_EQ(linuxKeys.launchAtLoginKey().detail(), QStringLiteral("Ready whenever you log in"));
 }
@@ -103,12 +103,14 @@ TEST_F(PreferenceKeysTest, FlippingLaunchAtLoginRegistersAndUnregisters)
     KeycapToggle& key = keys->launchAtLoginKey();
 
     click(key);
+    state.loginItemWorker().drain();
     EXPECT_TRUE(key.isOn());
     EXPECT_TRUE(state.launchAtLogin());
     EXPECT_EQ(rig.loginItem.count(Call::Register), 1);
     EXPECT_EQ(rig.loginItem.status(), LoginItemStatus::Enabled);
 
     click(key);
+    state.loginItemWorker().drain();
     EXPECT_FALSE(key.isOn());
     EXPECT_FALSE(state.launchAtLogin());
     EXPECT_EQ(rig.loginItem.count(Call::Unregister), 1);

@@ -4,8 +4,8 @@
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "SplashSwitch.h"
 #include "StepRow.h"
 #include "app/ProductLinks.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -242,7 +242,7 @@ void HowItWorksPage::appear()
         m_services.defaults.set(platform::automaticInstallationDefaultsKey, true);
         m_updatesSwitch->setOn(installUpdatesAutomatically());
     }
-    m_services.defaults.set(keys::autoUpdateChoiceMade, true);
+    m_services.settings.setAutoUpdateChoiceMade(true);
 
     const double now = m_ticker->now();
     for (std::size_t i = 0; i < m_steps.size(); ++i) {

@@ -79,6 +79,7 @@ private:
 
     FrameTicker::Timing m_timing;
     platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
     HowItWorksPage::BackgroundRunner m_runInBackground;

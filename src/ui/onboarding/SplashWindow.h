@@ -14,6 +14,7 @@ namespace vespera {
 
 namespace platform {
 class Scheduler;
+class Settings;
 class UserDefaults;
 struct AppServices;
 struct Platform;
@@ -87,7 +88,7 @@ private:
     const QImage& shadow(qreal devicePixelRatio);
 
     platform::Scheduler& m_scheduler;
-    platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     SplashView* m_view;
     bool m_dismissing = false;
     bool m_finished = false;

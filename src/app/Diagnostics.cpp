@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "engine/BacklightTechnique.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AtomicFile.h"
@@ -11,6 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MailComposer.h"
 #include "platform/SavePanel.h"
+#include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
 
@@ -136,9 +136,9 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("Is active: ") + yesNo(controller.isActive()),
         QStringLiteral("Off after inactivity: ") + inactivitySummary(controller.idleMonitor()),
         QStringLiteral("Wake only for keystrokes: ") +
-            yesNo(platform.defaults.boolForKey(keys::wakeOnlyForKeystrokes)),
+            yesNo(platform.settings.wakeOnlyForKeystrokes()),
         QStringLiteral("Ignore external keyboards: ") +
-            yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
+            yesNo(platform.settings.ignoreExternalKeyboards()),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
     };
     return lines.join(QLatin1Char('\n'));

@@ -81,6 +81,7 @@ private:
 
     FrameTicker::Timing m_timing;
     platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
     LoginItemWorker* m_loginItemWorker;

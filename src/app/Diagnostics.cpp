@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "engine/BacklightTechnique.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AtomicFile.h"
@@ -13,6 +12,7 @@
 #include "platform/MailComposer.h"
 #include "platform/PowerEvents.h"
 #include "platform/SavePanel.h"
+#include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
 
@@ -128,9 +128,9 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("Off after inactivity: ") +
             inactivitySummary(controller.idleMonitor(), appState.systemNaming()),
         QStringLiteral("Wake only for keystrokes: ") +
-            yesNo(platform.defaults.boolForKey(keys::wakeOnlyForKeystrokes)),
+            yesNo(platform.settings.wakeOnlyForKeystrokes()),
         QStringLiteral("Ignore external keyboards: ") +
-            yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
+            yesNo(platform.settings.ignoreExternalKeyboards()),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
         // Where sleep, display sleep and input are learnt of on this machine.
         QStringLiteral("Sleep sources: ") + oneLine(platform.powerEvents.describeSources()),

@@ -6,8 +6,8 @@
 #include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QDir>
 #include <QFile>

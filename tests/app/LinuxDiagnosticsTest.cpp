@@ -2,10 +2,10 @@
 #include "app/Diagnostics.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/FakeMachine.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/RawLevelTechnique.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/qt/LinuxSystemInfo.h"
 
 #include <QFile>
@@ -43,7 +43,8 @@ public:
         const platform::Platform p = sim.platform();
         const platform::AppServices s = sim.services();
         state = std::make_unique<AppState>(
-            platform::Platform{p.clock, p.scheduler, p.defaults, power, idle}, technique,
+            platform::Platform{p.clock, p.scheduler, p.defaults, p.settings, power, idle},
+            technique,
             platform::AppServices{s.loginItem, s.updateFramework, s.windows, s.bundle, system,
                                   s.clipboard, s.savePanel, s.mail, s.urlOpener,
                                   s.applicationCenter});

@@ -9,8 +9,8 @@
 #include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
 #include "app/SystemNaming.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -253,7 +253,7 @@ void HowItWorksPage::appear()
         m_services.defaults.set(platform::automaticInstallationDefaultsKey, true);
         m_updatesSwitch->setOn(installUpdatesAutomatically());
     }
-    m_services.defaults.set(keys::autoUpdateChoiceMade, true);
+    m_services.settings.setAutoUpdateChoiceMade(true);
 
     const double now = m_ticker->now();
     for (std::size_t i = 0; i < m_steps.size(); ++i) {

@@ -15,6 +15,7 @@ namespace vespera {
 namespace platform {
 class LoginItemService;
 class UrlOpener;
+class Settings;
 class UserDefaults;
 } // namespace platform
 
@@ -40,7 +41,8 @@ class HowItWorksPage : public QWidget {
 
 public:
     struct Services {
-        platform::UserDefaults& defaults;
+        platform::UserDefaults& defaults; // the update framework's own key
+        platform::Settings& settings;
         platform::LoginItemService& loginItem;
         platform::UrlOpener& urlOpener;
         // How the note names the system.

@@ -4,6 +4,7 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
@@ -38,6 +39,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     : QWidget(parent)
     , m_timing{platform.scheduler, platform.clock}
     , m_defaults(platform.defaults)
+    , m_settings(platform.settings)
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
     , m_naming(SystemNaming::of(services.system))
@@ -84,8 +86,8 @@ void SplashView::showNextPage()
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_loginItem, m_urlOpener, m_naming}, [this] { getStarted(); }, this,
-        m_loginItemWorker);
+        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming},
+        [this] { getStarted(); }, this, m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));
     m_pageChange = Tween(m_ticker->now(), 0, kPageChangeDuration, Tween::Curve::EaseInOut);

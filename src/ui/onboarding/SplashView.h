@@ -82,6 +82,7 @@ private:
 
     FrameTicker::Timing m_timing;
     platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
     SystemNaming m_naming;

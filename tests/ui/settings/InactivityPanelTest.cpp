@@ -4,7 +4,7 @@
 #include "app/SystemNaming.h"
 #include "app/TimeoutText.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "ui/settings/SwitchRow.h"
 #include "ui/settings/TimeKey.h"
 
@@ -61,7 +61,8 @@ protected:
 
     InactivityPanel& open()
     {
-        panel = std::make_unique<InactivityPanel>(rig.controller(), rig.mac.defaults(), naming);
+        panel =
+            std::make_unique<InactivityPanel>(rig.controller(), rig.platform().settings, naming);
         panel->resize(kWidth, panel->sizeHint().height());
         panel->show();
         return *panel;

@@ -2,7 +2,7 @@
 #include "app/Diagnostics.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/qt/LinuxSystemInfo.h"
 #include "ui/settings/ActionKey.h"
 #include "ui/settings/ActionKeys.h"

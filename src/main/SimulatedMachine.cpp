@@ -36,7 +36,7 @@ struct SimulatedMachine::Impl {
     platform::BuildBundleInfo bundle;
     platform::LinuxSystemInfo linuxSystem;
     DesktopSystemInfo desktopSystem{mac.bundle(), linuxSystem};
-    SimulatedSystemInfo system{desktopSystem};
+    SimulatedSystemInfo system{desktopSystem, linuxSystem};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;

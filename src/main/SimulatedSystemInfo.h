@@ -10,8 +10,10 @@ namespace vespera {
 // system the simulation runs.
 class SimulatedSystemInfo final : public platform::SystemInfo {
 public:
-    explicit SimulatedSystemInfo(const platform::SystemInfo& mac)
+    // `host`: the real system the simulation runs on.
+    SimulatedSystemInfo(const platform::SystemInfo& mac, const platform::LinuxSystemInfo& host)
         : m_mac(mac)
+        , m_host(host)
     {}
 
     platform::OperatingSystemVersion operatingSystemVersion() const override
@@ -36,7 +38,7 @@ public:
 
 private:
     const platform::SystemInfo& m_mac;
-    platform::LinuxSystemInfo m_host;
+    const platform::LinuxSystemInfo& m_host;
 };
 
 } // namespace vespera

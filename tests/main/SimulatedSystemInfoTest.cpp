@@ -13,7 +13,8 @@ TEST(SimulatedSystemInfo, SaysPlainlyItIsSimulatedAndKeepsTheMacsLines)
     sim::SimBundleInfo mac;
     mac.setOperatingSystemVersion({14, 5, 0});
     mac.setHardwareModel(QStringLiteral("Mac14,2"));
-    const SimulatedSystemInfo system(mac);
+    const platform::LinuxSystemInfo host;
+    const SimulatedSystemInfo system(mac, host);
 
     const QStringList lines = system.describe();
     ASSERT_EQ(lines.size(), 4);

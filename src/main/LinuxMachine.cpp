@@ -5,6 +5,7 @@
 #include "main/NoPowerEvents.h"
 #include "platform/KeyboardBacklight.h"
 #include "platform/NoUpdateFramework.h"
+#include "platform/Settings.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/LinuxSystemInfo.h"
@@ -33,6 +34,7 @@ struct LinuxMachine::Impl {
     {}
 
     platform::SettingsUserDefaults defaults{QStringLiteral("Vespera"), QStringLiteral("Vespera")};
+    platform::Settings settings{defaults};
     platform::SteadyClock clock;
     platform::QtScheduler scheduler;
     std::unique_ptr<platform::KeyboardBacklight> backlight;
@@ -62,7 +64,7 @@ LinuxMachine::~LinuxMachine() = default;
 
 platform::Platform LinuxMachine::platform()
 {
-    return {d->clock, d->scheduler, d->defaults, d->powerEvents, d->idleInput};
+    return {d->clock, d->scheduler, d->defaults, d->settings, d->powerEvents, d->idleInput};
 }
 
 platform::AppServices LinuxMachine::appServices()

@@ -24,9 +24,9 @@ ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
 # code are meaningful here: those with "Thread" in their name, built alone as thread_tests.
-# The login-item worker's tests
-# use a service of their own on std::mutex: the simulated login item waits on a
-# QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer cannot see it.
+# The login-item worker's tests use a service of their own on std::mutex: the simulated login
+# item waits on a QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer
+# cannot see it.
 echo "== ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"

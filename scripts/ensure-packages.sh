@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth trayer x11-utils xdotool imagemagick
+    libx11-dev libxi-dev libxss-dev
+    dbus dbus-daemon python3-dbusmock libglib2.0-bin gsettings-desktop-schemas
 )
 
 missing=()

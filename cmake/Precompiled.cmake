@@ -19,7 +19,7 @@ function(vespera_precompile_headers)
         get_target_property(libs ${target} LINK_LIBRARIES)
         set(headers <QObject> <QString> <QStringList> <QVariant> <QList> <QPointer>
                     <functional> <memory> <optional> <vector>)
-        if(libs MATCHES "Widgets|vespera_ui|vespera_entry|vespera_platform_qt")
+        if(libs MATCHES "Widgets|vespera_ui|vespera_main|vespera_platform_qt")
             list(APPEND headers <QWidget> <QPainter> <QPainterPath> <QImage> <QColor>)
         endif()
         if(libs MATCHES "GTest")

@@ -13,8 +13,9 @@ XvfbServer::XvfbServer()
                            QStringLiteral("0"), QStringLiteral("320x240x24")});
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QIODevice::ReadOnly);
-    if (pollUntil([&] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; },
-                  10000) &&
+    if (pollUntil(
+            [&] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; },
+            10000) &&
         m_server.canReadLine())
         m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
 }

@@ -72,6 +72,14 @@ LinuxPowerEvents::LinuxPowerEvents(QDBusConnection system, QDBusConnection sessi
         m_system.connect(login1Service, login1Path, login1Manager,
                          QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
         m_lockStatus = QStringLiteral("no lock asked for yet");
+        // A restarted logind has forgotten our lock: ask again.
+        auto* logind = new QDBusServiceWatcher(login1Service, m_system,
+                                               QDBusServiceWatcher::WatchForRegistration, this);
+        connect(logind, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+            m_lock.reset();
+            if (m_wanted && !m_preparingForSleep)
+                requestLock();
+        });
     } else {
         m_lockStatus = QStringLiteral("no system bus");
     }

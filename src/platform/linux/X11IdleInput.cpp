@@ -25,6 +25,13 @@ void setMask(EventMask& mask, int event)
     mask[static_cast<size_t>(event >> 3)] |= static_cast<unsigned char>(1 << (event & 7));
 }
 
+// Xlib's default handler ends the process; a device unplugged while we ask about it is no
+// reason to.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 std::unique_ptr<X11IdleInput> X11IdleInput::open(const QString& displayName,
@@ -240,6 +247,8 @@ std::optional<QString> X11IdleInput::deviceNode(int deviceId) const
 void X11IdleInput::refreshDevices()
 {
     m_devices.clear();
+    XSync(m_display, False);
+    const auto previousHandler = XSetErrorHandler(ignoreErrors);
     int count = 0;
     XIDeviceInfo* info = XIQueryDevice(m_display, XIAllDevices, &count);
     for (int i = 0; i < count; ++i) {
@@ -255,6 +264,8 @@ void X11IdleInput::refreshDevices()
     }
     if (info)
         XIFreeDeviceInfo(info);
+    XSync(m_display, False);
+    XSetErrorHandler(previousHandler);
     drainSoon();
 }
 

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(system.isRunning() && session.isRunning());
-        ASSERT_TRUE(logind.isReady());
+        ASSERT_TRUE(logind->isReady());
         events.emplace(system.connect(), session.connect());
         QObject::connect(&*events, &LinuxPowerEvents::systemWillSleep, [this] {
             trace += 'S';
@@ -43,7 +43,7 @@ protected:
     // The inhibitors logind knows of, as "what/who/mode".
     QStringList inhibitors()
     {
-        const auto reply = logind.call(login1Path, manager, QStringLiteral("ListInhibitors"));
+        const auto reply = logind->call(login1Path, manager, QStringLiteral("ListInhibitors"));
         QStringList result;
         if (reply.arguments().isEmpty())
             return {QStringLiteral("no answer")};
@@ -68,14 +68,14 @@ protected:
 
     void prepareForSleep(bool start)
     {
-        logind.emitSignal(login1Path, manager, QStringLiteral("PrepareForSleep"),
-                          QStringLiteral("b"), {start});
+        logind->emitSignal(login1Path, manager, QStringLiteral("PrepareForSleep"),
+                           QStringLiteral("b"), {start});
     }
 
     const QStringList oneLock{QStringLiteral("sleep/Vespera/delay")};
     PrivateBus system{PrivateBus::Type::system};
     PrivateBus session{PrivateBus::Type::session};
-    DbusMock logind{system, login1, QStringLiteral("logind")};
+    std::optional<DbusMock> logind{std::in_place, system, login1, QStringLiteral("logind")};
     std::optional<LinuxPowerEvents> events;
     QString trace;
     bool delayInHandler = false;
@@ -162,6 +162,16 @@ TEST_F(LogindSleepTest, AStormOfSignalsEndsInTheStateOfTheLastOne)
     EXPECT_TRUE(inhibitorsBecome({}));
     settle();
     EXPECT_EQ(trace.count(QLatin1Char('S')), 16);
+}
+
+TEST_F(LogindSleepTest, ARestartedLogindIsAskedForANewLock)
+{
+    events->setSleepDelayWanted(true);
+    ASSERT_TRUE(inhibitorsBecome(oneLock));
+    logind.reset();
+    logind.emplace(system, login1, QStringLiteral("logind"));
+    ASSERT_TRUE(logind->isReady());
+    EXPECT_TRUE(inhibitorsBecome(oneLock));
 }
 
 TEST(LogindRefusedTest, ARefusedLockStillReportsSleepOnTheSignal)

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-// Every test here talks to real services (buses, an X server) through the event loop.
+// QtDBus delivers replies and signals through the event loop the tests spin.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "platform/linux/IdleInputFinder.h"
 
+#include "platform/linux/AbsentIdleInput.h"
 #include "platform/linux/BuiltInKeyboardRule.h"
 #include "platform/linux/DesktopIdleDelay.h"
 #include "platform/linux/MutterIdleInput.h"
@@ -48,7 +49,8 @@ IdleInputFinder::Choice IdleInputFinder::find(const Session& session, QDBusConne
         return {std::make_unique<ScreenSaverIdleInput>(sessionBus, delay()),
                 QStringLiteral("org.freedesktop.ScreenSaver session idle time")};
     tried << QStringLiteral("no org.freedesktop.ScreenSaver idle time");
-    return {nullptr, QStringLiteral("no idle input: %1").arg(tried.join(QStringLiteral("; ")))};
+    const QString reason = tried.join(QStringLiteral("; "));
+    return {std::make_unique<AbsentIdleInput>(reason), QStringLiteral("no idle input: ") + reason};
 }
 
 } // namespace vespera::platform

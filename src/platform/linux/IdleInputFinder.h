@@ -13,7 +13,7 @@ namespace vespera::platform {
 // 1. an X11 session: the X server itself (tells keystrokes and keyboards apart, pushes wakes);
 // 2. Wayland with GNOME's idle monitor: Mutter's IdleMonitor (pushes wakes);
 // 3. Wayland elsewhere (KDE): org.freedesktop.ScreenSaver's session idle time (polled);
-// none when nothing answers.
+// where nothing answers, an input that never lets the keys go off for inactivity.
 class IdleInputFinder {
 public:
     struct Session {
@@ -26,7 +26,7 @@ public:
     };
 
     struct Choice {
-        std::unique_ptr<IdleInput> input; // null when no source answered
+        std::unique_ptr<IdleInput> input; // never null
         QString description;              // what was chosen and why, for the log
     };
 

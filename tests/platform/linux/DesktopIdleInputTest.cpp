@@ -111,10 +111,14 @@ TEST(IdleInputFinderTest, PicksTheBestSourceOfTheSession)
     PrivateBus session{PrivateBus::Type::session};
     ASSERT_TRUE(session.isRunning());
     auto bus = session.connect();
-    // Nothing answers: no input, and the reason says what was tried.
+    // Nothing answers: the keys must not go dark with nothing to wake them, and the reason
+    // says what was tried.
     auto none = IdleInputFinder::find(waylandSession(QStringLiteral("sway")), bus);
-    EXPECT_EQ(none.input, nullptr);
+    ASSERT_NE(none.input, nullptr);
+    EXPECT_EQ(none.input->secondsSinceInput({}), 0);
+    EXPECT_FALSE(none.input->abilities().pushesResume);
     EXPECT_TRUE(none.description.contains(QStringLiteral("no GNOME idle monitor")));
+    EXPECT_TRUE(none.input->describeSources().contains(QStringLiteral("no GNOME idle monitor")));
 
     {
         DbusMock saver(session, ScreenSaverIdleInput::service,

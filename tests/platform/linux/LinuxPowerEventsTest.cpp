@@ -172,6 +172,10 @@ TEST_F(LogindSleepTest, ARestartedLogindIsAskedForANewLock)
     logind.emplace(system, login1, QStringLiteral("logind"));
     ASSERT_TRUE(logind->isReady());
     EXPECT_TRUE(inhibitorsBecome(oneLock));
+    // Its signals reach us from the new owner of the name.
+    prepareForSleep(true);
+    EXPECT_TRUE(pollUntil([&] { return trace == QLatin1String("S"); }));
+    EXPECT_TRUE(inhibitorsBecome({}));
 }
 
 TEST(LogindRefusedTest, ARefusedLockStillReportsSleepOnTheSignal)

@@ -43,6 +43,11 @@ struct ScreenSaverCase {
     const char* description;
 };
 
+void PrintTo(const ScreenSaverCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class ScreenSaverTest : public DisplaySleepTest,
                         public ::testing::WithParamInterface<ScreenSaverCase> {};
 

@@ -124,6 +124,11 @@ struct BuiltInCase {
     bool keystrokeCounts;
 };
 
+void PrintTo(const BuiltInCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class X11BuiltInKeyboardTest : public X11IdleInputTest,
                                public ::testing::WithParamInterface<BuiltInCase> {};
 

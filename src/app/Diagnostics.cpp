@@ -8,7 +8,9 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clipboard.h"
+#include "platform/IdleInput.h"
 #include "platform/MailComposer.h"
+#include "platform/PowerEvents.h"
 #include "platform/SavePanel.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
@@ -111,6 +113,9 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("Ignore external keyboards: ") +
             yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
+        // Where sleep, display sleep and input are learnt of on this machine.
+        QStringLiteral("Sleep sources: ") + platform.powerEvents.describeSources(),
+        QStringLiteral("Input sources: ") + platform.idleInput.describeSources(),
     };
     return lines.join(QLatin1Char('\n'));
 }

@@ -130,7 +130,9 @@ const QString goldenReport =
                    "Off after inactivity: 300 s (set in Vespera, macOS is 60 s)\n"
                    "Wake only for keystrokes: true\n"
                    "Ignore external keyboards: false\n"
-                   "Off for inactivity now: false");
+                   "Off for inactivity now: false\n"
+                   "Sleep sources: workspace sleep and wake notifications\n"
+                   "Input sources: keyboard idle-dim time of the brightness framework");
 
 TEST_F(DiagnosticsTest, ReportLineByLine)
 {
@@ -147,7 +149,7 @@ TEST_F(DiagnosticsTest, ReportLineByLine)
 
     // With the real date, only line 3 differs.
     QStringList dated = Diagnostics::buildReport(appState()).split(QLatin1Char('\n'));
-    ASSERT_EQ(dated.size(), 25);
+    ASSERT_EQ(dated.size(), 27);
     EXPECT_TRUE(dated[2].startsWith(QStringLiteral("Generated: ")));
     EXPECT_GT(dated[2].size(), QStringLiteral("Generated: ").size());
     dated[2] = QStringLiteral("Generated: <date>");
@@ -157,7 +159,7 @@ TEST_F(DiagnosticsTest, ReportLineByLine)
 TEST_F(DiagnosticsTest, ReportOfAFreshlyLaunchedProgram)
 {
     const QStringList lines = reportLines();
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines[14], QStringLiteral("IOKit high-period: 0"));
     EXPECT_EQ(lines[15], QStringLiteral("IOKit low-period: 960"));
     EXPECT_EQ(lines[19], QStringLiteral("Current level: 0"));

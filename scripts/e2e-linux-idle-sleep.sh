@@ -72,13 +72,14 @@ CONF
 start_bus() {
     bus_config "$1" >"$work/$1.conf"
     dbus-daemon --config-file="$work/$1.conf" --nofork --print-address=3 3>"$work/$1.address" \
-        2>"$work/$1.log" &
+        >/dev/null 2>"$work/$1.log" &
     pids+=($!)
     poll 50 test -s "$work/$1.address" || fail "dbus-daemon ($1) did not start"
-    head -n1 "$work/$1.address"
 }
-DBUS_SYSTEM_BUS_ADDRESS=$(start_bus system)
-DBUS_SESSION_BUS_ADDRESS=$(start_bus session)
+start_bus system
+start_bus session
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
 export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
 # logind, mocked: Inhibit hands out a real pipe and ListInhibitors tells whether it is held.
@@ -126,10 +127,13 @@ trayer --edge top --align right --widthtype request --height 28 --transparent fa
 pids+=($!)
 poll 50 xwininfo -name panel || fail "trayer did not start"
 
-# A fresh home with a short inactivity timeout of the user's own.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+# A fresh home with a short inactivity timeout of the user's own; onboarding done, so no
+# window animates.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME/Vespera"
-printf '{"idleOffTimeout": %s}\n' "$timeout_s" >"$XDG_CONFIG_HOME/Vespera/Vespera.json"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+printf '{"idleOffTimeout": %s, "hasCompletedOnboarding": true}\n' "$timeout_s" \
+    >"$XDG_CONFIG_HOME/Vespera/Vespera.json"
 
 QT_LOGGING_RULES="com.vesp.*=true" "$app" >"$out/vespera-idle.log" 2>&1 &
 vespera=$!
@@ -170,9 +174,18 @@ echo "idle: the LED went to 0 after the ${timeout_s} s timeout"
 
 # Wake-ups of the whole program while dark (every thread's poll returns).
 sleep 0.5
-wakeups=$(timeout 5 strace -f -qq -c -e trace=poll,ppoll,epoll_wait,select,pselect6 -p "$vespera" 2>&1 |
-    awk '/total/ {print $(NF-1)}' || true)
-echo "dark: ${wakeups:-?} poll calls in 5 s (all threads of the program)"
+if [ -n "${E2E_TRACE_DARK:-}" ]; then
+    import -window root "$out/e2e-dark.png" 2>/dev/null || true
+    timeout 2 strace -f -tt -e trace=poll,ppoll,epoll_wait,select,pselect6,futex -p "$vespera" \
+        >"$out/dark-trace.log" 2>&1 || true
+fi
+if command -v strace >/dev/null; then
+    timeout -s INT 5 strace -f -qq -c -e trace=poll,ppoll,epoll_wait,select,pselect6,futex,nanosleep,clock_nanosleep \
+        -o "$work/dark-calls.txt" -p "$vespera" >/dev/null 2>&1 || true
+    # strace -c writes a total line only when there was a call.
+    wakeups=$(awk '/total/ {print $(NF-1)}' "$work/dark-calls.txt" 2>/dev/null)
+    echo "dark: ${wakeups:-0} waits or wake-ups in 5 s, all threads of the program"
+fi
 
 # A keystroke: the level comes back; the time from the key to the first write.
 writes_before=$(grep -c '^method call' "$work/writes.log" || true)

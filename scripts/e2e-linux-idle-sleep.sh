@@ -13,6 +13,16 @@ app=$1
 out=$2
 device=$3
 timeout_s=3
+missing=()
+for program in dbus-daemon dbus-monitor gdbus umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool \
+    xwininfo; do
+    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+done
+/usr/bin/python3 -c 'import dbusmock' 2>/dev/null || missing+=(python3-dbusmock)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIP: the end-to-end inactivity and sleep test needs ${missing[*]}"
+    exit 77
+fi
 mkdir -p "$out"
 work=$(mktemp -d)
 pids=()
@@ -90,6 +100,7 @@ login1() {
 }
 poll 100 login1 -m org.freedesktop.login1.Manager.ListInhibitors || fail "the logind mock did not start"
 inhibitors() { login1 -m org.freedesktop.login1.Manager.ListInhibitors; }
+locks_are() { [ "$(inhibitors | grep -o Vespera | wc -l)" = "$1" ]; }
 prepare_for_sleep() {
     login1 -m org.freedesktop.DBus.Mock.EmitSignal org.freedesktop.login1.Manager \
         PrepareForSleep b "[<$1>]" >/dev/null
@@ -163,7 +174,7 @@ steady() {
 steady || fail "the LED never settled"
 lit=$(brightness)
 echo "lit: the LED shows $lit"
-poll 30 sh -c "gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 -m org.freedesktop.login1.Manager.ListInhibitors | grep -q Vespera" ||
+poll 30 locks_are 1 ||
     fail "no sleep delay lock while lit: $(inhibitors)"
 # Close the panel with Escape, then no input at all.
 xdotool key Escape
@@ -200,12 +211,31 @@ echo "wake: the level came back; keystroke to first brightness write: ${latency}
 # Sleep: dark, and the lock released; wake: the level again and a new lock.
 prepare_for_sleep true
 poll 30 led_is 0 || fail "PrepareForSleep(true) left the LED at $(brightness)"
-poll 30 sh -c "! gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 -m org.freedesktop.login1.Manager.ListInhibitors | grep -q Vespera" ||
+poll 30 locks_are 0 ||
     fail "the delay lock is still held after going dark: $(inhibitors)"
 echo "sleep: the LED went to 0 and the lock was released"
 prepare_for_sleep false
 poll 50 led_is "$lit" || fail "after wake the LED shows $(brightness), not $lit"
-poll 30 sh -c "gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 -m org.freedesktop.login1.Manager.ListInhibitors | grep -q Vespera" ||
+poll 30 locks_are 1 ||
     fail "no new lock after wake: $(inhibitors)"
 echo "wake from sleep: the level is back ($lit) and a new lock is held"
+
+# A storm of sleeps and wakes, the last a sleep that lands during the wake's fade in.
+for _ in 1 2 3 4 5; do
+    prepare_for_sleep true
+    prepare_for_sleep false
+done
+sleep 1.1
+prepare_for_sleep true
+poll 30 led_is 0 || fail "after the storm ending in sleep the LED shows $(brightness)"
+poll 30 locks_are 0 ||
+    fail "the delay lock is held after the storm ended in sleep: $(inhibitors)"
+sleep 1.5
+led_is 0 || fail "a wake queued before the last sleep lit the LED ($(brightness))"
+prepare_for_sleep false
+poll 50 led_is "$lit" || fail "after the storm's wake the LED shows $(brightness), not $lit"
+poll 30 locks_are 1 || fail "after the storm the delay locks are: $(inhibitors)"
+sleep 0.5
+locks_are 1 || fail "after the storm the delay locks are: $(inhibitors)"
+echo "storm: ended dark with no lock after a sleep, lit with one lock after the wake"
 echo "OK"

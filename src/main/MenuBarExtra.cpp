@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "main/TrayBackground.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "ui/panel/MenuBarContentDelegate.h"
 #include "ui/panel/MenuBarContentView.h"
 #include "ui/panel/MenuBarIcon.h"
@@ -21,7 +24,7 @@ Q_LOGGING_CATEGORY(lcMenuBar, "com.vesp.MenuBar", QtInfoMsg)
 namespace vespera {
 
 MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
-                           platform::Updater& updater, UpdateReminder& updateReminder,
+                           platform::Updater* updater, UpdateReminder& updateReminder,
                            std::function<void()> quit, std::function<void()> terminate,
                            QObject* parent)
     : QObject(parent)
@@ -31,7 +34,9 @@ MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
     , m_updateReminder(updateReminder)
     , m_quit(std::move(quit))
     , m_terminate(std::move(terminate))
+    , m_trayBackground(new TrayBackground(this))
 {
+    connect(m_trayBackground, &TrayBackground::changed, this, &MenuBarExtra::updateIcon);
     auto& controller = m_appState.brightnessController();
     connect(&controller, &KeyboardBrightnessController::isActiveChanged, this,
             &MenuBarExtra::updateIcon);
@@ -68,13 +73,18 @@ void MenuBarExtra::show()
             });
     updateIcon();
     m_tray->show();
+    // The tray embeds the icon a moment after it is shown; only then can its background
+    // be read.
+    for (const double delay : {0.5, 2.0})
+        m_appState.platform().scheduler.postAfter(delay, this, [this] { updateIcon(); });
 }
 
 void MenuBarExtra::updateIcon()
 {
-    const MenuBarIcon icon(m_appState.brightnessController().isActive(),
-                           m_updateReminder.hasAvailableVersion());
     if (m_tray) {
+        const MenuBarIcon icon(m_appState.brightnessController().isActive(),
+                               m_updateReminder.hasAvailableVersion(),
+                               MenuBarIconTone::glyph(m_trayBackground->tone(m_tray->geometry())));
         m_tray->setIcon(icon.icon());
         m_tray->setToolTip(icon.accessibilityLabel());
     }
@@ -93,7 +103,7 @@ void MenuBarExtra::showSettings()
 {
     m_appState.start();
     m_delegate.setAppState(&m_appState);
-    m_delegate.showSettings(&m_updater);
+    m_delegate.showSettings(m_updater);
 }
 
 void MenuBarExtra::openPanel()

@@ -13,6 +13,7 @@ namespace vespera {
 
 class AppState;
 class MenuBarContentDelegate;
+class TrayBackground;
 class UpdateReminder;
 namespace platform {
 class Updater;
@@ -29,7 +30,7 @@ public:
 
     // `quit` is the whole quit sequence (the menu's "Quit"); `terminate` only ends the
     // program, after the panel's own "Quit" has let go of the backlight.
-    MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater& updater,
+    MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater* updater,
                  UpdateReminder& updateReminder, std::function<void()> quit,
                  std::function<void()> terminate, QObject* parent = nullptr);
     ~MenuBarExtra() override;
@@ -52,13 +53,14 @@ private:
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
-    platform::Updater& m_updater;
+    platform::Updater* m_updater; // null without an update framework
     UpdateReminder& m_updateReminder;
     std::function<void()> m_quit;
     std::function<void()> m_terminate;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_panelWindow;
+    TrayBackground* m_trayBackground;
 };
 
 } // namespace vespera

@@ -8,6 +8,7 @@
 #include "ui/onboarding/SplashWindow.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace vespera {
@@ -68,6 +69,10 @@ void SplashAppDelegate::dismissSplash()
 
 void SplashAppDelegate::showSettings(platform::Updater* updater)
 {
+    // An open popup (the menu-bar panel) holds the keyboard and the pointer: it goes, so
+    // the settings window gets them, as a menu-bar window closes when another one comes up.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     if (d->settingsWindow && d->settingsWindow->isVisible()) {
         d->settingsWindow->raise();
         d->settingsWindow->activateWindow();

@@ -35,11 +35,15 @@ AppState& VespApp::appState()
     return *m_appState;
 }
 
+platform::Updater* VespApp::updater()
+{
+    return m_updaterController ? &m_updaterController->updater() : nullptr;
+}
+
 void VespApp::launch()
 {
     m_menuBarExtra = std::make_unique<MenuBarExtra>(
-        appState(), *m_appDelegate, m_updaterController->updater(), *m_updateReminder,
-        [this] { quit(); }, m_terminate);
+        appState(), *m_appDelegate, updater(), *m_updateReminder, [this] { quit(); }, m_terminate);
     m_menuBarExtra->show();
     m_appDelegate->applicationDidFinishLaunching();
 }

@@ -15,8 +15,9 @@ class MenuBarExtra;
 class SplashAppDelegate;
 class UpdateReminder;
 namespace platform {
+class Updater;
 class UpdaterController;
-}
+} // namespace platform
 
 // The application: owns the long-lived objects, in the order they come up, and the
 // menu-bar scene.
@@ -32,7 +33,8 @@ public:
     AppState& appState();
     SplashAppDelegate& appDelegate() { return *m_appDelegate; }
     UpdateReminder& updateReminder() { return *m_updateReminder; }
-    platform::UpdaterController& updaterController() { return *m_updaterController; }
+    // Null when the machine has no update framework.
+    platform::Updater* updater();
     MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
 
     // Builds the menu-bar scene, then lets the delegate finish launching.

@@ -115,12 +115,14 @@ int main(int argc, char* argv[])
             return reportAnswer(*answer);
     }
 
-    vesp.launch();
-    vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
-    bus.publish();
+    // The machine's own window comes before the launch, so the onboarding opens last, on
+    // top of it.
     const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
     if (machineWindow)
         machineWindow->show();
+    vesp.launch();
+    vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
+    bus.publish();
     if (options.command == CommandLine::Command::settings)
         vesp.menuBarExtra()->showSettings();
     return QApplication::exec();

@@ -156,7 +156,7 @@ TEST_F(EntryTest, SettingsOpenOnceAndAFreshWindowAfterClosing)
 {
     app().launch();
     SplashAppDelegate& delegate = app().appDelegate();
-    platform::Updater* updater = &app().updaterController().updater();
+    platform::Updater* updater = app().updater();
     delegate.setAppState(nullptr);
     delegate.showSettings(updater);
     EXPECT_EQ(delegate.settingsWindow(), nullptr) << "nothing before the panel has appeared";

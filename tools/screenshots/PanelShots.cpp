@@ -81,7 +81,7 @@ QImage renderPanel(const Look& look, const PanelState& state)
     UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;
-    MenuBarContentView panel(appState, delegate, controller->updater(), reminder, [] {});
+    MenuBarContentView panel(appState, delegate, &controller->updater(), reminder, [] {});
 
     // Everything is set while the panel is hidden, so it shows its final state at once.
     appState.brightnessController().setLevel(state.level);

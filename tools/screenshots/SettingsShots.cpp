@@ -85,6 +85,16 @@ void finishAnimations(QWidget& widget)
     }
 }
 
+// Focus as the keyboard gives it: the window active, the control reached by Tab.
+void focusByKeyboard(SettingsWindow& w, QWidget& control)
+{
+    w.activateWindow();
+    for (int i = 0; i < 100 && !w.isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    control.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
 QPalette lightSystemPalette()
 {
     QPalette palette;
@@ -188,6 +198,21 @@ const std::vector<WindowState>& states()
              click(diagnostics);
          }},
         {"light-system", std::nullopt, 60, true, false, true, true, true, true, {}},
+        // The focus ring on each kind of keycap control, unlit and lit.
+        {"focus-toggle", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) {
+             focusByKeyboard(w, w.view().preferenceKeys().launchAtLoginKey());
+         }},
+        {"focus-time-lit", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, *panel(w).timeKeys()[3]); }},
+        {"focus-time", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, *panel(w).timeKeys()[4]); }},
+        {"focus-switch", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, panel(w).ignoreExternalKeyboardsRow()); }},
+        {"focus-action", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) {
+             focusByKeyboard(w, w.view().actionKeys().key(ActionKeys::Key::WhatsNew));
+         }},
     };
     return all;
 }

@@ -13,11 +13,13 @@
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -129,6 +131,8 @@ HowItWorksPage::HowItWorksPage(const FrameTicker::Timing& timing, const Services
     button->addWidget(m_getStarted);
     page->addLayout(button);
 
+    new FocusRing(this);
+
     connect(m_ticker, &FrameTicker::frame, this, &HowItWorksPage::advance);
     connect(m_getStarted, &QAbstractButton::clicked, this, [this] {
         if (m_onGetStarted)
@@ -219,8 +223,23 @@ bool HowItWorksPage::isAnimating() const
 void HowItWorksPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_appeared)
+    if (!m_appeared) {
+        // The focus comes over from "Continue" onto the page's own default, never onto the
+        // link a stray Space would open.
+        m_getStarted->setFocus(Qt::OtherFocusReason);
         appear();
+    }
+}
+
+void HowItWorksPage::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        event->accept();
+        m_getStarted->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HowItWorksPage::hideEvent(QHideEvent* event)

@@ -109,6 +109,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return is "Get Started", the page's default action.
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

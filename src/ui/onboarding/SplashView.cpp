@@ -71,6 +71,12 @@ bool SplashView::isAnimating() const
     return m_ticker->isRunning();
 }
 
+void SplashView::setOpaque(bool opaque)
+{
+    m_backdrop.setReduceTransparency(opaque || LiquidGlassBackdrop::systemReducesTransparency());
+    update();
+}
+
 void SplashView::showNextPage()
 {
     if (m_currentPage != 0)

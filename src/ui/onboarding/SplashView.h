@@ -57,6 +57,8 @@ public:
     void getStarted();
 
     const LiquidGlassBackdrop& backdrop() const { return m_backdrop; }
+    // An opaque backdrop, for a screen where nothing behind the window would show.
+    void setOpaque(bool opaque);
     // The x offset and opacity of a page during the page change, at eased progress p.
     static qreal outgoingOffset(double p) { return -kSize.width() * p; }
     static qreal incomingOffset(double p) { return kSize.width() * (1 - p); }

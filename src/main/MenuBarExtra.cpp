@@ -25,15 +25,14 @@ namespace vespera {
 
 MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
                            platform::Updater* updater, UpdateReminder& updateReminder,
-                           std::function<void()> quit, std::function<void()> terminate,
-                           QObject* parent)
+                           std::function<void()> quit, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
     , m_delegate(delegate)
     , m_updater(updater)
     , m_updateReminder(updateReminder)
     , m_quit(std::move(quit))
-    , m_terminate(std::move(terminate))
+    , m_isTrayAvailable(&QSystemTrayIcon::isSystemTrayAvailable)
     , m_trayBackground(new TrayBackground(this))
 {
     connect(m_trayBackground, &TrayBackground::changed, this, &MenuBarExtra::updateIcon);
@@ -56,11 +55,33 @@ bool MenuBarExtra::hasTray() const
 
 void MenuBarExtra::show()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
-        ensurePanelWindow(false)->show();
+    if (m_isTrayAvailable()) {
+        showTray();
         return;
     }
+    qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
+    ensurePanelWindow(false)->show();
+    m_trayWatch = m_appState.platform().scheduler.repeating(
+        trayCheckInterval, trayCheckInterval, trayCheckInterval / 2, [this] { lookForTray(); });
+}
+
+void MenuBarExtra::lookForTray()
+{
+    if (!m_isTrayAvailable())
+        return;
+    m_trayWatch.cancel();
+    qCInfo(lcMenuBar) << "A system tray appeared; the panel moves into it";
+    // The window goes; the next opening builds the panel as a popup under the icon.
+    if (m_panelWindow) {
+        m_panelWindow->hide();
+        m_panelWindow->deleteLater();
+        m_panelWindow = nullptr;
+    }
+    showTray();
+}
+
+void MenuBarExtra::showTray()
+{
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
@@ -128,7 +149,7 @@ QWidget* MenuBarExtra::ensurePanelWindow(bool asPopup)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
-        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_terminate));
+        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_quit));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_panelWindow = window;
     return window;

@@ -52,8 +52,8 @@ template <typename Window> void release(std::unique_ptr<Window>& window)
 void SplashAppDelegate::showSplash()
 {
     release(d->splashWindow);
-    d->splashWindow =
-        std::make_unique<SplashWindow>(d->platform, d->services, [this] { dismissSplash(); });
+    d->splashWindow = std::make_unique<SplashWindow>(
+        d->platform, d->services, [this] { dismissSplash(); }, nullptr, m_loginItemWorker);
     connect(d->splashWindow.get(), &SplashWindow::finished, this, [this] {
         release(d->splashWindow);
         // Here a Mac switches to having no Dock icon; a Linux desktop has no such switch.

@@ -61,8 +61,7 @@ QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
-                      [](std::function<void()> task) { task(); });
+    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr);
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
     mac.advance(m.secondsAfterAppearing);
@@ -111,8 +110,7 @@ const shots::Registration kSwitches{
     "onboarding-switches-toggled", [] {
         sim::SimulatedMac mac;
         MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
-                          [](std::function<void()> task) { task(); });
+        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr);
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
         splash.showNextPage();
@@ -133,9 +131,7 @@ QImage wholeWindow(bool composited)
 {
     sim::SimulatedMac mac;
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-    SplashWindow window(
-        parts.platform(), mac.appServices(), {}, nullptr,
-        [](std::function<void()> task) { task(); }, composited);
+    SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, nullptr, composited);
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     mac.advance(1.0);
@@ -155,9 +151,7 @@ const shots::Registration kFocusRings{
         constexpr qreal ratio = 2;
         sim::SimulatedMac mac;
         MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-        SplashWindow window(
-            parts.platform(), mac.appServices(), {}, nullptr,
-            [](std::function<void()> task) { task(); }, true);
+        SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, nullptr, true);
         window.present();
         for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -76,8 +76,7 @@ QImage renderPanel(const Look& look, const PanelState& state)
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 
-    AppState appState(parts.platform(), parts.technique(), services,
-                      [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services);
     UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;

@@ -132,8 +132,7 @@ QImage renderWindow(const WindowState& state, qreal ratio)
                                             : platform::LoginItemStatus::NotRegistered);
     mac.setIdleDimTime(state.macOSTimeout);
 
-    AppState appState(parts.platform(), parts.technique(), services,
-                      [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services);
     mac.scheduler().runPending();
     appState.start();
     appState.brightnessController().setLevel(20);

@@ -22,13 +22,12 @@ namespace vespera {
 
 SplashWindow::SplashWindow(const platform::Platform& platform,
                            const platform::AppServices& services, std::function<void()> onDismiss,
-                           QWidget* parent, HowItWorksPage::BackgroundRunner runInBackground,
+                           QWidget* parent, LoginItemWorker* loginItemWorker,
                            std::optional<bool> composited)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
     , m_defaults(platform.defaults)
-    , m_view(new SplashView(platform, services, std::move(onDismiss), this,
-                            std::move(runInBackground)))
+    , m_view(new SplashView(platform, services, std::move(onDismiss), this, loginItemWorker))
     , m_composited(composited.value_or(platform::ScreenCompositing::isActive()))
 {
     setWindowTitle(QStringLiteral("Vespera"));

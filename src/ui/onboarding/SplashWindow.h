@@ -19,6 +19,7 @@ struct AppServices;
 struct Platform;
 } // namespace platform
 
+class LoginItemWorker;
 class SplashView;
 
 // The onboarding window: borderless, floating above normal windows and movable by dragging
@@ -52,7 +53,7 @@ public:
     // `composited`: whether a compositor shows what lies behind; empty asks the screen.
     SplashWindow(const platform::Platform& platform, const platform::AppServices& services,
                  std::function<void()> onDismiss, QWidget* parent = nullptr,
-                 HowItWorksPage::BackgroundRunner runInBackground = {},
+                 LoginItemWorker* loginItemWorker = nullptr,
                  std::optional<bool> composited = std::nullopt);
     ~SplashWindow() override;
 

@@ -9,7 +9,6 @@
 #include "PanelText.h"
 #include "PanelTransition.h"
 #include "app/AppState.h"
-#include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -345,9 +344,7 @@ void MenuBarContentView::openSettings()
 
 void MenuBarContentView::quit()
 {
-    if (PowerStateObserver* observer = m_appState.powerObserver())
-        observer->stopObserving();
-    m_appState.brightnessController().setLevel(0);
+    // The owner's quit sequence lets go of the backlight and ends the program.
     if (m_quit)
         m_quit();
 }

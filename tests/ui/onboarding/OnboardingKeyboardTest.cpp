@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<SplashWindow>(
-            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
-            [](std::function<void()> task) { task(); }, true);
+            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr, nullptr, true);
         window->present();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }

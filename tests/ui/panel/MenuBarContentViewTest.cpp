@@ -53,15 +53,16 @@ protected:
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(platform(), technique(), services(),
-                                              [](std::function<void()> task) { task(); });
+        appState = std::make_unique<AppState>(platform(), technique(), services());
         reminder =
             std::make_unique<UpdateReminder>(platform(), windows, services().applicationCenter);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(
             *appState, delegate, withUpdater ? &updaterController->updater() : nullptr, *reminder,
+            // The program's quit sequence, as the application hands it to the panel.
             [this] {
+                appState->prepareToEnd(AppState::Ending::Quit);
                 ++quits;
                 levelAtQuit = appState->brightnessController().currentLevel();
                 observingAtQuit = appState->powerObserver()->isObserving();

@@ -12,7 +12,8 @@ packages=(
     desktop-file-utils appstream lintian clang-format python3
     clang-14 lld-14 llvm-14 libobjc-12-dev
     libx11-dev libxi-dev libxss-dev
-    dbus dbus-daemon python3-dbusmock libglib2.0-bin gsettings-desktop-schemas
+    dbus dbus-daemon libglib2.0-bin python3-dbusmock umockdev libumockdev-dev upower
+    gsettings-desktop-schemas
 )
 
 missing=()

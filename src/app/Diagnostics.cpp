@@ -143,8 +143,8 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
             yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
         // Where sleep, display sleep and input are learnt of on this machine.
-        QStringLiteral("Sleep sources: ") + platform.powerEvents.describeSources(),
-        QStringLiteral("Input sources: ") + platform.idleInput.describeSources(),
+        QStringLiteral("Sleep sources: ") + oneLine(platform.powerEvents.describeSources()),
+        QStringLiteral("Input sources: ") + oneLine(platform.idleInput.describeSources()),
     };
     return lines.join(QLatin1Char('\n'));
 }

@@ -281,7 +281,7 @@ TEST_F(DiagnosticsTest, ValuesWithLineBreaksStayOnTheirLine)
     sim.bundle.setHardwareModel(QStringLiteral("Mac15,6\nOther line\u2028"));
     const QStringList lines =
         Diagnostics::buildReport(appState(), fixedDateText).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines[8], QStringLiteral(R"(Mac Model: Mac15,6\nOther line\u2028)"));
     EXPECT_EQ(lines[6], QStringLiteral(R"(Version: 1.4.2 (142\nInjected: yes\r\\n))"));
 }

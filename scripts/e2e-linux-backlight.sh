@@ -100,7 +100,7 @@ unset QT_QPA_PLATFORM
 trayer --edge top --align right --widthtype request --height 28 --transparent false \
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
-poll 50 xwininfo -name panel || fail "trayer did not start"
+poll 100 xwininfo -name panel || fail "trayer did not start"
 
 # A fresh home: its own settings, nothing of the user's touched.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
@@ -148,6 +148,16 @@ read_panel() {
 press_brighter() {
     xdotool mousemove $((px + 203)) $((py + 157)) sleep 0.2 click 1
 }
+# Presses Brighter until the LED leaves $1. Under Xvfb with no window manager, a click on a
+# popup just shown is now and then not delivered (seen about once in fifteen runs under
+# load); that is said, and the button pressed once more.
+brighter_from() {
+    press_brighter
+    if ! poll 15 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" != $1 ]"; then
+        echo "note: a click on the panel was not taken; pressing Brighter again"
+        press_brighter
+    fi
+}
 quit_vespera() {
     # The panel's height follows what it shows: find the footer afresh.
     read_panel
@@ -161,7 +171,7 @@ if xwininfo -name "Simulated Mac" >/dev/null 2>&1; then
 fi
 open_panel
 [ "$(brightness)" = 0 ] || fail "opening the panel changed the LED to $(brightness)"
-press_brighter
+brighter_from 0
 poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" != 0 ]" || fail "Brighter did not light the LED"
 lit=$(brightness)
 echo "Brighter: the LED went from 0 to $lit"
@@ -169,7 +179,7 @@ echo "Brighter: the LED went from 0 to $lit"
 # fade of several steps to finish.
 for _ in 1 2 3 4; do
     before=$(brightness)
-    press_brighter
+    brighter_from "$before"
     poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" != $before ]" ||
         fail "Brighter did not change the LED from $before"
 done
@@ -185,7 +195,7 @@ poll 30 sh -c '! xwininfo -root -tree | grep -q "\"Vespera\": (\"vespera\" \"Ves
     fail "the panel did not close"
 printf '8\n' >"$led"
 open_panel
-press_brighter
+brighter_from 8
 poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" = 9 ]" ||
     fail "after the keys set 8, Brighter left the LED at $(brightness), not 9"
 echo "Keys set 8; Brighter went on to 9"

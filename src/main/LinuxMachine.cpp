@@ -3,6 +3,7 @@
 #include "engine/RawLevelTechnique.h"
 #include "platform/KeyboardBacklight.h"
 #include "platform/NoUpdateFramework.h"
+#include "platform/Settings.h"
 #include "platform/linux/LinuxSessionEvents.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
@@ -32,6 +33,7 @@ struct LinuxMachine::Impl {
     {}
 
     platform::SettingsUserDefaults defaults{QStringLiteral("Vespera"), QStringLiteral("Vespera")};
+    platform::Settings settings{defaults};
     platform::SteadyClock clock;
     platform::QtScheduler scheduler;
     std::unique_ptr<platform::KeyboardBacklight> backlight;
@@ -61,7 +63,12 @@ LinuxMachine::~LinuxMachine() = default;
 
 platform::Platform LinuxMachine::platform()
 {
-    return {d->clock, d->scheduler, d->defaults, d->session.powerEvents(), d->session.idleInput()};
+    return {d->clock,
+            d->scheduler,
+            d->defaults,
+            d->settings,
+            d->session.powerEvents(),
+            d->session.idleInput()};
 }
 
 platform::AppServices LinuxMachine::appServices()

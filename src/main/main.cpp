@@ -83,6 +83,8 @@ void quitOnceSettled(const vespera::BacklightTechnique& technique)
         if (technique.isBusy() && waited.elapsed() < settleLimitMs)
             return;
         poll->stop();
+        // Ends the event loop without asking the windows: some refuse to close, and a quit
+        // must not be cancelled by them.
         QTimer::singleShot(lastWriteMs, qApp, [] { QApplication::exit(0); });
     });
     poll->start(settlePollMs);
@@ -129,8 +131,6 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<vespera::Machine> machine =
         vespera::MachineChoice::choose({options.simulated, options.device});
-    // Ends the event loop without asking the windows (some refuse to close, and a quit must
-    // not be cancelled by them), once the technique's fade to dark has ended.
     const vespera::BacklightTechnique& technique = machine->technique();
     vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
                           [&technique] { quitOnceSettled(technique); });

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace vespera {
@@ -308,6 +309,28 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
             EXPECT_NEAR(down.time - up.time, c.upDurations[i], 1e-9);
             downEnd = upEnd + KeyboardBrightnessController::downPhaseDuration;
         }
+    }
+}
+
+TEST(ControllerTest, AnExtremeReadingAtAReversalCountsAsTheEdgeOfTheDriversRange)
+{
+    // The smallest 64-bit reading is "dark", far below the target: the up half lengthens to
+    // its cap. (Taken as it comes, the difference to the target overflows.) The largest is
+    // "full", far above: the up half shortens to its floor.
+    const struct {
+        qint64 reading;
+        double upDuration;
+    } cases[] = {{std::numeric_limits<qint64>::min(), KeyboardBrightnessController::maxUpDuration},
+                 {std::numeric_limits<qint64>::max(), KeyboardBrightnessController::minUpDuration}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        Rig rig;
+        rig.build();
+        rig.holdAt(5);
+        rig.reading(c.reading);
+        rig.advance(KeyboardBrightnessController::downPhaseDuration + 0.01);
+        EXPECT_NEAR(rig.controller().adaptiveUpDuration(), c.upDuration, 1e-9);
+        EXPECT_EQ(rig.controller().holdDirection(), FadeDirection::up);
     }
 }
 

@@ -21,6 +21,9 @@ KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platf
 {
     if (m_coreBrightnessBackend.isAvailable())
         m_activeBackendName = m_coreBrightnessBackend.name();
+    // Each hold reversal would be a jump between dark and the system minimum: a blink.
+    if (m_coreBrightnessBackend.isAvailable() && !m_coreBrightnessBackend.canFade())
+        m_subMinimumUnavailableReason = QStringLiteral("No fades here: at the macOS minimum");
 
     m_idleMonitor = std::make_unique<IdleOffMonitor>(m_coreBrightnessBackend, m_platform);
     const QPointer<KeyboardBrightnessController> self(this);
@@ -83,6 +86,10 @@ void KeyboardBrightnessController::setLevel(int level)
     }
 
     m_targetPWM = newLevel + pwmTargetOffset;
+    if (!hasSubMinimumLevels()) {
+        showSubMinimumWithoutFades();
+        return;
+    }
     enterSubMinimum(previousLevel, previousTarget);
 }
 
@@ -132,6 +139,8 @@ void KeyboardBrightnessController::wakeFromIdle()
         m_idleMonitor->start();
     if (isStandard(m_currentLevel))
         send(standardBrightness(m_currentLevel), levelChangeFadeSpeed);
+    else if (!hasSubMinimumLevels())
+        showSubMinimumWithoutFades();
     else
         startWakeTransition();
 }
@@ -259,6 +268,12 @@ void KeyboardBrightnessController::startWakeTransition()
     send(macOSMin, wakeFadeSpeed);
     m_holdSource = m_platform.scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
                                                  [this] { climbCheck(); });
+}
+
+void KeyboardBrightnessController::showSubMinimumWithoutFades()
+{
+    // The unfaded set jumps: the system minimum, held steady with no timer at all.
+    send(macOSMin, levelChangeFadeSpeed);
 }
 
 void KeyboardBrightnessController::climbCheck()

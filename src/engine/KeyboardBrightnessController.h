@@ -32,6 +32,7 @@ class KeyboardBrightnessController : public QObject {
     Q_PROPERTY(int lastActiveLevel READ lastActiveLevel NOTIFY lastActiveLevelChanged)
     Q_PROPERTY(bool isSuspendedForSleep READ isSuspendedForSleep NOTIFY isSuspendedForSleepChanged)
     Q_PROPERTY(bool isIdleOff READ isIdleOff NOTIFY isIdleOffChanged)
+    Q_PROPERTY(QString subMinimumUnavailableReason READ subMinimumUnavailableReason CONSTANT)
 
 public:
     static constexpr int minLevel = 0;
@@ -86,6 +87,10 @@ public:
     int lastActiveLevel() const { return m_lastActiveLevel; }
     bool isSuspendedForSleep() const { return m_isSuspendedForSleep; }
     bool isIdleOff() const { return m_isIdleOff; }
+    // Empty where the levels below the system minimum can be made; otherwise why not, for the
+    // panel. Such a level then shows the system minimum, steadily.
+    QString subMinimumUnavailableReason() const { return m_subMinimumUnavailableReason; }
+    bool hasSubMinimumLevels() const { return m_subMinimumUnavailableReason.isEmpty(); }
 
     IdleOffMonitor* idleMonitor() const { return m_idleMonitor.get(); }
     CoreBrightnessBackend& coreBrightnessBackend() { return m_coreBrightnessBackend; }
@@ -114,6 +119,7 @@ private:
     void startPrecisionTransition(int step);
     void startFastLevelTransition(int step, FadeDirection direction);
     void startWakeTransition();
+    void showSubMinimumWithoutFades();
     void delayedStart();
     void waitForDarkThenClimb();
     void darknessPollTick();
@@ -142,6 +148,7 @@ private:
     int m_currentLevel = 0;
     bool m_isActive = false;
     QString m_activeBackendName = QStringLiteral("None");
+    QString m_subMinimumUnavailableReason;
     CoreBrightnessBackend m_coreBrightnessBackend;
     IOKitPWMBackend m_ioKitBackend;
     FadeDirection m_holdDirection = FadeDirection::down;

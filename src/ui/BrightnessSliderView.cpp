@@ -80,6 +80,14 @@ QString BrightnessSliderView::zoneText(int level)
     return QStringLiteral("Standard macOS range");
 }
 
+QString BrightnessSliderView::shownZoneText(int level) const
+{
+    // Where those levels cannot be made, say so instead of promising them.
+    if (isSubMinimum(level) && !m_controller.hasSubMinimumLevels())
+        return m_controller.subMinimumUnavailableReason();
+    return zoneText(level);
+}
+
 QString BrightnessSliderView::titleText(int level)
 {
     return isSubMinimum(level) ? QStringLiteral("Night Vision Mode")
@@ -116,7 +124,7 @@ void BrightnessSliderView::buildLayout()
                                 PanelColor::Primary, this);
     m_levelText->setObjectName(QStringLiteral("levelText"));
     m_zoneText =
-        new PanelText(zoneText(level), systemFont(zoneFontSize), PanelColor::Secondary, this);
+        new PanelText(shownZoneText(level), systemFont(zoneFontSize), PanelColor::Secondary, this);
     m_zoneText->setObjectName(QStringLiteral("zoneText"));
 
     auto* lightMin = new PanelSymbol(QStringLiteral("light.min"), rangeSymbolSize,
@@ -222,7 +230,7 @@ void BrightnessSliderView::refresh(bool animated)
     m_levelText->setText(levelText(level),
                          animate ? PanelText::Change::NumericRoll : PanelText::Change::Instant,
                          PanelAnimation::spring());
-    m_zoneText->setText(zoneText(level),
+    m_zoneText->setText(shownZoneText(level),
                         animate ? PanelText::Change::CrossFade : PanelText::Change::Instant,
                         PanelAnimation::spring());
     m_slider->setTint(zone);

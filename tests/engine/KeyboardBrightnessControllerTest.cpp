@@ -487,6 +487,75 @@ TEST(ControllerTest, LevelIsStoredBeforeAnyCommandIsSent)
     }
 }
 
+TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadily)
+{
+    // Every hold reversal would be a jump: 3 s dark, then a flash of the system minimum.
+    const int systemMinimum = static_cast<int>(
+        std::lround(960 * static_cast<double>(KeyboardBrightnessController::macOSMin)));
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> reach; // ends at level 5
+    } ways[] = {
+        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
+        {"from a standard level",
+         [](Rig& r) {
+             r.controller().setLevel(20);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"dimmer within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(9);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"brighter within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(2);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"back from inactivity",
+         [](Rig& r) {
+             r.mac.defaults().set(keys::idleOffTimeout, 5.0);
+             r.controller().idleSettingsChanged();
+             r.controller().setLevel(5);
+             r.advance(6);
+             ASSERT_TRUE(r.controller().isIdleOff());
+             r.mac.pressKey();
+             r.advance(0.1);
+             ASSERT_FALSE(r.controller().isIdleOff());
+             r.mac.defaults().set(keys::idleOffTimeout, 0.0); // stays lit for the minute
+             r.controller().idleSettingsChanged();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Rig rig;
+        rig.mac.faults().missingMessages = {
+            QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:")};
+        rig.build(Driver::Simulated);
+        EXPECT_FALSE(rig.controller().hasSubMinimumLevels());
+        EXPECT_FALSE(rig.controller().subMinimumUnavailableReason().isEmpty());
+        way.reach(rig);
+        EXPECT_EQ(rig.controller().currentLevel(), 5);
+        EXPECT_TRUE(rig.controller().isActive());
+        EXPECT_TRUE(rig.controllerTimers().empty());
+        int off = 0;
+        for (int i = 0; i < 600; ++i) { // a minute
+            rig.advance(0.1);
+            if (rig.mac.highPeriod() != systemMinimum)
+                ++off;
+        }
+        EXPECT_EQ(off, 0) << "samples away from the system minimum";
+    }
+
+    Rig fading;
+    fading.build(Driver::Simulated);
+    EXPECT_TRUE(fading.controller().hasSubMinimumLevels());
+    EXPECT_TRUE(fading.controller().subMinimumUnavailableReason().isEmpty());
+}
+
 TEST(ControllerTest, ANormalLaunchLeavesTheBacklightAsTheSystemHasIt)
 {
     Rig rig;

@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace vespera {
 
@@ -34,14 +35,32 @@ void PowerStateObserver::observe(const QString& name, std::function<void()> acti
 void PowerStateObserver::startObserving()
 {
     namespace n = platform::notifications;
-    observe(n::screensDidSleep, [this] { m_controller.suspendForSleep(); });
-    observe(n::willSleep, [this] { m_controller.suspendForSleep(); });
-    observe(n::didWake, [this] {
-        m_platform.scheduler.postAfter(systemWakeDelay, this, [this] { systemDidWake(); });
-    });
-    observe(n::screensDidWake, [this] {
-        m_platform.scheduler.postAfter(displayWakeDelay, this, [this] { displayDidWake(); });
-    });
+    observe(n::screensDidSleep, [this] { sleeping(); });
+    observe(n::willSleep, [this] { sleeping(); });
+    observe(n::didWake,
+            [this] { resumeLater(systemWakeDelay, &PowerStateObserver::systemDidWake); });
+    observe(n::screensDidWake,
+            [this] { resumeLater(displayWakeDelay, &PowerStateObserver::displayDidWake); });
+}
+
+void PowerStateObserver::sleeping()
+{
+    m_pendingResumes.clear();
+    m_controller.suspendForSleep();
+}
+
+void PowerStateObserver::resumeLater(double delay, void (PowerStateObserver::*check)())
+{
+    std::erase_if(m_pendingResumes, [](const platform::TimerHandle& h) { return !h.isActive(); });
+    m_pendingResumes.push_back(
+        m_platform.scheduler.singleShot(delay, 0, [this, check] { (this->*check)(); }));
+}
+
+int PowerStateObserver::pendingResumes() const
+{
+    return static_cast<int>(
+        std::count_if(m_pendingResumes.begin(), m_pendingResumes.end(),
+                      [](const platform::TimerHandle& h) { return h.isActive(); }));
 }
 
 void PowerStateObserver::stopObserving()
@@ -49,6 +68,7 @@ void PowerStateObserver::stopObserving()
     for (const platform::NotificationCenter::Token token : m_observations)
         m_platform.workspaceCenter.removeObserver(token);
     m_observations.clear();
+    m_pendingResumes.clear();
 }
 
 void PowerStateObserver::systemDidWake()
@@ -60,7 +80,9 @@ void PowerStateObserver::systemDidWake()
 
 void PowerStateObserver::displayDidWake()
 {
-    m_controller.resumeFromSleep();
+    // A wake notification repeated while the display is off again must not light the keys.
+    if (!m_platform.display.isMainDisplayAsleep())
+        m_controller.resumeFromSleep();
 }
 
 } // namespace vespera

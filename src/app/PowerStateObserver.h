@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
+#include "platform/TimerHandle.h"
 
 #include <QObject>
 #include <vector>
@@ -27,15 +28,22 @@ public:
     void startObserving();
     void stopObserving();
     bool isObserving() const { return !m_observations.empty(); }
+    // Delayed resumes that can still run (each sleep cancels them).
+    int pendingResumes() const;
 
 private:
     void systemDidWake();
     void displayDidWake();
+    void sleeping();
+    void resumeLater(double delay, void (PowerStateObserver::*check)());
     void observe(const QString& name, std::function<void()> action);
 
     KeyboardBrightnessController& m_controller;
     platform::Platform m_platform;
     std::vector<platform::NotificationCenter::Token> m_observations;
+    // One per wake notification; a resume scheduled before a sleep must not light the keys
+    // after it.
+    std::vector<platform::TimerHandle> m_pendingResumes;
 };
 
 } // namespace vespera

@@ -2,7 +2,7 @@
 # Starts the program from a build tree.
 set -euo pipefail
 build=${1:-build}
-if [ -x "$build/src/app/vespera" ]; then
-    exec "$build/src/app/vespera"
+if [ -x "$build/src/main/vespera" ]; then
+    exec "$build/src/main/vespera"
 fi
 exec "$build/tools/demo/vespera_demo"

@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
-#include "common/SimAppServices.h"
 #include "app/PowerStateObserver.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

@@ -1,9 +1,9 @@
 #include "app/Diagnostics.h"
 
-#include "common/SimAppServices.h"
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

@@ -1,8 +1,8 @@
-#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 

@@ -1,8 +1,8 @@
 #include "app/UpdateReminder.h"
 
-#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 
 #include <QSignalSpy>

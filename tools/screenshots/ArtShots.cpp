@@ -1,11 +1,11 @@
 // The drawn artwork: menu-bar icons, the app mark, the keyboard drawing, the symbols.
 #include "Shots.h"
-#include "ui/AppIconView.h"
-#include "ui/KeyboardVisualization.h"
-#include "ui/LiquidGlassBackdrop.h"
-#include "ui/MenuBarIcon.h"
-#include "ui/Symbols.h"
-#include "ui/VespBrand.h"
+#include "ui/kit/AppIconView.h"
+#include "ui/kit/KeyboardVisualization.h"
+#include "ui/kit/LiquidGlassBackdrop.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/VespBrand.h"
+#include "ui/panel/MenuBarIcon.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // The keycap controls of the settings window, state by state, and its backdrop.
 #include "Shots.h"
-#include "ui/ActionKey.h"
-#include "ui/KeycapToggle.h"
-#include "ui/SettingsBackground.h"
-#include "ui/SwitchRow.h"
-#include "ui/TimeKey.h"
-#include "ui/VespBrand.h"
+#include "ui/kit/VespBrand.h"
+#include "ui/settings/ActionKey.h"
+#include "ui/settings/KeycapToggle.h"
+#include "ui/settings/SettingsBackground.h"
+#include "ui/settings/SwitchRow.h"
+#include "ui/settings/TimeKey.h"
 
 #include <QApplication>
 #include <QEnterEvent>

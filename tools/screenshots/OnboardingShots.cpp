@@ -2,10 +2,10 @@
 // its shadow.
 #include "Shots.h"
 #include "platform/sim/SimulatedMac.h"
-#include "ui/HowItWorksPage.h"
-#include "ui/SplashView.h"
-#include "ui/SplashWindow.h"
-#include "ui/WelcomePage.h"
+#include "ui/onboarding/HowItWorksPage.h"
+#include "ui/onboarding/SplashView.h"
+#include "ui/onboarding/SplashWindow.h"
+#include "ui/onboarding/WelcomePage.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -10,8 +10,8 @@
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
-#include "ui/MenuBarContentDelegate.h"
-#include "ui/MenuBarContentView.h"
+#include "ui/panel/MenuBarContentDelegate.h"
+#include "ui/panel/MenuBarContentView.h"
 
 #include <QApplication>
 #include <QPalette>

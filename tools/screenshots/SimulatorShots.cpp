@@ -7,10 +7,10 @@
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
-#include "ui/BacklightKeyboardView.h"
-#include "ui/MachineKey.h"
-#include "ui/SimulatedMacControls.h"
-#include "ui/SimulatedMacWindow.h"
+#include "ui/simulator/BacklightKeyboardView.h"
+#include "ui/simulator/MachineKey.h"
+#include "ui/simulator/SimulatedMacControls.h"
+#include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QCoreApplication>
 #include <functional>

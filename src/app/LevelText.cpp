@@ -1,0 +1,47 @@
+#include "app/LevelText.h"
+
+#include "engine/KeyboardBrightnessController.h"
+
+#include <cmath>
+
+namespace vespera {
+
+namespace {
+
+using Controller = KeyboardBrightnessController;
+
+constexpr int systemMinimumLevel = Controller::firstStandardLevel;
+constexpr float percentPerStandardStep = 100.0f / 16.0f;
+
+bool isSubMinimum(int level)
+{
+    return level >= 1 && level <= Controller::maxSubMinimumLevel;
+}
+
+} // namespace
+
+QString LevelText::level(int level)
+{
+    if (level <= 0)
+        return QStringLiteral("Off");
+    if (isSubMinimum(level))
+        return QStringLiteral("Sub-min %1").arg(level);
+    if (level == systemMinimumLevel)
+        return QStringLiteral("1%");
+    const float percent =
+        static_cast<float>(level - Controller::maxSubMinimumLevel) * percentPerStandardStep;
+    return QStringLiteral("%1%").arg(std::lround(percent));
+}
+
+QString LevelText::zone(int level)
+{
+    if (level <= 0)
+        return QStringLiteral("Backlight off");
+    if (isSubMinimum(level))
+        return QStringLiteral("Below the macOS minimum");
+    if (level == systemMinimumLevel)
+        return QStringLiteral("The macOS minimum");
+    return QStringLiteral("Standard macOS range");
+}
+
+} // namespace vespera

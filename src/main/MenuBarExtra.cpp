@@ -1,0 +1,146 @@
+#include "MenuBarExtra.h"
+
+#include "app/AppState.h"
+#include "app/UpdateReminder.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "ui/panel/MenuBarContentDelegate.h"
+#include "ui/panel/MenuBarContentView.h"
+#include "ui/panel/MenuBarIcon.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcMenuBar, "com.vesp.MenuBar", QtInfoMsg)
+
+namespace vespera {
+
+MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
+                           platform::Updater& updater, UpdateReminder& updateReminder,
+                           std::function<void()> quit, std::function<void()> terminate,
+                           QObject* parent)
+    : QObject(parent)
+    , m_appState(appState)
+    , m_delegate(delegate)
+    , m_updater(updater)
+    , m_updateReminder(updateReminder)
+    , m_quit(std::move(quit))
+    , m_terminate(std::move(terminate))
+{
+    auto& controller = m_appState.brightnessController();
+    connect(&controller, &KeyboardBrightnessController::isActiveChanged, this,
+            &MenuBarExtra::updateIcon);
+    connect(&m_updateReminder, &UpdateReminder::availableVersionChanged, this,
+            &MenuBarExtra::updateIcon);
+}
+
+MenuBarExtra::~MenuBarExtra()
+{
+    delete m_panelWindow;
+}
+
+bool MenuBarExtra::hasTray() const
+{
+    return m_tray != nullptr;
+}
+
+void MenuBarExtra::show()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
+        ensurePanelWindow(false)->show();
+        return;
+    }
+    m_tray = std::make_unique<QSystemTrayIcon>();
+    m_menu = std::make_unique<QMenu>();
+    // Settings from the menu counts as opening the program, as the panel's first showing does.
+    m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
+        m_appState.start();
+        m_delegate.setAppState(&m_appState);
+        m_delegate.showSettings(&m_updater);
+    });
+    m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
+    m_tray->setContextMenu(m_menu.get());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePanel();
+            });
+    updateIcon();
+    m_tray->show();
+}
+
+void MenuBarExtra::updateIcon()
+{
+    const MenuBarIcon icon(m_appState.brightnessController().isActive(),
+                           m_updateReminder.hasAvailableVersion());
+    if (m_tray) {
+        m_tray->setIcon(icon.icon());
+        m_tray->setToolTip(icon.accessibilityLabel());
+    }
+}
+
+void MenuBarExtra::togglePanel()
+{
+    if (m_panelWindow && m_panelWindow->isVisible()) {
+        m_panelWindow->hide();
+        return;
+    }
+    openPanel();
+}
+
+void MenuBarExtra::openPanel()
+{
+    QWidget* window = ensurePanelWindow(hasTray());
+    window->adjustSize();
+    if (hasTray())
+        window->move(popupPosition(window->size()));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* MenuBarExtra::ensurePanelWindow(bool asPopup)
+{
+    if (m_panelWindow)
+        return m_panelWindow;
+    // A popup closes itself on a click outside it, as a menu-bar panel does.
+    auto* window = new QWidget(nullptr, asPopup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window);
+    window->setWindowTitle(QStringLiteral("Vespera"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_terminate));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_panelWindow = window;
+    return window;
+}
+
+QPoint MenuBarExtra::popupPosition(const QSize& size) const
+{
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    const bool anchored = icon.isValid() && !icon.isEmpty();
+    const QPoint anchor = anchored ? QPoint(icon.center().x(), icon.bottom()) : QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+
+    QPoint top(anchor.x() - size.width() / 2, anchor.y() + popupGap);
+    // A tray at the bottom of the screen: open above the icon instead.
+    if (top.y() + size.height() > area.bottom())
+        top.setY((anchored ? icon.top() : anchor.y()) - popupGap - size.height());
+    top.setX(std::clamp(top.x(), area.left() + popupGap,
+                        std::max(area.left() + popupGap, area.right() - popupGap - size.width())));
+    top.setY(std::clamp(top.y(), area.top() + popupGap,
+                        std::max(area.top() + popupGap, area.bottom() - popupGap - size.height())));
+    return top;
+}
+
+} // namespace vespera

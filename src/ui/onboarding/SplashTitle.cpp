@@ -1,0 +1,108 @@
+#include "SplashTitle.h"
+
+#include "ui/kit/GlowEffect.h"
+#include "ui/kit/OneLineText.h"
+#include "ui/kit/VespBrand.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace vespera {
+
+namespace {
+
+QFont titleFont()
+{
+    return OneLineText::systemFont(SplashTitle::kPixelSize, QFont::Bold);
+}
+
+} // namespace
+
+SplashTitle::SplashTitle(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+void SplashTitle::setGlowOpacity(double opacity)
+{
+    opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    if (opacity == m_glowOpacity)
+        return;
+    m_glowOpacity = opacity;
+    update();
+    emit glowOpacityChanged();
+}
+
+QSize SplashTitle::textSize() const
+{
+    const QSizeF s = OneLineText::naturalSize(m_text, titleFont());
+    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+}
+
+QMargins SplashTitle::overhang() const
+{
+    const int reach = static_cast<int>(std::ceil(GlowEffect::reach(kGlowRadius)));
+    return {reach, reach, reach, reach};
+}
+
+QRectF SplashTitle::textRect() const
+{
+    const QSize s = textSize();
+    return {(width() - s.width()) / 2.0, (height() - s.height()) / 2.0,
+            static_cast<qreal>(s.width()), static_cast<qreal>(s.height())};
+}
+
+QSize SplashTitle::sizeHint() const
+{
+    return textSize().grownBy(overhang());
+}
+
+void SplashTitle::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_glow = QImage();
+}
+
+void SplashTitle::paintText(QPainter& painter) const
+{
+    const QFont font = titleFont();
+    const QRectF box = textRect();
+    const QFontMetricsF metrics(font);
+    QPainterPath path;
+    path.addText(QPointF(box.left(), box.top() + metrics.ascent()), font, m_text);
+    QLinearGradient gradient(box.topLeft(), box.topRight());
+    gradient.setColorAt(0, VespBrand::purple());
+    gradient.setColorAt(1, VespBrand::cyan());
+    painter.fillPath(path, gradient);
+}
+
+void SplashTitle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal ratio = devicePixelRatioF();
+    if (m_glowOpacity > 0) {
+        if (m_glow.isNull() || m_glow.devicePixelRatio() != ratio) {
+            m_glow = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_glow.setDevicePixelRatio(ratio);
+            m_glow.fill(Qt::transparent);
+            QPainter gp(&m_glow);
+            GlowEffect::paintBlurred(gp, textRect(), kGlowRadius,
+                                     [this](QPainter& lp) { paintText(lp); });
+        }
+        p.setOpacity(m_glowOpacity);
+        p.drawImage(QPointF(0, 0), m_glow);
+        p.setOpacity(1);
+    }
+    paintText(p);
+}
+
+} // namespace vespera

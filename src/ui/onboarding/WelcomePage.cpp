@@ -1,0 +1,149 @@
+#include "WelcomePage.h"
+
+#include "BrandText.h"
+#include "PrimaryButton.h"
+#include "SplashTitle.h"
+#include "ui/kit/AppIconView.h"
+#include "ui/kit/KeyboardVisualization.h"
+#include "ui/kit/OneLineText.h"
+#include "ui/kit/OverhangItem.h"
+#include "ui/kit/VespBrand.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vespera {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vespera");
+const QString kTagline = QStringLiteral("Dim your keyboard backlight\nbelow the macOS minimum");
+const QString kContinue = QStringLiteral("Continue");
+
+// A layout holding one item with padding around it.
+QHBoxLayout* padded(QWidget* widget, int horizontal, int bottom)
+{
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(horizontal, 0, horizontal, bottom);
+    box->addWidget(widget);
+    return box;
+}
+
+} // namespace
+
+WelcomePage::WelcomePage(const FrameTicker::Timing& timing, std::function<void()> onContinue,
+                         QWidget* parent)
+    : QWidget(parent)
+    , m_onContinue(std::move(onContinue))
+    , m_ticker(new FrameTicker(timing, this))
+    , m_stack(new QWidget(this))
+    , m_stackOpacity(new QGraphicsOpacityEffect(m_stack))
+    , m_icon(new AppIconView(kIconSize, m_stack))
+    , m_title(new SplashTitle(kTitle, m_stack))
+    , m_keyboard(new KeyboardVisualization(m_stack))
+    , m_tagline(new BrandText(kTagline, OneLineText::systemFont(kTaglinePixelSize, QFont::Medium),
+                              VespBrand::mutedText(), m_stack))
+    , m_continue(new PrimaryButton(kContinue, m_stack))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_stack->setAttribute(Qt::WA_TranslucentBackground);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_stack);
+
+    // Invisible until the page appears and fades in.
+    m_stackOpacity->setOpacity(0);
+    m_stack->setGraphicsEffect(m_stackOpacity);
+    m_title->setGlowOpacity(kGlowLow);
+
+    auto* stack = new QVBoxLayout(m_stack);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(kSpacing);
+    stack->addStretch(1);
+    stack->addWidget(m_icon, 0, Qt::AlignHCenter);
+    stack->addItem(new OverhangItem(m_title, m_title->overhang()));
+    m_keyboard->setFixedHeight(kKeyboardHeight);
+    stack->addLayout(padded(m_keyboard, kKeyboardPadding, 0));
+    m_tagline->setLineAlignment(Qt::AlignHCenter);
+    m_tagline->setLineSpacing(kTaglineLineSpacing);
+    stack->addWidget(m_tagline, 0, Qt::AlignHCenter);
+    stack->addLayout(padded(m_continue, kButtonPadding, kButtonBottomPadding));
+
+    connect(m_ticker, &FrameTicker::frame, this, &WelcomePage::advance);
+    connect(m_continue, &QAbstractButton::clicked, this, [this] {
+        if (m_onContinue)
+            m_onContinue();
+    });
+}
+
+double WelcomePage::glowOpacityAt(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return kGlowLow;
+    const double cycle = std::fmod(seconds, 2 * kGlowHalfCycle);
+    const double way = cycle <= kGlowHalfCycle ? cycle / kGlowHalfCycle
+                                               : (2 * kGlowHalfCycle - cycle) / kGlowHalfCycle;
+    return Tween::between(kGlowLow, kGlowHigh, Tween::ease(Tween::Curve::EaseInOut, way));
+}
+
+double WelcomePage::glowOpacity() const
+{
+    return m_title->glowOpacity();
+}
+
+bool WelcomePage::isAnimating() const
+{
+    return m_ticker->isRunning();
+}
+
+void WelcomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared)
+        appear();
+    else
+        m_ticker->runIndefinitely();
+}
+
+void WelcomePage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing pulses unseen. A fade-in cut short lands on its end.
+    m_ticker->stop();
+    if (m_appeared)
+        setAppearance(1);
+}
+
+void WelcomePage::appear()
+{
+    m_appeared = true;
+    m_appearedAt = m_ticker->now();
+    m_fadeIn = Tween(m_appearedAt, 0, kAppearDuration, Tween::Curve::EaseOut);
+    emit appearedChanged();
+    m_ticker->runIndefinitely();
+}
+
+void WelcomePage::advance()
+{
+    const double now = m_ticker->now();
+    setAppearance(m_fadeIn.progress(now));
+    const double before = m_title->glowOpacity();
+    m_title->setGlowOpacity(glowOpacityAt(now - m_appearedAt));
+    if (m_title->glowOpacity() != before)
+        emit glowOpacityChanged();
+}
+
+void WelcomePage::setAppearance(double appearance)
+{
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    m_stackOpacity->setOpacity(appearance);
+    // The effect costs a redraw into a layer on every frame; none is needed when opaque.
+    m_stackOpacity->setEnabled(appearance < 1);
+    emit appearanceChanged();
+}
+
+} // namespace vespera

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+namespace vespera {
+
+class IdleOffMonitor;
+class KeyboardBrightnessController;
+class PaintedItem;
+class SwitchRow;
+class TimeKey;
+
+namespace platform {
+class UserDefaults;
+}
+
+// The settings panel for turning the backlight off after inactivity: when an idle keyboard
+// goes dark (the macOS time, or one of six fixed times, one of them never), and the two
+// wake-up options. The only writer of the three inactivity settings; after each change it
+// tells the idle-off monitor or the brightness controller. Its states start empty and are
+// loaded from the live settings each time it is shown.
+class InactivityPanel : public QWidget {
+    Q_OBJECT
+    // The chosen timeout in seconds; invalid while following macOS.
+    Q_PROPERTY(QVariant choice READ choiceValue NOTIFY choiceChanged)
+    Q_PROPERTY(bool keystrokesOnly READ keystrokesOnly NOTIFY keystrokesOnlyChanged)
+    Q_PROPERTY(bool ignoreExternalKeyboards READ ignoreExternalKeyboards NOTIFY
+                   ignoreExternalKeyboardsChanged)
+    Q_PROPERTY(double effectiveTimeout READ effectiveTimeout NOTIFY effectiveTimeoutChanged)
+    Q_PROPERTY(bool wakeOptionsEnabled READ wakeOptionsEnabled NOTIFY wakeOptionsEnabledChanged)
+
+public:
+    // The fixed timeouts in display order, in seconds; 0 is never.
+    static constexpr std::array<double, 6> fixedTimeouts{5, 10, 30, 60, 300, 0};
+
+    // Layout, in points.
+    static constexpr int padding = 16;
+    static constexpr int spacing = 12;
+    static constexpr int titleSpacing = 8;
+    static constexpr int timeRowSpacing = 6;
+    static constexpr int wakeOptionSpacing = 10;
+    static constexpr int dependentIndent = 18;
+    static constexpr int dividerHeight = 1;
+    static constexpr qreal cornerRadius = 14;
+    static constexpr qreal borderWidth = 1;
+    static constexpr qreal backgroundOpacity = 0.90;
+    // Type, in points.
+    static constexpr qreal titleSymbolPointSize = 14;
+    static constexpr int titlePixelSize = 13;
+
+    static inline const QString titleSymbol = QStringLiteral("moon.zzz.fill");
+
+    InactivityPanel(KeyboardBrightnessController& controller, platform::UserDefaults& defaults,
+                    QWidget* parent = nullptr);
+    ~InactivityPanel() override;
+
+    std::optional<double> choice() const { return m_choice; }
+    QVariant choiceValue() const;
+    bool keystrokesOnly() const { return m_keystrokesOnly; }
+    bool ignoreExternalKeyboards() const { return m_ignoreExternalKeyboards; }
+    // The chosen timeout, else the macOS time, else 0 without a monitor.
+    double effectiveTimeout() const;
+    // The wake options only matter while the backlight can go off for inactivity.
+    bool wakeOptionsEnabled() const;
+
+    // The seven keys, "System" first.
+    const QList<TimeKey*>& timeKeys() const { return m_timeKeys; }
+    TimeKey& systemKey() const { return *m_timeKeys.front(); }
+    SwitchRow& keystrokesOnlyRow() const { return *m_keystrokesRow; }
+    SwitchRow& ignoreExternalKeyboardsRow() const { return *m_ignoreExternalRow; }
+
+    // What the user can do.
+    void chooseSystem();
+    void chooseTimeout(double seconds);
+
+signals:
+    void choiceChanged();
+    void keystrokesOnlyChanged();
+    void ignoreExternalKeyboardsChanged();
+    void effectiveTimeoutChanged();
+    void wakeOptionsEnabledChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    IdleOffMonitor* monitor() const;
+    double macOSTimeout() const;
+    void load();
+    void setChoice(std::optional<double> choice);
+    // Both react to any change of the value, the loading included: store, then notify.
+    void setKeystrokesOnly(bool on);
+    void setIgnoreExternalKeyboards(bool on);
+    // Brings the keys, the system key's detail and the wake options up to date.
+    void refresh();
+
+    KeyboardBrightnessController& m_controller;
+    platform::UserDefaults& m_defaults;
+    std::optional<double> m_choice;
+    bool m_keystrokesOnly = false;
+    bool m_ignoreExternalKeyboards = false;
+    double m_shownEffectiveTimeout = 0;
+    bool m_shownWakeOptionsEnabled = false;
+
+    QString m_titleText;
+    PaintedItem* m_symbolItem;
+    PaintedItem* m_titleItem;
+    PaintedItem* m_dividerItem;
+    QList<TimeKey*> m_timeKeys;
+    SwitchRow* m_keystrokesRow;
+    SwitchRow* m_ignoreExternalRow;
+};
+
+} // namespace vespera

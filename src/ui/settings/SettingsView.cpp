@@ -1,0 +1,99 @@
+#include "SettingsView.h"
+
+#include "ActionKeys.h"
+#include "InactivityPanel.h"
+#include "PreferenceKeys.h"
+#include "SettingsBackground.h"
+#include "SettingsFooter.h"
+#include "SettingsHeader.h"
+#include "app/AppState.h"
+#include "ui/kit/KeycapButton.h"
+#include "ui/kit/OverhangItem.h"
+#include "ui/kit/VespBrand.h"
+
+#include <QVBoxLayout>
+
+namespace vespera {
+
+QPalette SettingsView::darkPalette()
+{
+    QPalette palette;
+    const QColor background = VespBrand::background();
+    const QColor surface = VespBrand::subtleBg();
+    const QColor text = VespBrand::text();
+    QColor disabledText = VespBrand::mutedText();
+    disabledText.setAlphaF(static_cast<float>(KeycapButton::disabledOpacity));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, background);
+        palette.setColor(group, QPalette::Base, surface);
+        palette.setColor(group, QPalette::AlternateBase, background);
+        palette.setColor(group, QPalette::Button, surface);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::PlaceholderText, VespBrand::mutedText());
+        palette.setColor(group, QPalette::ToolTipBase, surface);
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::Highlight, VespBrand::purple());
+        palette.setColor(group, QPalette::HighlightedText, text);
+        palette.setColor(group, QPalette::Link, VespBrand::lightPurple());
+        palette.setColor(group, QPalette::Mid, VespBrand::border());
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+          QPalette::ToolTipBase, QPalette::Highlight, QPalette::Mid})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidget* parent)
+    : QWidget(parent)
+    , m_background(new SettingsBackground(this))
+    , m_content(new QWidget(this))
+    , m_header(new SettingsHeader(appState.appVersion().text(), m_content))
+    , m_preferenceKeys(new PreferenceKeys(appState, updater, m_content))
+    , m_inactivityPanel(new InactivityPanel(appState.brightnessController(),
+                                            appState.platform().defaults, m_content))
+    , m_actionKeys(new ActionKeys(appState, updater, m_content))
+    , m_footer(new SettingsFooter(m_content))
+{
+    setPalette(darkPalette());
+    m_content->setObjectName(QStringLiteral("settingsContent"));
+
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(horizontalPadding, topPadding, horizontalPadding, bottomPadding);
+    column->setSpacing(spacing);
+    // Rows whose keys glow are larger than their place in the column by the glow's room.
+    const auto addGlowing = [column](QWidget* row) {
+        row->setContentsMargins(glowRoom);
+        column->addItem(new OverhangItem(row, glowRoom));
+    };
+    addGlowing(m_header);
+    addGlowing(m_preferenceKeys);
+    column->addWidget(m_inactivityPanel);
+    addGlowing(m_actionKeys);
+    column->addWidget(m_footer);
+
+    // The column keeps its width and its own height, centred in the view.
+    m_content->setFixedWidth(contentWidth);
+    m_content->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* centring = new QVBoxLayout(this);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->setSpacing(0);
+    centring->addStretch(1);
+    centring->addWidget(m_content, 0, Qt::AlignHCenter);
+    centring->addStretch(1);
+
+    m_background->lower();
+}
+
+void SettingsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
+}
+
+} // namespace vespera

@@ -1,0 +1,465 @@
+#include "BacklightKeyboardView.h"
+
+#include "HighPeriodHistory.h"
+#include "SimulatorCard.h"
+#include "app/LevelText.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/GlowEffect.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/kit/OneLineText.h"
+#include "ui/kit/VespBrand.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace vespera {
+
+namespace {
+
+using Kind = BacklightKeyboardView::KeyKind;
+using Controller = KeyboardBrightnessController;
+
+constexpr int kTotalPeriod = sim::SimulatedMac::totalPeriod;
+
+QColor withOpacity(QColor c, double opacity)
+{
+    c.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return c;
+}
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+qreal keyWidth(const BacklightKeyboardView::Key& key)
+{
+    return key.widthMultiplier * BacklightKeyboardView::kBaseKeyWidth;
+}
+
+qreal naturalRowWidth(const std::vector<BacklightKeyboardView::Key>& row)
+{
+    qreal width = 0;
+    for (const auto& key : row)
+        width += keyWidth(key);
+    return width + BacklightKeyboardView::kKeySpacing * static_cast<qreal>(row.size() - 1);
+}
+
+QLinearGradient brandGradient(const QRectF& rect)
+{
+    QLinearGradient g(rect.topLeft(), rect.topRight());
+    g.setColorAt(0, VespBrand::purple());
+    g.setColorAt(1, VespBrand::cyan());
+    return g;
+}
+
+} // namespace
+
+double BacklightKeyboardView::glowForHighPeriod(int highPeriod)
+{
+    if (highPeriod <= 0)
+        return 0;
+    if (highPeriod >= kTotalPeriod)
+        return 1;
+    if (highPeriod <= kKneeHighPeriod) {
+        const double step = (kKneeGlow - kFirstUnitGlow) / (kKneeHighPeriod - 1);
+        return kFirstUnitGlow + step * (highPeriod - 1);
+    }
+    const double above = std::log(static_cast<double>(highPeriod) / kKneeHighPeriod) /
+                         std::log(static_cast<double>(kTotalPeriod) / kKneeHighPeriod);
+    return kKneeGlow + (1 - kKneeGlow) * above;
+}
+
+const std::vector<std::vector<BacklightKeyboardView::Key>>& BacklightKeyboardView::rows()
+{
+    static const std::vector<std::vector<Key>> layout = [] {
+        std::vector<std::vector<Key>> rows(5);
+        const char* numbers[][2] = {{"`", "~"}, {"1", "!"}, {"2", "@"}, {"3", "#"}, {"4", "$"},
+                                    {"5", "%"}, {"6", "^"}, {"7", "&"}, {"8", "*"}, {"9", "("},
+                                    {"0", ")"}, {"-", "_"}, {"=", "+"}};
+        for (const auto& n : numbers)
+            rows[0].push_back({n[0], n[1], 1.0, Kind::character, false});
+        rows[0].push_back({"delete", "", 1.5, Kind::trailingWord, true});
+
+        rows[1].push_back({"tab", "", 1.5, Kind::word, true});
+        for (const char* c : {"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"})
+            rows[1].push_back({c, "", 1.0, Kind::character, false});
+        for (const auto& n : {std::pair{"[", "{"}, std::pair{"]", "}"}, std::pair{"\\", "|"}})
+            rows[1].push_back({n.first, n.second, 1.0, Kind::character, false});
+
+        rows[2].push_back({"caps lock", "", 1.75, Kind::word, true});
+        for (const char* c : {"A", "S", "D", "F", "G", "H", "J", "K", "L"})
+            rows[2].push_back({c, "", 1.0, Kind::character, false});
+        for (const auto& n : {std::pair{";", ":"}, std::pair{"'", "\""}})
+            rows[2].push_back({n.first, n.second, 1.0, Kind::character, false});
+        rows[2].push_back({"return", "", 1.75, Kind::trailingWord, true});
+
+        rows[3].push_back({"shift", "\u21E7", 2.25, Kind::word, true});
+        for (const char* c : {"Z", "X", "C", "V", "B", "N", "M"})
+            rows[3].push_back({c, "", 1.0, Kind::character, false});
+        for (const auto& n : {std::pair{",", "<"}, std::pair{".", ">"}, std::pair{"/", "?"}})
+            rows[3].push_back({n.first, n.second, 1.0, Kind::character, false});
+        rows[3].push_back({"shift", "\u21E7", 2.25, Kind::trailingWord, true});
+
+        rows[4] = {
+            {"fn", "", 1.0, Kind::word, false},
+            {"control", "\u2303", 1.0, Kind::word, false},
+            {"option", "\u2325", 1.0, Kind::word, false},
+            {"command", "\u2318", 1.25, Kind::word, false},
+            {"", "", 5.0, Kind::blank, true},
+            {"command", "\u2318", 1.25, Kind::trailingWord, false},
+            {"option", "\u2325", 1.0, Kind::trailingWord, false},
+            {"\u25C0", "", 1.0, Kind::character, false},
+            {"\u25B2", "\u25BC", 1.0, Kind::arrowStack, false},
+            {"\u25B6", "", 1.0, Kind::character, false},
+        };
+        return rows;
+    }();
+    return layout;
+}
+
+QSizeF BacklightKeyboardView::keyboardSize()
+{
+    qreal widest = 0;
+    for (const auto& row : rows())
+        widest = std::max(widest, naturalRowWidth(row));
+    const auto count = static_cast<qreal>(rows().size());
+    return {widest, count * KeyCap::kHeight + (count - 1) * kRowSpacing};
+}
+
+std::vector<QRectF> BacklightKeyboardView::keyRects(const QRectF& bounds)
+{
+    std::vector<QRectF> rects;
+    const QSizeF size = keyboardSize();
+    const qreal left = bounds.center().x() - size.width() / 2;
+    qreal y = bounds.center().y() - size.height() / 2;
+    for (const auto& row : rows()) {
+        const auto stretching =
+            std::count_if(row.begin(), row.end(), [](const Key& k) { return k.stretches; });
+        const qreal spare = size.width() - naturalRowWidth(row);
+        const qreal extra = stretching > 0 ? spare / static_cast<qreal>(stretching) : 0;
+        qreal x = left;
+        for (const Key& key : row) {
+            const qreal width = keyWidth(key) + (key.stretches ? extra : 0);
+            if (key.kind == Kind::arrowStack) {
+                const qreal half = (KeyCap::kHeight - kArrowGap) / 2;
+                rects.emplace_back(x, y, width, half);
+                rects.emplace_back(x, y + half + kArrowGap, width, half);
+            } else {
+                rects.emplace_back(x, y, width, KeyCap::kHeight);
+            }
+            x += width + kKeySpacing;
+        }
+        y += KeyCap::kHeight + kRowSpacing;
+    }
+    return rects;
+}
+
+BacklightKeyboardView::BacklightKeyboardView(HighPeriodHistory& history,
+                                             KeyboardBrightnessController& controller,
+                                             QWidget* parent)
+    : QWidget(parent)
+    , m_history(history)
+    , m_controller(controller)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(&history, &HighPeriodHistory::sampled, this, &BacklightKeyboardView::refresh);
+    connect(&history, &HighPeriodHistory::isSamplingChanged, this, &BacklightKeyboardView::refresh);
+    for (auto signal : {&Controller::currentLevelChanged, &Controller::isActiveChanged,
+                        &Controller::isIdleOffChanged, &Controller::isSuspendedForSleepChanged})
+        connect(&controller, signal, this, &BacklightKeyboardView::refresh);
+    refresh();
+}
+
+QString BacklightKeyboardView::levelText() const
+{
+    return LevelText::level(m_controller.currentLevel());
+}
+
+QString BacklightKeyboardView::detailText() const
+{
+    const int level = m_controller.currentLevel();
+    const int target = m_history.latest().target;
+    if (target <= 0)
+        return QStringLiteral("Level %1 \u00B7 kept dark").arg(level);
+    return QStringLiteral("Level %1 \u00B7 target %2").arg(level).arg(target);
+}
+
+QString BacklightKeyboardView::readingText() const
+{
+    return QString::number(m_highPeriod);
+}
+
+QString BacklightKeyboardView::statusText() const
+{
+    if (m_controller.isSuspendedForSleep())
+        return QStringLiteral("Let go for sleep");
+    if (m_controller.isIdleOff())
+        return QStringLiteral("Dark for inactivity");
+    switch (m_history.latest().phase) {
+    case HighPeriodHistory::HoldPhase::up:
+        return QStringLiteral("Holding the target \u00B7 slow fade up");
+    case HighPeriodHistory::HoldPhase::down:
+        return QStringLiteral("Holding the target \u00B7 slow fade down");
+    case HighPeriodHistory::HoldPhase::none:
+        break;
+    }
+    const int level = m_controller.currentLevel();
+    if (!m_controller.isActive() || level <= 0)
+        return m_history.isSampling() ? QStringLiteral("Fading dark") : QStringLiteral("Off");
+    if (level <= Controller::maxSubMinimumLevel) {
+        if (m_controller.hasTransitionTimer())
+            return QStringLiteral("Dark \u00B7 the climb starts in a moment");
+        const auto last = m_history.lastCommand();
+        return last && last->brightness > 0 ? QStringLiteral("Climbing to the target")
+                                            : QStringLiteral("Fading dark before the climb");
+    }
+    return m_history.isSampling() ? QStringLiteral("Fading to the level")
+                                  : QStringLiteral("Steady at the level");
+}
+
+void BacklightKeyboardView::refresh()
+{
+    const int highPeriod = m_history.latest().highPeriod;
+    const double glow = glowForHighPeriod(highPeriod);
+    const QString status = statusText();
+    const bool glowChangedNow = glow != m_glow;
+    if (highPeriod == m_highPeriod && !glowChangedNow && status == m_status)
+        return;
+    m_highPeriod = highPeriod;
+    m_glow = glow;
+    m_status = status;
+    update();
+    if (glowChangedNow)
+        emit glowChanged();
+}
+
+QSize BacklightKeyboardView::sizeHint() const
+{
+    const QSizeF keys = keyboardSize();
+    const qreal width = keys.width() + 2 * (kPadding + kWellInset);
+    const qreal height = kPadding + kHeaderHeight + kHeaderSpacing + keys.height() +
+                         2 * kWellInset + kTrackpadSpacing + kTrackpadHeight + kStatusSpacing +
+                         kStatusHeight + kPadding;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+QRectF BacklightKeyboardView::wellRect() const
+{
+    // The deck (well and trackpad) is centred in the room between header and status line.
+    const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const qreal top = inner.top() + kHeaderHeight + kHeaderSpacing;
+    const qreal bottom = inner.bottom() - kStatusHeight - kStatusSpacing;
+    const QSizeF keys = keyboardSize();
+    const QSizeF well(keys.width() + 2 * kWellInset, keys.height() + 2 * kWellInset);
+    const qreal deckHeight = well.height() + kTrackpadSpacing + kTrackpadHeight;
+    const qreal deckTop = top + std::max(0.0, (bottom - top - deckHeight) / 2);
+    return {inner.center().x() - well.width() / 2, deckTop, well.width(), well.height()};
+}
+
+QRectF BacklightKeyboardView::keyboardRect() const
+{
+    return wellRect().adjusted(kWellInset, kWellInset, -kWellInset, -kWellInset);
+}
+
+QRectF BacklightKeyboardView::trackpadRect() const
+{
+    const QRectF well = wellRect();
+    const qreal width = well.width() * kTrackpadWidthShare;
+    return {well.center().x() - width / 2, well.bottom() + kTrackpadSpacing, width,
+            kTrackpadHeight};
+}
+
+void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_layerRatio = 0; // the layers are drawn afresh at the new size
+}
+
+void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
+                                         const QColor& color) const
+{
+    const QRectF inner =
+        rect.adjusted(kLegendInset, kLegendInset / 2, -kLegendInset, -kLegendInset / 2);
+    const QString legend = text(key.legend);
+    const QString second = text(key.secondLegend);
+    const QFont character = OneLineText::systemFont(kCharacterPixelSize, QFont::Medium);
+    const QFont small = OneLineText::systemFont(kSecondLegendPixelSize, QFont::Medium);
+    const QFont word = OneLineText::systemFont(kWordPixelSize, QFont::Medium);
+    const qreal half = inner.height() / 2;
+    switch (key.kind) {
+    case Kind::character:
+        if (second.isEmpty()) {
+            OneLineText::paint(painter, inner, Qt::AlignHCenter, legend, character, color);
+        } else {
+            OneLineText::paint(painter, {inner.left(), inner.top(), inner.width(), half},
+                               Qt::AlignHCenter, second, small, color);
+            OneLineText::paint(painter, {inner.left(), inner.top() + half, inner.width(), half},
+                               Qt::AlignHCenter, legend, small, color);
+        }
+        break;
+    case Kind::word:
+    case Kind::trailingWord: {
+        const bool leading = key.kind == Kind::word;
+        const Qt::Alignment wordSide = leading ? Qt::AlignLeft : Qt::AlignRight;
+        const Qt::Alignment symbolSide = leading ? Qt::AlignRight : Qt::AlignLeft;
+        OneLineText::paint(painter, {inner.left(), inner.top() + half, inner.width(), half},
+                           wordSide, legend, word, color, 0.7);
+        OneLineText::paint(painter, {inner.left(), inner.top(), inner.width(), half}, symbolSide,
+                           second, small, color);
+        break;
+    }
+    case Kind::arrowStack:
+    case Kind::blank:
+        break;
+    }
+}
+
+void BacklightKeyboardView::paintKeys(QPainter& painter, bool lit) const
+{
+    const std::vector<QRectF> rects = keyRects(keyboardRect());
+    const QFont arrow = OneLineText::systemFont(kWordPixelSize, QFont::Medium);
+    const QColor legendColor =
+        lit ? VespBrand::text() : withOpacity(VespBrand::mutedText(), kUnlitLegendOpacity);
+    std::size_t index = 0;
+    for (const auto& row : rows()) {
+        for (const Key& key : row) {
+            const int parts = key.kind == Kind::arrowStack ? 2 : 1;
+            for (int part = 0; part < parts; ++part) {
+                const QRectF r = rects[index++];
+                const KeyCap cap(r.width() / kBaseKeyWidth, lit ? 1.0 : 0.0, kBaseKeyWidth);
+                if (lit) {
+                    cap.paintGlowFill(painter, r);
+                    cap.paintGlowEdge(painter, r);
+                } else {
+                    cap.paintFace(painter, r);
+                }
+                if (key.kind == Kind::arrowStack)
+                    OneLineText::paint(painter, r, Qt::AlignHCenter,
+                                       text(part == 0 ? key.legend : key.secondLegend), arrow,
+                                       legendColor);
+                else
+                    paintLegends(painter, r, key, legendColor);
+            }
+        }
+    }
+}
+
+void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    auto layer = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    m_unlitLayer = layer();
+    {
+        QPainter p(&m_unlitLayer);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintKeys(p, false);
+    }
+    m_litLayer = layer();
+    {
+        QPainter p(&m_litLayer);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The light that spills past the keys into the well.
+        const std::vector<QRectF> rects = keyRects(keyboardRect());
+        const QRectF spillBounds = keyboardRect().adjusted(
+            -GlowEffect::reach(kSpillGlowRadius), -GlowEffect::reach(kSpillGlowRadius),
+            GlowEffect::reach(kSpillGlowRadius), GlowEffect::reach(kSpillGlowRadius));
+        p.save();
+        p.setClipPath(ContinuousRoundedRect::path(wellRect(), kWellCornerRadius));
+        GlowEffect::paintGlow(
+            p, spillBounds, withOpacity(VespBrand::purple(), kSpillGlowOpacity), kSpillGlowRadius,
+            [&](QPainter& lp) {
+                for (const QRectF& r : rects)
+                    lp.fillPath(ContinuousRoundedRect::path(r, KeyCap::kCornerRadius), Qt::white);
+            });
+        p.restore();
+        paintKeys(p, true);
+        // The legends shine a little past their strokes.
+        QImage legends = layer();
+        {
+            QPainter lp(&legends);
+            lp.setRenderHint(QPainter::Antialiasing);
+            std::size_t index = 0;
+            for (const auto& row : rows()) {
+                for (const Key& key : row) {
+                    const QRectF r = rects[index];
+                    index += key.kind == Kind::arrowStack ? 2 : 1;
+                    paintLegends(lp, r, key, VespBrand::cyan());
+                }
+            }
+        }
+        p.drawImage(QPointF(0, 0),
+                    GlowEffect::blurred(legends, kLegendGlowRadius * devicePixelRatio));
+    }
+    m_layerRatio = devicePixelRatio;
+}
+
+void BacklightKeyboardView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    SimulatorCard::paint(p, rect());
+
+    // Header: the level on the leading side, the live reading on the trailing side.
+    const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const qreal lineHeight = kHeaderHeight / 2;
+    const QRectF levelBox(inner.left(), inner.top(), inner.width() / 2, lineHeight + 4);
+    const QRectF detailBox(inner.left(), levelBox.bottom(), inner.width() / 2, lineHeight - 4);
+    const QFont levelFont = OneLineText::systemFont(kLevelPixelSize, QFont::DemiBold);
+    const QFont detailFont = OneLineText::systemFont(kDetailPixelSize, QFont::Medium);
+    const QString level = levelText();
+    const QRectF levelAt = OneLineText::paintedRect(levelBox, Qt::AlignLeft, level, levelFont);
+    OneLineText::paint(p, levelBox, Qt::AlignLeft, level, levelFont, brandGradient(levelAt));
+    OneLineText::paint(p, detailBox, Qt::AlignLeft, detailText(), detailFont,
+                       VespBrand::mutedText());
+
+    const QRectF readingBox(inner.center().x(), inner.top(), inner.width() / 2, lineHeight + 4);
+    const QRectF unitBox(inner.center().x(), levelBox.bottom(), inner.width() / 2, lineHeight - 4);
+    const QFont readingFont = OneLineText::systemFont(kReadingPixelSize, QFont::DemiBold);
+    const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
+    const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
+    const QRectF ofBox(readingBox.right() - ofWidth, readingBox.top() + 5, ofWidth,
+                       readingBox.height());
+    OneLineText::paint(p, ofBox, Qt::AlignRight, ofTotal, detailFont, VespBrand::mutedText());
+    OneLineText::paint(p, readingBox.adjusted(0, 0, -ofWidth, 0), Qt::AlignRight, readingText(),
+                       readingFont, VespBrand::text());
+    OneLineText::paint(p, unitBox, Qt::AlignRight, QStringLiteral("high-period"), detailFont,
+                       VespBrand::mutedText());
+
+    // The deck: the keys' well and the trackpad.
+    const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
+    p.fillPath(well, VespBrand::background());
+    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+    const QPainterPath trackpad =
+        ContinuousRoundedRect::path(trackpadRect(), kTrackpadCornerRadius);
+    p.fillPath(trackpad, VespBrand::background());
+    p.strokePath(trackpad, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+
+    // The keyboard: dark keys, with the lit layer blended in at the glow.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_layerRatio)
+        renderLayers(ratio);
+    p.drawImage(QPointF(0, 0), m_unlitLayer);
+    if (m_glow > 0) {
+        p.setOpacity(m_glow);
+        p.drawImage(QPointF(0, 0), m_litLayer);
+        p.setOpacity(1);
+    }
+
+    const QRectF statusBox(inner.left(), inner.bottom() - kStatusHeight, inner.width(),
+                           kStatusHeight);
+    OneLineText::paint(p, statusBox, Qt::AlignHCenter, m_status,
+                       OneLineText::systemFont(kStatusPixelSize, QFont::Medium),
+                       VespBrand::lightPurple());
+}
+
+} // namespace vespera

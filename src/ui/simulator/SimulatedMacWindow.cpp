@@ -1,0 +1,87 @@
+#include "SimulatedMacWindow.h"
+
+#include "BacklightKeyboardView.h"
+#include "HighPeriodHistory.h"
+#include "HighPeriodPlot.h"
+#include "SimulatedMacControls.h"
+#include "ui/kit/OneLineText.h"
+#include "ui/kit/PaintedItem.h"
+#include "ui/kit/VespBrand.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vespera {
+
+namespace {
+
+QFont titleFont()
+{
+    return OneLineText::systemFont(SimulatedMacWindow::kTitlePixelSize, QFont::Bold);
+}
+
+QFont subtitleFont()
+{
+    return OneLineText::systemFont(SimulatedMacWindow::kSubtitlePixelSize, QFont::Medium);
+}
+
+} // namespace
+
+SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
+                                       KeyboardBrightnessController& controller,
+                                       sim::SimUpdater* updater, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_history(new HighPeriodHistory(mac, controller, this))
+    , m_keyboard(new BacklightKeyboardView(*m_history, controller, this))
+    , m_plot(new HighPeriodPlot(*m_history, controller, this))
+    , m_controls(new SimulatedMacControls(mac, updater, this))
+    , m_titleItem(new PaintedItem(OneLineText::naturalSize(title, titleFont()), Qt::Horizontal))
+    , m_subtitleItem(
+          new PaintedItem(OneLineText::naturalSize(subtitle, subtitleFont()), Qt::Horizontal))
+{
+    setWindowTitle(title);
+    m_subtitleItem->setMinimumWidth(0);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    stack->setSpacing(kHeaderSpacing);
+    stack->addItem(m_titleItem);
+    stack->addItem(m_subtitleItem);
+    stack->addSpacing(kSpacing - kHeaderSpacing);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(kSpacing);
+    top->addWidget(m_keyboard, 0);
+    top->addWidget(m_controls, 1);
+    stack->addLayout(top);
+    stack->addSpacing(kSpacing - kHeaderSpacing);
+    stack->addWidget(m_plot, 1);
+}
+
+SimulatedMacWindow::~SimulatedMacWindow() = default;
+
+void SimulatedMacWindow::closeEvent(QCloseEvent* event)
+{
+    // Closed is only hidden: the program goes on, and so does the history.
+    event->ignore();
+    hide();
+}
+
+void SimulatedMacWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), VespBrand::background());
+    const QRectF titleBox = m_titleItem->rect();
+    const QRectF at = OneLineText::paintedRect(titleBox, Qt::AlignLeft, title, titleFont());
+    QLinearGradient brand(at.topLeft(), at.topRight());
+    brand.setColorAt(0, VespBrand::purple());
+    brand.setColorAt(1, VespBrand::cyan());
+    OneLineText::paint(p, titleBox, Qt::AlignLeft, title, titleFont(), brand);
+    OneLineText::paint(p, m_subtitleItem->rect(), Qt::AlignLeft, subtitle, subtitleFont(),
+                       VespBrand::mutedText());
+}
+
+} // namespace vespera

@@ -1,0 +1,179 @@
+#include "app/AppState.h"
+#include "app/UpdateReminder.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "main/MenuBarExtra.h"
+#include "main/SplashAppDelegate.h"
+#include "main/VespApp.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUpdater.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/onboarding/SplashWindow.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/WindowCloseButton.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vespera {
+namespace {
+
+class EntryTest : public ::testing::Test {
+protected:
+    EntryTest()
+    {
+        // Onboarding is tested on its own; here the program has been run before.
+        mac.defaults().set(keys::hasCompletedOnboarding, true);
+    }
+
+    VespApp& app()
+    {
+        if (!m_app)
+            m_app = std::make_unique<VespApp>(mac.platform(), mac.appServices(),
+                                              [this] { onTerminate(); });
+        return *m_app;
+    }
+
+    void onTerminate()
+    {
+        ++terminations;
+        levelAtTermination = app().appState().brightnessController().currentLevel();
+        commandsAtTermination = mac.brightnessCommands().size();
+    }
+
+    sim::SimulatedMac mac;
+    int terminations = 0;
+    int levelAtTermination = -1;
+    std::size_t commandsAtTermination = 0;
+
+private:
+    std::unique_ptr<VespApp> m_app;
+};
+
+TEST_F(EntryTest, TheUpdaterStartsAtOnceButTheEngineWaitsForTheScene)
+{
+    app();
+    ASSERT_NE(mac.updateFramework().updater(), nullptr);
+    EXPECT_FALSE(mac.isFrameworkOpen()) << "the state is built when the scene first reads it";
+
+    app().launch();
+    EXPECT_TRUE(mac.isFrameworkOpen());
+    EXPECT_EQ(app().appState().brightnessController().currentLevel(), 0);
+    EXPECT_TRUE(mac.brightnessCommands().empty()) << "a normal launch leaves the backlight alone";
+}
+
+TEST_F(EntryTest, QuitLetsGoOfTheBacklightBeforeTheProgramEnds)
+{
+    app().launch();
+    AppState& state = app().appState();
+    state.start();
+    state.brightnessController().setLevel(20);
+    mac.advance(1);
+    const int observersWhileRunning = mac.workspaceObserverCount();
+
+    app().quit();
+
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(levelAtTermination, 0);
+    const auto commands = mac.brightnessCommands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commandsAtTermination, commands.size()) << "nothing is sent after terminating";
+    EXPECT_FLOAT_EQ(commands.back().arguments.at(0).toFloat(), 0.0f);
+    // The power observer's four registrations are gone; the update reminder's stays.
+    EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 4);
+}
+
+TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "a tray host is running";
+    app().launch();
+    MenuBarExtra* extra = app().menuBarExtra();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->hasTray());
+    ASSERT_NE(extra->panelWindow(), nullptr);
+    EXPECT_TRUE(extra->panelWindow()->isVisible());
+    EXPECT_FALSE(extra->panelWindow()->windowFlags().testFlag(Qt::Popup));
+    // Showing the panel starts the program, as opening it from the menu bar does.
+    EXPECT_TRUE(app().appState().hasStarted());
+    EXPECT_EQ(app().appDelegate().appState(), &app().appState());
+}
+
+// Deleted windows go through deleteLater().
+void deliverDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class FirstLaunchTest : public ::testing::Test {
+protected:
+    std::unique_ptr<VespApp> launch()
+    {
+        auto app = std::make_unique<VespApp>(mac.platform(), mac.appServices(), [] {});
+        app->launch();
+        return app;
+    }
+    sim::SimulatedMac mac;
+};
+
+TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)
+{
+    auto app = launch();
+    SplashWindow* splash = app->appDelegate().splashWindow();
+    ASSERT_NE(splash, nullptr) << "no onboarding on the first launch";
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->contentGeometry().size(), QSize(480, 600));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    QPointer<SplashWindow> watched(splash);
+    app->appDelegate().dismissSplash();
+    EXPECT_TRUE(mac.defaults().boolForKey(keys::hasCompletedOnboarding))
+        << "written when the fade starts";
+    EXPECT_NE(app->appDelegate().splashWindow(), nullptr) << "still fading";
+    mac.advance(SplashWindow::kFadeSteps * SplashWindow::kFadeInterval + 0.01);
+    deliverDeferredDeletes();
+    EXPECT_EQ(app->appDelegate().splashWindow(), nullptr);
+    EXPECT_TRUE(watched.isNull()) << "the window is released, not just hidden";
+
+    app.reset();
+    auto second = launch();
+    EXPECT_EQ(second->appDelegate().splashWindow(), nullptr) << "the second launch shows none";
+}
+
+TEST_F(EntryTest, SettingsOpenOnceAndAFreshWindowAfterClosing)
+{
+    app().launch();
+    SplashAppDelegate& delegate = app().appDelegate();
+    platform::Updater* updater = &app().updaterController().updater();
+    delegate.setAppState(nullptr);
+    delegate.showSettings(updater);
+    EXPECT_EQ(delegate.settingsWindow(), nullptr) << "nothing before the panel has appeared";
+
+    delegate.setAppState(&app().appState());
+    delegate.showSettings(updater);
+    SettingsWindow* first = delegate.settingsWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->size(), QSize(520, 560));
+    delegate.showSettings(updater);
+    EXPECT_EQ(delegate.settingsWindow(), first) << "a second opening raises the one window";
+
+    QPointer<SettingsWindow> watched(first);
+    QTest::mouseClick(&first->closeButton(), Qt::LeftButton);
+    mac.advance(0.01);
+    deliverDeferredDeletes();
+    EXPECT_EQ(delegate.settingsWindow(), nullptr);
+    EXPECT_TRUE(watched.isNull()) << "closing releases the window";
+
+    delegate.showSettings(updater);
+    ASSERT_NE(delegate.settingsWindow(), nullptr);
+    EXPECT_TRUE(delegate.settingsWindow()->isVisible());
+}
+
+} // namespace
+} // namespace vespera

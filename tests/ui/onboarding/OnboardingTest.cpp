@@ -1,0 +1,366 @@
+// The onboarding view on the simulated Mac: the two pages, their animations on the
+// virtual clock, the switches acting on the login item and the user defaults, and the
+// request to close at the end.
+#include "app/ProductLinks.h"
+#include "common/QtPrinters.h"
+#include "engine/DefaultsKeys.h"
+#include "platform/UpdateFramework.h"
+#include "platform/sim/SimLoginItem.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/kit/KeyboardVisualization.h"
+#include "ui/onboarding/HowItWorksPage.h"
+#include "ui/onboarding/LinkButton.h"
+#include "ui/onboarding/PrimaryButton.h"
+#include "ui/onboarding/SplashSwitch.h"
+#include "ui/onboarding/SplashTitle.h"
+#include "ui/onboarding/SplashView.h"
+#include "ui/onboarding/StepRow.h"
+#include "ui/onboarding/WelcomePage.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace vespera;
+using platform::LoginItemStatus;
+using sim::SimLoginItem;
+
+namespace {
+
+class Onboarding : public testing::Test {
+protected:
+    void open()
+    {
+        view = std::make_unique<SplashView>(mac.platform(), mac.appServices(),
+                                            [this] { ++dismissals; });
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+    }
+
+    HowItWorksPage& toSecondPage()
+    {
+        if (!view)
+            open();
+        view->showNextPage();
+        return *view->howItWorksPage();
+    }
+
+    std::vector<SimLoginItem::Call> changes()
+    {
+        std::vector<SimLoginItem::Call> result;
+        for (SimLoginItem::Call c : mac.loginItem().calls())
+            if (c != SimLoginItem::Call::Status)
+                result.push_back(c);
+        return result;
+    }
+
+    void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    sim::SimulatedMac mac;
+    std::unique_ptr<SplashView> view;
+    int dismissals = 0;
+};
+
+} // namespace
+
+TEST_F(Onboarding, WelcomePageFadesInAndItsTitleGlowPulses)
+{
+    open();
+    WelcomePage& page = *view->welcomePage();
+    EXPECT_EQ(view->currentPage(), 0);
+    EXPECT_TRUE(page.hasAppeared());
+    EXPECT_EQ(page.appearance(), 0) << "transparent until it has faded in";
+    mac.advance(0.3);
+    EXPECT_GT(page.appearance(), 0.5) << "ease-out: more than half-way at half the time";
+    EXPECT_LT(page.appearance(), 1);
+    mac.advance(0.3);
+    EXPECT_EQ(page.appearance(), 1);
+
+    // The glow keeps pulsing, 2 s each way, between 0.6 and 1.0.
+    const struct {
+        double at;
+        double glow;
+    } pulse[] = {{1.0, 0.8}, {2.0, 1.0}, {3.0, 0.8}, {4.0, 0.6}, {6.0, 1.0}, {100.0, 0.6}};
+    double now = 0.6;
+    for (const auto& p : pulse) {
+        mac.advance(p.at - now);
+        now = p.at;
+        EXPECT_NEAR(page.glowOpacity(), p.glow, 0.01) << p.at << " s";
+        EXPECT_NEAR(page.title().glowOpacity(), p.glow, 0.01) << p.at << " s";
+        EXPECT_NEAR(WelcomePage::glowOpacityAt(p.at), p.glow, 1e-9) << p.at << " s";
+    }
+}
+
+TEST_F(Onboarding, WelcomeKeyboardFollowsItsCycle)
+{
+    open();
+    KeyboardVisualization& keyboard = view->welcomePage()->keyboard();
+    EXPECT_TRUE(keyboard.isAnimating());
+    auto* cycle = keyboard.findChild<QVariantAnimation*>();
+    ASSERT_NE(cycle, nullptr);
+    const struct {
+        int ms;
+        double glow;
+    } moments[] = {{800, 1.0},   {2000, 0.4}, {3200, 0.12},
+                   {5000, 0.12}, {5800, 1.0}, {6200 + 2000, 0.4}};
+    for (const auto& m : moments) {
+        cycle->setCurrentTime(m.ms);
+        EXPECT_NEAR(keyboard.glowPhase(), m.glow, 1e-6) << m.ms << " ms";
+    }
+}
+
+TEST_F(Onboarding, PageTwoSlidesInWhilePageOneSlidesOutAndIsThenGone)
+{
+    open();
+    mac.advance(1.0);
+    QPointer<WelcomePage> welcome = view->welcomePage();
+    QPointer<KeyboardVisualization> keyboard = &welcome->keyboard();
+
+    QTest::mouseClick(&welcome->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(view->currentPage(), 1);
+    HowItWorksPage* second = view->howItWorksPage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->hasAppeared()) << "page two appears as it starts to slide in";
+    EXPECT_EQ(second->x(), 480);
+    EXPECT_EQ(welcome->x(), 0);
+
+    mac.advance(0.2); // half the time: ease-in-out is half-way
+    EXPECT_EQ(second->x(), 240);
+    EXPECT_EQ(welcome->x(), -240);
+
+    view->showNextPage(); // no third page, no restart
+    mac.advance(0.2);
+    EXPECT_EQ(second->x(), 0);
+    EXPECT_EQ(view->welcomePage(), nullptr);
+    ASSERT_TRUE(welcome);
+    EXPECT_FALSE(welcome->isVisible());
+    EXPECT_FALSE(keyboard->isAnimating()) << "the keyboard's cycle stops with its page";
+    EXPECT_FALSE(welcome->isAnimating()) << "and so does the title's glow";
+    deleteLaterNow();
+    EXPECT_FALSE(welcome);
+    EXPECT_FALSE(view->isAnimating());
+}
+
+namespace {
+
+struct RevealCase {
+    double seconds; // after page two appeared
+    double row1, row2, row3;
+};
+
+class StepReveal : public Onboarding, public testing::WithParamInterface<RevealCase> {};
+
+} // namespace
+
+TEST_P(StepReveal, RowsFadeAndSlideInOneAfterAnother)
+{
+    HowItWorksPage& page = toSecondPage();
+    const RevealCase& c = GetParam();
+    mac.advance(c.seconds);
+    const double expected[] = {c.row1, c.row2, c.row3};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(page.isStepVisible(i));
+        const StepRow& row = page.stepRow(i);
+        if (expected[i] == 0 || expected[i] == 1) {
+            EXPECT_EQ(row.reveal(), expected[i]) << "row " << i + 1 << " at " << c.seconds;
+            EXPECT_EQ(row.offset(), expected[i] == 1 ? 0 : -30);
+        } else {
+            EXPECT_GT(row.reveal(), expected[i]) << "row " << i + 1 << " at " << c.seconds;
+            EXPECT_LT(row.reveal(), 1);
+        }
+    }
+    if (c.seconds >= 1.3) {
+        EXPECT_FALSE(page.isAnimating()) << "nothing runs once all rows are in";
+    }
+}
+
+// Each row starts 0.2, 0.5 and 0.8 s after the page appears and eases out over 0.5 s; the
+// middle values are lower bounds, since ease-out is past half-way at half the time.
+INSTANTIATE_TEST_SUITE_P(Timeline, StepReveal,
+                         testing::Values(RevealCase{0.0, 0, 0, 0}, RevealCase{0.2, 0, 0, 0},
+                                         RevealCase{0.45, 0.5, 0, 0}, RevealCase{0.7, 1, 0.4, 0},
+                                         RevealCase{1.05, 1, 1, 0.5}, RevealCase{1.3, 1, 1, 1},
+                                         RevealCase{5.0, 1, 1, 1}));
+
+TEST_F(Onboarding, RowsStayHiddenUntilPageTwoAppears)
+{
+    open();
+    mac.advance(1.0);
+    EXPECT_FALSE(mac.userDefaults().contains(keys::autoUpdateChoiceMade));
+    EXPECT_FALSE(mac.userDefaults().contains(platform::automaticInstallationDefaultsKey));
+    EXPECT_EQ(mac.loginItem().count(SimLoginItem::Call::Status), 0);
+
+    HowItWorksPage& page = toSecondPage();
+    EXPECT_EQ(mac.userDefaults().boolValue(keys::autoUpdateChoiceMade), true)
+        << "answered by reaching page two, whatever the switches";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(page.stepRow(i).reveal(), 0);
+}
+
+namespace {
+
+struct StoredChoice {
+    std::optional<bool> stored;
+    bool shown;
+};
+
+class AutomaticInstallation : public Onboarding,
+                              public testing::WithParamInterface<StoredChoice> {};
+
+} // namespace
+
+TEST_P(AutomaticInstallation, IsTurnedOnOnlyWhenTheUserNeverChose)
+{
+    const StoredChoice& c = GetParam();
+    const QString& key = platform::automaticInstallationDefaultsKey;
+    if (c.stored)
+        mac.userDefaults().set(key, *c.stored);
+    HowItWorksPage& page = toSecondPage();
+    EXPECT_EQ(mac.userDefaults().boolValue(key), c.shown);
+    EXPECT_EQ(page.installUpdatesAutomatically(), c.shown);
+    EXPECT_EQ(page.updatesSwitch().isOn(), c.shown);
+
+    // The switch flips the stored value, both ways.
+    QTest::mouseClick(&page.updatesSwitch(), Qt::LeftButton, {},
+                      page.updatesSwitch().trackRect().center().toPoint());
+    EXPECT_EQ(mac.userDefaults().boolValue(key), !c.shown);
+    EXPECT_EQ(page.updatesSwitch().isOn(), !c.shown);
+    page.toggleInstallUpdatesAutomatically();
+    EXPECT_EQ(mac.userDefaults().boolValue(key), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AutomaticInstallation,
+                         testing::Values(StoredChoice{std::nullopt, true}, StoredChoice{true, true},
+                                         StoredChoice{false, false}));
+
+TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
+{
+    const struct {
+        LoginItemStatus status;
+        bool shown;
+    } cases[] = {{LoginItemStatus::Enabled, true},
+                 {LoginItemStatus::NotRegistered, false},
+                 {LoginItemStatus::RequiresApproval, false},
+                 {LoginItemStatus::NotFound, false}};
+    for (const auto& c : cases) {
+        sim::SimulatedMac machine;
+        machine.loginItem().setStatus(c.status);
+        SplashView splash(machine.platform(), machine.appServices(), {});
+        splash.setAttribute(Qt::WA_DontShowOnScreen);
+        splash.show();
+        EXPECT_EQ(machine.loginItem().count(SimLoginItem::Call::Status), 0)
+            << "asked only when page two appears";
+        splash.showNextPage();
+        EXPECT_EQ(splash.howItWorksPage()->launchAtLogin(), c.shown) << int(c.status);
+        EXPECT_EQ(splash.howItWorksPage()->loginSwitch().isOn(), c.shown) << int(c.status);
+        EXPECT_EQ(machine.loginItem().count(SimLoginItem::Call::Register) +
+                      machine.loginItem().count(SimLoginItem::Call::Unregister),
+                  0)
+            << "showing the status changes nothing";
+    }
+}
+
+TEST_F(Onboarding, LoginSwitchRegistersAndUnregistersInTheOrderChosen)
+{
+    HowItWorksPage& page = toSecondPage();
+    SplashSwitch& login = page.loginSwitch();
+    const QPoint track = login.trackRect().center().toPoint();
+    QTest::mouseClick(&login, Qt::LeftButton, {}, track);
+    EXPECT_TRUE(login.isOn());
+    QTest::mouseClick(&login, Qt::LeftButton, {}, track);
+    QTest::mouseClick(&login, Qt::LeftButton, {}, track);
+    ASSERT_TRUE(mac.loginItem().waitForChanges(3));
+    using C = SimLoginItem::Call;
+    EXPECT_EQ(changes(), (std::vector<C>{C::Register, C::Unregister, C::Register}));
+    EXPECT_EQ(mac.loginItem().status(), LoginItemStatus::Enabled);
+    EXPECT_TRUE(page.launchAtLogin());
+}
+
+TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
+{
+    const struct {
+        LoginItemStatus initial;
+        bool chosen;
+    } cases[] = {{LoginItemStatus::NotRegistered, true}, {LoginItemStatus::Enabled, false}};
+    for (const auto& c : cases) {
+        sim::SimulatedMac machine;
+        machine.loginItem().setStatus(c.initial);
+        machine.loginItem().setRegisterFailure(QStringLiteral("Operation not permitted"));
+        machine.loginItem().setUnregisterFailure(QStringLiteral("Operation not permitted"));
+        {
+            SplashView splash(machine.platform(), machine.appServices(), {});
+            splash.setAttribute(Qt::WA_DontShowOnScreen);
+            splash.show();
+            splash.showNextPage();
+            HowItWorksPage& page = *splash.howItWorksPage();
+            page.toggleLaunchAtLogin();
+            ASSERT_TRUE(machine.loginItem().waitForChanges(1));
+            machine.advance(1.0);
+            EXPECT_EQ(page.launchAtLogin(), c.chosen);
+            EXPECT_EQ(page.loginSwitch().isOn(), c.chosen);
+        }
+        EXPECT_EQ(machine.loginItem().status(), c.initial) << "the system really refused";
+    }
+}
+
+TEST_F(Onboarding, LearnMoreOpensTheChangelog)
+{
+    HowItWorksPage& page = toSecondPage();
+    QTest::mouseClick(&page.learnMore(), Qt::LeftButton);
+    ASSERT_EQ(mac.urlOpener().opened().size(), 1);
+    EXPECT_EQ(mac.urlOpener().opened().first(), ProductLinks::changelogUrl());
+}
+
+TEST_F(Onboarding, GetStartedFadesTheContentThenAsksOnceToDismiss)
+{
+    HowItWorksPage& page = toSecondPage();
+    mac.advance(2.0);
+    QTest::mouseClick(&page.getStartedButton(), Qt::LeftButton);
+    QTest::mouseClick(&page.getStartedButton(), Qt::LeftButton); // an impatient second click
+    mac.advance(0.15);
+    EXPECT_GT(view->contentOpacity(), 0.5) << "ease-in: less than half gone at half the time";
+    EXPECT_LT(view->contentOpacity(), 1);
+    mac.advance(0.15);
+    EXPECT_EQ(view->contentOpacity(), 0);
+    mac.advance(0.04);
+    EXPECT_EQ(dismissals, 0);
+    mac.advance(0.02);
+    EXPECT_EQ(dismissals, 1) << "0.35 s after Get Started";
+    mac.advance(5.0);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(mac.scheduler().pendingTimers().empty());
+}
+
+TEST_F(Onboarding, WithoutADismissActionGetStartedOnlyFades)
+{
+    view = std::make_unique<SplashView>(mac.platform(), mac.appServices(), nullptr);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->showNextPage();
+    view->getStarted();
+    mac.advance(1.0);
+    EXPECT_EQ(view->contentOpacity(), 0);
+}
+
+TEST_F(Onboarding, NothingKeepsRunningOnceTheViewIsHiddenOrGone)
+{
+    open();
+    mac.advance(1.0);
+    ASSERT_FALSE(mac.scheduler().pendingTimers().empty()) << "the glow pulses while shown";
+    QPointer<KeyboardVisualization> keyboard = &view->welcomePage()->keyboard();
+    view->hide();
+    EXPECT_TRUE(mac.scheduler().pendingTimers().empty());
+    EXPECT_FALSE(keyboard->isAnimating());
+    view->show();
+    EXPECT_TRUE(keyboard->isAnimating()) << "shown again, it picks up";
+
+    view->showNextPage();
+    mac.advance(0.1);
+    view.reset(); // in the middle of the page change
+    EXPECT_TRUE(mac.scheduler().pendingTimers().empty());
+    EXPECT_FALSE(keyboard);
+}

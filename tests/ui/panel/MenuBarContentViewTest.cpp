@@ -1,0 +1,287 @@
+#include "ui/panel/MenuBarContentView.h"
+
+#include "app/AppState.h"
+#include "app/PowerStateObserver.h"
+#include "app/UpdateReminder.h"
+#include "common/PanelTestSupport.h"
+#include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/AppServices.h"
+#include "platform/UpdateFramework.h"
+#include "platform/sim/SimUpdater.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/panel/BorderedButton.h"
+#include "ui/panel/MenuBarContentDelegate.h"
+#include "ui/panel/PanelText.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vespera {
+namespace {
+
+class RecordingDelegate : public MenuBarContentDelegate {
+public:
+    void setAppState(AppState* state) override
+    {
+        appState = state;
+        ++handOvers;
+    }
+    void showSettings(platform::Updater* updater) override { settingsShownWith.push_back(updater); }
+
+    AppState* appState = nullptr;
+    int handOvers = 0;
+    std::vector<platform::Updater*> settingsShownWith;
+};
+
+// The application core on a simulated Mac, with the panel built on demand so a test can
+// prepare the defaults and the bundle first.
+class MenuBarContentViewTest : public ::testing::Test, protected SimAppServices {
+protected:
+    MenuBarContentView& build(bool reduceTransparency = false)
+    {
+        panel.reset();
+        updaterController.reset();
+        reminder.reset();
+        appState.reset();
+        appState = std::make_unique<AppState>(mac.platform(), services(),
+                                              [](std::function<void()> task) { task(); });
+        reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
+        updaterController =
+            updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
+        panel = std::make_unique<MenuBarContentView>(
+            *appState, delegate, updaterController->updater(), *reminder,
+            [this] {
+                ++quits;
+                levelAtQuit = appState->brightnessController().currentLevel();
+                observingAtQuit = appState->powerObserver()->isObserving();
+            },
+            reduceTransparency);
+        return *panel;
+    }
+
+    void open()
+    {
+        panel->show();
+        panel->resize(panel->sizeHint());
+    }
+
+    sim::SimUpdater& updater() { return *updateFramework.updater(); }
+
+    template <typename T> T& child(const char* name)
+    {
+        T* found = panel->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(name);
+        return *found;
+    }
+    QWidget& question() { return child<QWidget>("autoUpdateChoice"); }
+    QWidget& updateRow() { return child<QWidget>("updateRow"); }
+
+    RecordingDelegate delegate;
+
+    std::unique_ptr<AppState> appState;
+    std::unique_ptr<UpdateReminder> reminder;
+    std::unique_ptr<platform::UpdaterController> updaterController;
+    std::unique_ptr<MenuBarContentView> panel;
+    int quits = 0;
+    int levelAtQuit = -1;
+    bool observingAtQuit = true;
+};
+
+TEST_F(MenuBarContentViewTest, EveryAppearanceHandsTheStateOverAndTheFirstStartsIt)
+{
+    build();
+    EXPECT_FALSE(appState->hasStarted());
+    open();
+    EXPECT_TRUE(appState->hasStarted());
+    ASSERT_NE(appState->powerObserver(), nullptr);
+    EXPECT_TRUE(appState->powerObserver()->isObserving());
+    EXPECT_EQ(delegate.appState, appState.get());
+
+    PowerStateObserver* observer = appState->powerObserver();
+    panel->hide();
+    open();
+    EXPECT_EQ(delegate.handOvers, 2);
+    EXPECT_EQ(appState->powerObserver(), observer);
+}
+
+struct QuestionCase {
+    bool automaticDownloads;
+    std::optional<bool> choiceMade; // none: never written
+    bool asked;
+};
+
+TEST_F(MenuBarContentViewTest, QuestionIsAskedOnlyWithoutAutomaticDownloadsOrAnAnswer)
+{
+    const QuestionCase cases[] = {
+        {false, std::nullopt, true}, {false, false, true}, {false, true, false},
+        {true, std::nullopt, false}, {true, true, false},
+    };
+    build();
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "downloads " << c.automaticDownloads << " answered "
+                                        << (c.choiceMade ? int(*c.choiceMade) : -1));
+        panel->hide();
+        updater().setAutomaticallyDownloadsUpdates(c.automaticDownloads);
+        if (c.choiceMade)
+            mac.defaults().set(keys::autoUpdateChoiceMade, *c.choiceMade);
+        else
+            mac.defaults().remove(keys::autoUpdateChoiceMade);
+        open();
+        EXPECT_EQ(panel->showAutoUpdateChoice(), c.asked);
+        EXPECT_EQ(question().isVisible(), c.asked);
+    }
+}
+
+struct AnswerCase {
+    const char* button;
+    bool updatesOn;
+};
+
+TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpdates)
+{
+    for (const AnswerCase& c : {AnswerCase{"notNow", false}, AnswerCase{"turnOn", true}}) {
+        SCOPED_TRACE(c.button);
+        mac.defaults().remove(keys::autoUpdateChoiceMade);
+        build();
+        updater().setAutomaticallyChecksForUpdates(false);
+        updater().setAutomaticallyDownloadsUpdates(false);
+        open();
+        ASSERT_TRUE(question().isVisible());
+
+        QTest::mouseClick(&child<BorderedButton>(c.button), Qt::LeftButton);
+        EXPECT_FALSE(panel->showAutoUpdateChoice());
+        EXPECT_EQ(mac.defaults().boolValue(keys::autoUpdateChoiceMade), true);
+        EXPECT_EQ(updater().automaticallyChecksForUpdates(), c.updatesOn);
+        EXPECT_EQ(updater().automaticallyDownloadsUpdates(), c.updatesOn);
+        // It fades out, then leaves the layout.
+        EXPECT_TRUE(question().isVisible());
+        test::finishAnimations(*panel);
+        EXPECT_FALSE(question().isVisible());
+
+        // Answered once, never asked again.
+        panel->hide();
+        open();
+        EXPECT_FALSE(panel->showAutoUpdateChoice());
+        EXPECT_FALSE(question().isVisible());
+    }
+}
+
+TEST_F(MenuBarContentViewTest, UpdateRowFollowsTheAvailableVersionWhileOpen)
+{
+    build();
+    open();
+    EXPECT_FALSE(updateRow().isVisible());
+
+    // A scheduled check finds an update and leaves it to the gentle reminder.
+    updater().presentUpdate(platform::UpdateItem{QStringLiteral("2.1")},
+                            platform::UpdateState{false});
+    ASSERT_TRUE(reminder->hasAvailableVersion());
+    EXPECT_TRUE(updateRow().isVisible());
+    EXPECT_EQ(child<PanelText>("updateVersion").text(), "Version 2.1");
+    const int heightWithRow = panel->sizeHint().height();
+
+    updater().finishUpdateSession();
+    EXPECT_FALSE(updateRow().isVisible());
+    EXPECT_LT(panel->sizeHint().height(), heightWithRow);
+}
+
+TEST_F(MenuBarContentViewTest, InstallBringsUpdateWindowsForwardThenChecks)
+{
+    build();
+    open();
+    updater().presentUpdate(platform::UpdateItem{QStringLiteral("2.1")},
+                            platform::UpdateState{false});
+    std::optional<int> checksWhenActivated;
+    windows.setActivationHandler([&] {
+        if (!checksWhenActivated)
+            checksWhenActivated = updater().checkCount();
+    });
+
+    QTest::mouseClick(&child<BorderedButton>("install"), Qt::LeftButton);
+    EXPECT_EQ(checksWhenActivated, 0);
+    EXPECT_EQ(updater().checkCount(), 1);
+}
+
+struct FooterCase {
+    std::optional<QString> shortVersion;
+    const char* footer;
+};
+
+TEST_F(MenuBarContentViewTest, FooterShowsTheShortVersionOrNothing)
+{
+    for (const FooterCase& c : {FooterCase{QStringLiteral("1.4.2"), "Vespera 1.4.2"},
+                                FooterCase{std::nullopt, "Vespera "}}) {
+        bundle.setShortVersionString(c.shortVersion);
+        build();
+        EXPECT_EQ(child<PanelText>("footerVersion").text(), c.footer);
+    }
+}
+
+TEST_F(MenuBarContentViewTest, BackgroundIsTranslucentUnlessTransparencyIsReduced)
+{
+    test::ScopedAppPalette palette(test::lightPanelPalette());
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        build(reduce);
+        open();
+        // A point in the padding, where only the background is painted.
+        const QColor corner = test::paintedImage(*panel).pixelColor(2, 2);
+        EXPECT_EQ(corner.alpha(), reduce ? 255 : qRound(0.55 * 255));
+        // The window colour itself, give or take the rounding of premultiplied alpha.
+        EXPECT_NEAR(corner.red(), 0xEC, 1);
+        EXPECT_NEAR(corner.blue(), 0xEC, 1);
+    }
+}
+
+TEST_F(MenuBarContentViewTest, QuitStopsObservingAndTurnsTheBacklightOffBeforeQuitting)
+{
+    build();
+    open();
+    appState->brightnessController().setLevel(15);
+    mac.clearMessages();
+
+    QTest::mouseClick(&child<BorderedButton>("quit"), Qt::LeftButton);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(levelAtQuit, 0);
+    EXPECT_FALSE(observingAtQuit);
+    // The backlight is fading dark.
+    EXPECT_EQ(mac.fadeTarget(), 0.0f);
+}
+
+TEST_F(MenuBarContentViewTest, GearOpensSettingsAfterAFifthOfASecond)
+{
+    build();
+    open();
+    BorderedButton& gear = child<BorderedButton>("settings");
+    EXPECT_EQ(gear.toolTip(), "Settings");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&gear)->text(QAccessible::Name), "Settings");
+
+    QTest::mouseClick(&gear, Qt::LeftButton);
+    mac.advance(0.19);
+    EXPECT_TRUE(delegate.settingsShownWith.empty());
+    mac.advance(0.02);
+    ASSERT_EQ(delegate.settingsShownWith.size(), 1u);
+    EXPECT_EQ(delegate.settingsShownWith.front(), &updaterController->updater());
+}
+
+TEST_F(MenuBarContentViewTest, GearPressedJustBeforeThePanelGoesAwayOpensNothing)
+{
+    build();
+    open();
+    QTest::mouseClick(&child<BorderedButton>("settings"), Qt::LeftButton);
+    panel.reset();
+    mac.advance(1.0);
+    EXPECT_TRUE(delegate.settingsShownWith.empty());
+}
+
+} // namespace
+} // namespace vespera

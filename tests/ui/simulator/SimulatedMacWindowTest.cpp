@@ -1,0 +1,486 @@
+// The simulated Mac's window on the virtual clock: what its keyboard and plot show, what
+// its controls do to the machine, and that closing it only hides it.
+#include "ui/simulator/SimulatedMacWindow.h"
+
+#include "common/QtPrinters.h"
+#include "engine/InputActivity.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "platform/InputEventSource.h"
+#include "platform/UpdateFramework.h"
+#include "platform/sim/SimInput.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUpdater.h"
+#include "platform/sim/SimulatedMac.h"
+#include "ui/simulator/BacklightKeyboardView.h"
+#include "ui/simulator/HighPeriodHistory.h"
+#include "ui/simulator/HighPeriodPlot.h"
+#include "ui/simulator/MachineKey.h"
+#include "ui/simulator/SimulatedMacControls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace vespera {
+namespace {
+
+using Controller = KeyboardBrightnessController;
+using Activity = SimulatedMacControls::Activity;
+
+class SimulatedMacWindowTest : public ::testing::Test {
+protected:
+    sim::SimulatedMac mac;
+    Controller controller{mac.platform()};
+    SimulatedMacWindow window{mac, controller, nullptr};
+
+    SimulatedMacControls& controls() { return window.controls(); }
+
+    double sinceInput(quint32 type)
+    {
+        return mac.platform().input.secondsSinceLastEventType(
+            platform::InputEventSource::hidSystemState, type);
+    }
+};
+
+TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
+{
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Simulated Mac"));
+
+    const bool quitting = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(true);
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    window.show();
+    QCoreApplication::processEvents();
+    window.close();
+    QCoreApplication::processEvents();
+    QApplication::setQuitOnLastWindowClosed(quitting);
+
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(lastClosed.count(), 0);
+    // Hidden, it goes on following the machine, and shows it all when opened again.
+    controller.setLevel(5);
+    mac.advance(10.0);
+    EXPECT_EQ(window.history().latest().highPeriod, mac.highPeriod());
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
+}
+
+TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
+{
+    controller.setLevel(5);
+    for (int step = 0; step < 40; ++step) {
+        mac.advance(0.25);
+        SCOPED_TRACE(mac.now());
+        ASSERT_EQ(window.keyboardView().highPeriod(), window.history().latest().highPeriod);
+        EXPECT_EQ(window.keyboardView().glow(),
+                  BacklightKeyboardView::glowForHighPeriod(mac.highPeriod()));
+    }
+    EXPECT_EQ(window.keyboardView().readingText(), QString::number(mac.highPeriod()));
+    EXPECT_EQ(window.keyboardView().detailText(), QStringLiteral("Level 5 \u00B7 target 7"));
+}
+
+struct StatusCase {
+    const char* name;
+    std::function<void(sim::SimulatedMac&, Controller&)> script;
+    const char* status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BacklightStatusTest : public SimulatedMacWindowTest,
+                            public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(BacklightStatusTest, StatusSaysWhatTheControllerDoes)
+{
+    GetParam().script(mac, controller);
+    EXPECT_EQ(window.keyboardView().statusText(), QString::fromUtf8(GetParam().status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BacklightStatusTest,
+                         ::testing::Values(StatusCase{"off", [](sim::SimulatedMac&, Controller&) {},
+                                                      "Off"},
+                                           StatusCase{"beforeTheClimb",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(0.1);
+                                                      },
+                                                      "Dark \u00B7 the climb starts in a moment"},
+                                           StatusCase{"climbing",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(1.5);
+                                                      },
+                                                      "Climbing to the target"},
+                                           StatusCase{"held",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(7.0);
+                                                      },
+                                                      "Holding the target \u00B7 slow fade down"},
+                                           StatusCase{"dimmerWithinTheZone",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(8);
+                                                          m.advance(10.0);
+                                                          c.setLevel(3);
+                                                          m.advance(0.1);
+                                                      },
+                                                      "Fading dark before the climb"},
+                                           StatusCase{"standard",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(20);
+                                                          m.advance(5.0);
+                                                      },
+                                                      "Steady at the level"},
+                                           StatusCase{"darkForInactivity",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          m.setIdleDimTime(5);
+                                                          c.setLevel(20);
+                                                          m.advance(10.0);
+                                                      },
+                                                      "Dark for inactivity"},
+                                           StatusCase{"suspended",
+                                                      [](sim::SimulatedMac& m, Controller& c) {
+                                                          c.setLevel(5);
+                                                          m.advance(7.0);
+                                                          c.suspendForSleep();
+                                                          m.advance(1.0);
+                                                      },
+                                                      "Let go for sleep"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(BacklightGlowTest, EveryReadingLooksDifferentAndTheSubMinimumLevelsAreVisible)
+{
+    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(0), 0.0);
+    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(sim::SimulatedMac::totalPeriod), 1.0);
+    // Odd readings stay in range.
+    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(-3), 0.0);
+    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(5000), 1.0);
+    for (int hp = 1; hp <= sim::SimulatedMac::totalPeriod; ++hp)
+        ASSERT_GT(BacklightKeyboardView::glowForHighPeriod(hp),
+                  BacklightKeyboardView::glowForHighPeriod(hp - 1))
+            << hp;
+    // The sub-minimum targets must be told apart by eye: clearly lit, and a clear step
+    // from one level to the next.
+    constexpr double visible = 0.15;
+    constexpr double step = 0.03;
+    const int first = 1 + Controller::pwmTargetOffset;
+    const int last = Controller::maxSubMinimumLevel + Controller::pwmTargetOffset;
+    EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(first), visible);
+    for (int hp = first + 1; hp <= last; ++hp)
+        EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(hp) -
+                      BacklightKeyboardView::glowForHighPeriod(hp - 1),
+                  step)
+            << hp;
+}
+
+struct RangeCase {
+    std::vector<int> levels;
+    int yMaximum;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    for (int level : c.levels)
+        *os << level << ' ';
+}
+
+class HighPeriodPlotRangeTest : public SimulatedMacWindowTest,
+                                public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(HighPeriodPlotRangeTest, AxisFollowsTheZoneOfTheLevel)
+{
+    QSignalSpy changed(&window.plot(), &HighPeriodPlot::yMaximumChanged);
+    int shown = window.plot().yMaximum();
+    int changes = 0;
+    for (int level : GetParam().levels) {
+        controller.setLevel(level);
+        mac.advance(2.0);
+        changes += window.plot().yMaximum() != shown ? 1 : 0;
+        shown = window.plot().yMaximum();
+    }
+    EXPECT_EQ(window.plot().yMaximum(), GetParam().yMaximum);
+    // Told only when it really changes.
+    EXPECT_EQ(changed.count(), changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, HighPeriodPlotRangeTest,
+                         ::testing::Values(RangeCase{{5}, 25}, RangeCase{{10}, 25},
+                                           RangeCase{{11}, 960}, RangeCase{{20}, 960},
+                                           RangeCase{{20, 5}, 25}, RangeCase{{5, 20}, 960},
+                                           RangeCase{{5, 0}, 25}, RangeCase{{20, 0}, 960},
+                                           RangeCase{{3, 7, 0}, 25}, RangeCase{{20, 21, 22}, 960}));
+
+// Paint events reaching a widget.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(SimulatedMacWindowTest, AtRestNothingRepaints)
+{
+    window.resize(window.sizeHint());
+    window.show();
+    controller.setLevel(20);
+    mac.advance(3.0);
+    QCoreApplication::processEvents();
+
+    PaintCounter plotPaints;
+    PaintCounter keyboardPaints;
+    window.plot().installEventFilter(&plotPaints);
+    window.keyboardView().installEventFilter(&keyboardPaints);
+    for (int second = 0; second < 30; ++second) {
+        mac.advance(1.0);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(plotPaints.count, 0);
+    EXPECT_EQ(keyboardPaints.count, 0);
+
+    controller.setLevel(22);
+    mac.advance(0.2);
+    QCoreApplication::processEvents();
+    EXPECT_GT(plotPaints.count, 0);
+    EXPECT_GT(keyboardPaints.count, 0);
+}
+
+// --- the controls ---
+
+struct ControlCase {
+    const char* name;
+    std::function<void(sim::SimulatedMac&)> before;
+    std::function<MachineKey&(SimulatedMacControls&)> key;
+    std::function<void(sim::SimulatedMac&, InputActivity&)> check;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SimulatedMacControlsTest : public SimulatedMacWindowTest,
+                                 public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(SimulatedMacControlsTest, KeyDoesWhatItSays)
+{
+    // Some time without input first, so a fresh input stands out.
+    mac.advance(5.0);
+    GetParam().before(mac);
+    controls().refresh();
+    MachineKey& key = GetParam().key(controls());
+    ASSERT_TRUE(key.isEnabled());
+    key.click();
+    InputActivity activity(mac.platform().registry, mac.platform().input);
+    GetParam().check(mac, activity);
+}
+
+double since(sim::SimulatedMac& mac, quint32 type)
+{
+    return mac.platform().input.secondsSinceLastEventType(
+        platform::InputEventSource::hidSystemState, type);
+}
+
+void nothing(sim::SimulatedMac&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SimulatedMacControlsTest,
+    ::testing::Values(
+        ControlCase{"typeBuiltIn", nothing,
+                    [](SimulatedMacControls& c) -> MachineKey& {
+                        return c.activityKey(Activity::typeBuiltIn);
+                    },
+                    [](sim::SimulatedMac&, InputActivity& a) {
+                        EXPECT_EQ(a.secondsSinceKeystroke(true), 0.0);
+                    }},
+        ControlCase{"typeExternal", [](sim::SimulatedMac& m) { m.attachExternalKeyboard(); },
+                    [](SimulatedMacControls& c) -> MachineKey& {
+                        return c.activityKey(Activity::typeExternal);
+                    },
+                    [](sim::SimulatedMac&, InputActivity& a) {
+                        EXPECT_EQ(a.secondsSinceKeystroke(false), 0.0);
+                        EXPECT_GE(a.secondsSinceKeystroke(true), 5.0);
+                    }},
+        ControlCase{"modifierAlone", nothing,
+                    [](SimulatedMacControls& c) -> MachineKey& {
+                        return c.activityKey(Activity::pressModifier);
+                    },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_EQ(since(m, platform::InputEventSource::flagsChanged), 0.0);
+                        EXPECT_GE(since(m, platform::InputEventSource::keyDown), 5.0);
+                    }},
+        ControlCase{"pointer", nothing,
+                    [](SimulatedMacControls& c) -> MachineKey& {
+                        return c.activityKey(Activity::movePointer);
+                    },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_EQ(since(m, sim::SimInput::mouseMoved), 0.0);
+                        EXPECT_GE(since(m, platform::InputEventSource::keyDown), 5.0);
+                    }},
+        ControlCase{
+            "attachKeyboard", nothing,
+            [](SimulatedMacControls& c) -> MachineKey& { return c.externalKeyboardKey(); },
+            [](sim::SimulatedMac& m, InputActivity&) { EXPECT_TRUE(m.hasExternalKeyboard()); }},
+        ControlCase{
+            "removeKeyboard", [](sim::SimulatedMac& m) { m.attachExternalKeyboard(); },
+            [](SimulatedMacControls& c) -> MachineKey& { return c.externalKeyboardKey(); },
+            [](sim::SimulatedMac& m, InputActivity&) { EXPECT_FALSE(m.hasExternalKeyboard()); }},
+        ControlCase{"sleepDisplay", nothing,
+                    [](SimulatedMacControls& c) -> MachineKey& { return c.displayKey(); },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_TRUE(m.isDisplayAsleep());
+                        EXPECT_FALSE(m.isSystemAsleep());
+                    }},
+        ControlCase{
+            "wakeDisplay", [](sim::SimulatedMac& m) { m.sleepDisplay(); },
+            [](SimulatedMacControls& c) -> MachineKey& { return c.displayKey(); },
+            [](sim::SimulatedMac& m, InputActivity&) { EXPECT_FALSE(m.isDisplayAsleep()); }},
+        ControlCase{"sleepSystem", nothing,
+                    [](SimulatedMacControls& c) -> MachineKey& { return c.systemKey(); },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_TRUE(m.isSystemAsleep());
+                        EXPECT_TRUE(m.isDisplayAsleep());
+                    }},
+        ControlCase{"wakeSystem", [](sim::SimulatedMac& m) { m.sleepSystem(); },
+                    [](SimulatedMacControls& c) -> MachineKey& { return c.systemKey(); },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_FALSE(m.isSystemAsleep());
+                        EXPECT_FALSE(m.isDisplayAsleep());
+                    }},
+        ControlCase{"darkWake", [](sim::SimulatedMac& m) { m.sleepSystem(); },
+                    [](SimulatedMacControls& c) -> MachineKey& { return c.darkWakeKey(); },
+                    [](sim::SimulatedMac& m, InputActivity&) {
+                        EXPECT_FALSE(m.isSystemAsleep());
+                        EXPECT_TRUE(m.isDisplayAsleep());
+                    }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(SimulatedMacWindowTest, KeysThatCannotActAreDisabled)
+{
+    EXPECT_FALSE(controls().activityKey(Activity::typeExternal).isEnabled());
+    EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isEnabled());
+    EXPECT_FALSE(controls().darkWakeKey().isEnabled());
+    EXPECT_FALSE(controls().offerUpdateKey().isEnabled());
+
+    // Sleep from elsewhere is heard of at once.
+    mac.sleepSystem();
+    EXPECT_TRUE(controls().darkWakeKey().isEnabled());
+    EXPECT_TRUE(controls().systemKey().isLit());
+    mac.wakeSystem();
+    EXPECT_FALSE(controls().darkWakeKey().isEnabled());
+    EXPECT_FALSE(controls().displayKey().isLit());
+}
+
+TEST_F(SimulatedMacWindowTest, IdleDimKeysSetTheSystemTimeAndShowIt)
+{
+    const QList<MachineKey*>& keys = controls().idleDimKeys();
+    ASSERT_EQ(static_cast<std::size_t>(keys.size()), SimulatedMacControls::idleDimTimes.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        keys[i]->click();
+        SCOPED_TRACE(keys[i]->title().toStdString());
+        EXPECT_EQ(mac.idleDimTime(),
+                  SimulatedMacControls::idleDimTimes[static_cast<std::size_t>(i)]);
+        for (qsizetype j = 0; j < keys.size(); ++j)
+            EXPECT_EQ(keys[j]->isLit(), i == j);
+    }
+    EXPECT_EQ(keys.front()->title(), QStringLiteral("5 s"));
+    EXPECT_EQ(keys.back()->title(), QStringLiteral("Never"));
+}
+
+TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
+{
+    MachineKey& repeat = controls().repeatKey(Activity::typeBuiltIn);
+    repeat.click();
+    EXPECT_TRUE(repeat.isLit());
+    for (int step = 0; step < 40; ++step) {
+        mac.advance(0.25);
+        ASSERT_LE(sinceInput(platform::InputEventSource::keyDown),
+                  SimulatedMacControls::kRepeatInterval)
+            << "at step " << step;
+    }
+    repeat.click();
+    EXPECT_FALSE(repeat.isLit());
+    mac.advance(3.0);
+    EXPECT_GE(sinceInput(platform::InputEventSource::keyDown), 3.0);
+}
+
+TEST_F(SimulatedMacWindowTest, RemovingTheExternalKeyboardStopsItsRepeat)
+{
+    controls().externalKeyboardKey().click();
+    controls().repeatKey(Activity::typeExternal).click();
+    ASSERT_TRUE(controls().isRepeating(Activity::typeExternal));
+
+    controls().externalKeyboardKey().click();
+    EXPECT_FALSE(controls().isRepeating(Activity::typeExternal));
+    EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isLit());
+    EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isEnabled());
+    // Nothing presses keys on the keyboard that is gone.
+    mac.advance(3.0);
+    EXPECT_GE(sinceInput(platform::InputEventSource::keyDown), 3.0);
+}
+
+// The updater's delegates, recording what reaches them.
+class RecordingUpdaterDelegates : public platform::UpdaterDelegate,
+                                  public platform::UserDriverDelegate {
+public:
+    std::vector<QString> offered;
+    bool answer = true;
+
+    bool willInstallUpdateOnQuit(const platform::UpdateItem& item, std::function<void()>) override
+    {
+        offered.push_back(item.displayVersionString);
+        return answer;
+    }
+    void updaterWillRelaunchApplication() override {}
+    bool supportsGentleScheduledUpdateReminders() const override { return true; }
+    bool standardUserDriverShouldHandleShowingScheduledUpdate(const platform::UpdateItem&,
+                                                              bool) override
+    {
+        return true;
+    }
+    void standardUserDriverWillHandleShowingUpdate(bool, const platform::UpdateItem&,
+                                                   const platform::UpdateState&) override
+    {}
+    void standardUserDriverDidReceiveUserAttention(const platform::UpdateItem&) override {}
+    void standardUserDriverWillShowModalAlert() override {}
+    void standardUserDriverWillFinishUpdateSession() override {}
+};
+
+TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
+{
+    for (bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        sim::SimulatedMac mac;
+        Controller controller(mac.platform());
+        RecordingUpdaterDelegates delegates;
+        delegates.answer = taken;
+        const auto updaterController =
+            mac.updateFramework().makeStandardUpdaterController(true, delegates, delegates);
+        SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+
+        MachineKey& offer = window.controls().offerUpdateKey();
+        ASSERT_TRUE(offer.isEnabled());
+        offer.click();
+        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::offeredVersion});
+        EXPECT_EQ(offer.detail().contains(QStringLiteral("not taken")), !taken);
+    }
+}
+
+} // namespace
+} // namespace vespera

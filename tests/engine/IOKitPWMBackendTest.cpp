@@ -123,7 +123,7 @@ TEST(IOKitPWMBackendTest, ReadingsOutsideOnePeriodAreLimitedToIt)
 
     // The simulated driver's extreme values arrive the same way.
     for (const auto& [fault, want] : {std::pair{Faults::HighPeriod::Smallest, qint64{0}},
-                                     std::pair{Faults::HighPeriod::Largest, qint64{960}}}) {
+                                      std::pair{Faults::HighPeriod::Largest, qint64{960}}}) {
         sim::SimulatedMac mac;
         mac.faults().highPeriod = fault;
         IOKitPWMBackend simulated(mac.platform().registry);

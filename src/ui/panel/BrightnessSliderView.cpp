@@ -100,8 +100,8 @@ void BrightnessSliderView::buildLayout()
         new PanelText(LevelText::level(level), roundedFont(levelFontSize, QFont::DemiBold),
                       PanelColor::Primary, this);
     m_levelText->setObjectName(QStringLiteral("levelText"));
-    m_zoneText = new PanelText(shownZoneText(level), systemFont(zoneFontSize),
-                               PanelColor::Secondary, this);
+    m_zoneText =
+        new PanelText(shownZoneText(level), systemFont(zoneFontSize), PanelColor::Secondary, this);
     m_zoneText->setObjectName(QStringLiteral("zoneText"));
 
     auto* lightMin = new PanelSymbol(QStringLiteral("light.min"), rangeSymbolSize,

@@ -1,10 +1,9 @@
 #include "app/PowerStateObserver.h"
 
 #include "engine/KeyboardBrightnessController.h"
-#include "platform/Display.h"
+#include "platform/PowerEvents.h"
 #include "platform/Scheduler.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace vespera {
@@ -21,32 +20,35 @@ PowerStateObserver::~PowerStateObserver()
     stopObserving();
 }
 
-void PowerStateObserver::observe(const QString& name, std::function<void()> action)
-{
-    // The block holds the observer weakly: once it is gone a late delivery does nothing.
-    const platform::NotificationCenter::Token token = m_platform.workspaceCenter.addObserver(
-        name, [guard = QPointer<PowerStateObserver>(this), action = std::move(action)] {
-            if (guard)
-                action();
-        });
-    m_observations.push_back(token);
-}
-
 void PowerStateObserver::startObserving()
 {
-    namespace n = platform::notifications;
-    observe(n::screensDidSleep, [this] { sleeping(); });
-    observe(n::willSleep, [this] { sleeping(); });
-    observe(n::didWake,
-            [this] { resumeLater(systemWakeDelay, &PowerStateObserver::systemDidWake); });
-    observe(n::screensDidWake,
-            [this] { resumeLater(displayWakeDelay, &PowerStateObserver::displayDidWake); });
+    // Connections to this object: a late delivery after it is gone does nothing.
+    platform::PowerEvents* events = &m_platform.powerEvents;
+    using P = platform::PowerEvents;
+    m_observations.push_back(
+        connect(events, &P::displayDidSleep, this, &PowerStateObserver::displayDidSleep));
+    m_observations.push_back(
+        connect(events, &P::systemWillSleep, this, &PowerStateObserver::systemWillSleep));
+    m_observations.push_back(connect(events, &P::systemDidWake, this, [this] {
+        resumeLater(systemWakeDelay, &PowerStateObserver::systemDidWake);
+    }));
+    m_observations.push_back(connect(events, &P::displayDidWake, this, [this] {
+        resumeLater(displayWakeDelay, &PowerStateObserver::displayDidWake);
+    }));
+    m_observations.push_back(connect(&m_controller, &KeyboardBrightnessController::isActiveChanged,
+                                     this, &PowerStateObserver::updateSleepDelay));
+    updateSleepDelay();
 }
 
-void PowerStateObserver::sleeping()
+void PowerStateObserver::stopObserving()
 {
+    if (m_observations.empty())
+        return;
+    for (const QMetaObject::Connection& connection : m_observations)
+        disconnect(connection);
+    m_observations.clear();
     m_pendingResumes.clear();
-    m_controller.suspendForSleep();
+    m_platform.powerEvents.setSleepDelayWanted(false);
 }
 
 void PowerStateObserver::resumeLater(double delay, void (PowerStateObserver::*check)())
@@ -63,25 +65,39 @@ int PowerStateObserver::pendingResumes() const
                       [](const platform::TimerHandle& h) { return h.isActive(); }));
 }
 
-void PowerStateObserver::stopObserving()
+void PowerStateObserver::updateSleepDelay()
 {
-    for (const platform::NotificationCenter::Token token : m_observations)
-        m_platform.workspaceCenter.removeObserver(token);
-    m_observations.clear();
+    m_platform.powerEvents.setSleepDelayWanted(m_controller.isActive());
+}
+
+void PowerStateObserver::displayDidSleep()
+{
+    // A wake taken back within its delay (a lid flap, a wake then sleep) must not resume.
     m_pendingResumes.clear();
+    m_controller.suspendForSleep();
+}
+
+void PowerStateObserver::systemWillSleep()
+{
+    m_pendingResumes.clear();
+    // Sleep waits while the token lives; the backlight is dark once the controller has let
+    // go, so it is given back at once.
+    platform::SleepReadiness readiness = m_platform.powerEvents.delaySleep();
+    m_controller.suspendForSleep();
+    readiness.release();
 }
 
 void PowerStateObserver::systemDidWake()
 {
     // A dark wake leaves the display off; its own wake re-applies the level later.
-    if (!m_platform.display.isMainDisplayAsleep())
+    if (!m_platform.powerEvents.isDisplayAsleep())
         m_controller.resumeFromSleep();
 }
 
 void PowerStateObserver::displayDidWake()
 {
-    // A wake notification repeated while the display is off again must not light the keys.
-    if (!m_platform.display.isMainDisplayAsleep())
+    // A wake repeated while the display is off again must not light the keys.
+    if (!m_platform.powerEvents.isDisplayAsleep())
         m_controller.resumeFromSleep();
 }
 

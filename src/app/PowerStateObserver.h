@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/TimerHandle.h"
 
+#include <QMetaObject>
 #include <QObject>
 #include <vector>
 
@@ -12,19 +12,20 @@ namespace vespera {
 class KeyboardBrightnessController;
 
 // Lets go of the backlight before the machine or its display sleeps and applies the chosen
-// level again after wake.
+// level again after wake. While a level is lit it asks the machine to keep a way to delay
+// sleep ready, so the backlight is dark before the machine sleeps.
 class PowerStateObserver : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double systemWakeDelay = 1.0;  // seconds after did-wake
-    static constexpr double displayWakeDelay = 0.5; // seconds after screens-did-wake
+    static constexpr double systemWakeDelay = 1.0;  // seconds after the system woke
+    static constexpr double displayWakeDelay = 0.5; // seconds after the display woke
 
     PowerStateObserver(KeyboardBrightnessController& controller, const platform::Platform& platform,
                        QObject* parent = nullptr);
     ~PowerStateObserver() override;
 
-    // Registers the four observers. Meant to be called once; again registers a second set.
+    // Listens to the four events. Meant to be called once; again listens twice.
     void startObserving();
     void stopObserving();
     bool isObserving() const { return !m_observations.empty(); }
@@ -32,17 +33,17 @@ public:
     int pendingResumes() const;
 
 private:
+    void displayDidSleep();
+    void systemWillSleep();
     void systemDidWake();
     void displayDidWake();
-    void sleeping();
     void resumeLater(double delay, void (PowerStateObserver::*check)());
-    void observe(const QString& name, std::function<void()> action);
+    void updateSleepDelay();
 
     KeyboardBrightnessController& m_controller;
     platform::Platform m_platform;
-    std::vector<platform::NotificationCenter::Token> m_observations;
-    // One per wake notification; a resume scheduled before a sleep must not light the keys
-    // after it.
+    std::vector<QMetaObject::Connection> m_observations;
+    // One per wake; a resume scheduled before a sleep must not light the keys after it.
     std::vector<platform::TimerHandle> m_pendingResumes;
 };
 

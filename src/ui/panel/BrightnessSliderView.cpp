@@ -58,10 +58,9 @@ BrightnessSliderView::~BrightnessSliderView() = default;
 
 QString BrightnessSliderView::shownZoneText(int level) const
 {
-    // Where those levels cannot be made, say so instead of promising them.
-    if (isSubMinimum(level) && !m_controller.hasSubMinimumLevels())
-        return m_controller.subMinimumUnavailableReason();
-    return LevelText::zone(level);
+    // Where a level cannot be made as it should, say so instead of promising it.
+    const QString limitation = m_controller.levelLimitation(level);
+    return limitation.isEmpty() ? LevelText::zone(level) : limitation;
 }
 
 QString BrightnessSliderView::titleText(int level)

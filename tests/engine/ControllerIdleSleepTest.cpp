@@ -101,6 +101,42 @@ TEST(ControllerIdleTest, WakeClimbChecksAtOnce)
     EXPECT_EQ(trace[1].section(' ', 1), QStringLiteral("set(0, 500000)"));
 }
 
+TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBelow)
+{
+    // Full brightness, off, then level 7 at once: the fade out still runs when a short
+    // timeout turns the keys off, and the first key comes while it runs.
+    Rig rig;
+    rig.mac.defaults().set(keys::idleOffTimeout, 2.0);
+    rig.build(Driver::Simulated);
+    rig.controller().setLevel(26);
+    rig.advance(1.9); // stays lit: the timeout counts from here
+    rig.mac.pressKey();
+    rig.advance(1.9);
+    rig.controller().setLevel(0);
+    rig.advance(0.05);
+    rig.controller().setLevel(7);
+    rig.advance(2.2);
+    ASSERT_TRUE(rig.controller().isIdleOff());
+    const int target = 7 + SubMinimumTechnique::pwmTargetOffset;
+    ASSERT_GT(rig.mac.highPeriod(), 3 * target) << "the scene needs the fade out still running";
+
+    rig.mac.pressKey();
+    double previous = 960 * static_cast<double>(rig.mac.brightness());
+    double risenAbove = 0;
+    for (int i = 0; i < 1500; ++i) { // 30 s, typing
+        if (i % 50 == 0)
+            rig.mac.pressKey();
+        rig.advance(0.02);
+        const double light = 960 * static_cast<double>(rig.mac.brightness());
+        if (light > previous && light > target + SubMinimumTechnique::holdBreathing)
+            risenAbove = std::max(risenAbove, light);
+        previous = light;
+    }
+    EXPECT_EQ(risenAbove, 0) << "the light rose past the target";
+    EXPECT_NEAR(rig.mac.highPeriod(), target, SubMinimumTechnique::holdBreathing);
+    EXPECT_TRUE(rig.technique().hasHoldSource());
+}
+
 TEST(ControllerIdleTest, NothingGoesOffWhileTheBacklightIsOff)
 {
     IdleRig rig;

@@ -2,10 +2,12 @@
 
 #include "engine/BrightnessError.h"
 #include "engine/mac/MacBacklightAccess.h"
+#include "platform/LogCategories.h"
 #include "platform/Scheduler.h"
 
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace vespera {
@@ -242,22 +244,33 @@ void SubMinimumTechnique::delayedStart()
     startPrecisionTransition(m_currentLevel);
 }
 
-void SubMinimumTechnique::waitForDarkThenClimb()
+void SubMinimumTechnique::waitForDarkThenClimb(Climb climb)
 {
     m_holdSource =
         m_scheduler.schedule({darknessPollInterval, darknessPollInterval, darknessPollLeeway},
-                             [this] { darknessPollTick(); });
+                             [this, climb] { darknessPollTick(climb); });
 }
 
-void SubMinimumTechnique::darknessPollTick()
+void SubMinimumTechnique::darknessPollTick(Climb climb)
 {
     if (!m_isActive)
         return;
     const auto reading = m_access.pwm().readHighPeriod();
-    if (reading && *reading <= pwmOff) {
+    // Without a reading nothing can tell when it is dark: climb now, on the path that ends at
+    // the system minimum. Should readings come back above the target, the climb goes dark
+    // again first.
+    if (!reading || *reading <= pwmOff) {
         m_holdSource.cancel();
-        startPrecisionTransition(m_currentLevel);
+        startClimb(climb);
     }
+}
+
+void SubMinimumTechnique::startClimb(Climb climb)
+{
+    if (climb == Climb::wake)
+        startWakeClimb();
+    else
+        startPrecisionTransition(m_currentLevel);
 }
 
 void SubMinimumTechnique::startPrecisionTransition(int step)
@@ -265,10 +278,11 @@ void SubMinimumTechnique::startPrecisionTransition(int step)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
+    m_climbSawBelowTarget = false;
     send(macOSMin, transitionFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
-                             [this] { climbCheck(); });
+                             [this] { climbCheck(Climb::slow); });
 }
 
 void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
@@ -277,30 +291,61 @@ void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
+    m_climbSawBelowTarget = false;
     send(macOSMin, levelChangeFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
-                             [this] { climbCheck(); });
+                             [this] { climbCheck(Climb::slow); });
 }
 
 void SubMinimumTechnique::startWakeTransition()
 {
     m_targetPWM = m_currentLevel + pwmTargetOffset;
-    send(macOSMin, wakeFadeSpeed);
-    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
-                                        [this] { climbCheck(); });
+    // Still above the target (dark for a short timeout, the fade out from a brighter level
+    // not yet done): a climb would be caught at once up there. Dark first, then the climb.
+    const auto reading = m_access.pwm().readHighPeriod();
+    if (reading && *reading > m_targetPWM) {
+        fadeToDark();
+        waitForDarkThenClimb(Climb::wake);
+        return;
+    }
+    startWakeClimb();
 }
 
-void SubMinimumTechnique::climbCheck()
+void SubMinimumTechnique::startWakeClimb()
+{
+    if (!m_isActive)
+        return;
+    m_climbSawBelowTarget = false;
+    send(macOSMin, wakeFadeSpeed);
+    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
+                                        [this] { climbCheck(Climb::wake); });
+}
+
+void SubMinimumTechnique::climbCheck(Climb climb)
 {
     if (!m_isActive)
         return;
     const auto reading = m_access.pwm().readHighPeriod();
-    if (!reading || *reading < m_targetPWM)
+    if (!reading)
         return;
+    if (*reading < m_targetPWM) {
+        m_climbSawBelowTarget = true;
+        return;
+    }
+    if (!m_climbSawBelowTarget && *reading > m_targetPWM + holdBreathing) {
+        // Well above the target and never seen below it: the light did not rise to it (the
+        // brightness keys, a fade not yet done, readings back after a gap). Every catch is a
+        // rise from below, so through dark again.
+        m_holdSource.cancel();
+        fadeToDark();
+        waitForDarkThenClimb(climb);
+        return;
+    }
     // Caught: replace the climb by an extremely slow fall that holds the level.
     m_holdSource.cancel();
     m_adaptiveUpDuration = baseUpDuration;
+    m_offTargetHalves = 0;
     send(0, holdFadeSpeed);
     m_holdDirection = FadeDirection::down;
     scheduleReversal();
@@ -331,6 +376,18 @@ void SubMinimumTechnique::reversal()
                 m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - upDurationLossPerUnitAbove *
                                                                            static_cast<double>(d),
                                                 minUpDuration);
+            m_offTargetHalves = std::llabs(d) > watchdogTolerance ? m_offTargetHalves + 1 : 0;
+            if (m_offTargetHalves >= watchdogCycles) {
+                qCInfo(lcHold,
+                       "Level %d drifted off its target %d (high-period %lld for %d cycles), "
+                       "caught again from dark",
+                       m_currentLevel, m_targetPWM, static_cast<long long>(*reading),
+                       m_offTargetHalves);
+                m_offTargetHalves = 0;
+                fadeToDark();
+                waitForDarkThenClimb();
+                return;
+            }
         }
         send(macOSMin, holdFadeSpeed);
         m_holdDirection = FadeDirection::up;

@@ -72,6 +72,7 @@ const std::array optionalMessages{QStringLiteral("brightnessForKeyboard:"),
 constexpr double fullLight = 960;
 constexpr double holdTolerance = 3;       // around a sub-minimum target
 constexpr double holdOvershoot = 4;       // above it, at least, while the level is caught
+constexpr double litLight = 0.5;          // the driver reads at least 1
 constexpr double steadyTolerance = 2;     // around a steady brightness
 constexpr double standardTolerance = 5;   // around a standard level (0.5% of full)
 constexpr double keystrokeInterval = 1.0; // how fast a returning person types
@@ -149,6 +150,7 @@ struct LaunchFaults {
     bool brightnessUnavailable = false; // no framework, class or keyboard
     bool withoutFades = false;          // the client lacks the fading set
     bool blindReadings = false;         // no usable high-period for the whole launch
+    bool cannotLight = false;           // levels are accepted, but no brightness reaches the keys
     std::string description;
 };
 
@@ -210,6 +212,7 @@ private:
             default:
                 f.missingMessages.insert(fadingSet);
                 f.missingMessages.insert(plainSet);
+                m_launch.cannotLight = true;
                 break;
             }
             m_launch.brightnessUnavailable = true;
@@ -327,6 +330,7 @@ private:
         if (m_available) {
             m_controller->setLevel(0);
             m_chosen = 0;
+            m_hasChosen = true;
         }
         endProcess();
         launch(false);
@@ -430,6 +434,12 @@ private:
             return relaunchForUpdate();
         if (roll < 890)
             return quitAndStartAgain();
+        if (roll < 930) {
+            // Away for a moment, often just past a short timeout.
+            log("away for a moment");
+            advance(uniform(0.5, 8.0));
+            return userReturns();
+        }
         return userReturns();
     }
 
@@ -460,6 +470,7 @@ private:
         log("setLevel " + std::to_string(level));
         m_controller->setLevel(level);
         m_darkSince.reset();
+        m_leftDarkSince.reset();
         if (m_available) {
             m_chosen = std::clamp(level, Controller::minLevel, Controller::maxLevel);
             m_hasChosen = true;
@@ -651,8 +662,10 @@ private:
     // The brightness keys: the system jumps to a new brightness behind the program's back.
     void brightnessKeys()
     {
-        if (m_chosen == 0)
-            return advanceSomeTime(); // keys at level off are the system's own business
+        // Keys at level off, or while the program has let go for sleep, are the system's own
+        // business: its idle dimming darkens them, which the simulated Mac does not model.
+        if (m_chosen == 0 || m_controller->isSuspendedForSleep())
+            return advanceSomeTime();
         const float brightness = chance(0.5) ? static_cast<float>(uniform(1, 16)) / 16.0f
                                              : static_cast<float>(uniform(0.0, 0.05));
         log("brightness keys to " + std::to_string(brightness));
@@ -718,7 +731,7 @@ private:
     {
         if (m_chosen == 0)
             return Expect::Dark;
-        if (m_keysChangedLight || !m_available)
+        if (m_keysChangedLight || !m_available || m_launch.cannotLight)
             return Expect::Nothing;
         if (m_mac.now() - m_lastGlitch < glitchRecovery ||
             m_mac.now() - m_modelChangedAt < glitchRecovery)
@@ -754,7 +767,19 @@ private:
         const double above =
             expect == Expect::Standard ? standardTolerance : std::max(holdOvershoot, 0.5 * target);
 
+        // The target's band: the hold breathes in it; dark lies below it.
+        const double top = target + above;
+        // Dark, for the technique, is a reading up to 1, which a light of 2 gives with a
+        // unit of reading noise: below the band.
+        const double bottom =
+            expect == Expect::Standard
+                ? target - standardTolerance
+                : std::max(target - holdTolerance, static_cast<double>(Technique::pwmOff) + 2);
+        const auto inBand = [&](double value) { return value >= bottom && value <= top; };
         bool reached = false;
+        // How the light last came into the target's band: a catch from above shows as a fall
+        // into it that stays (the light passing through on its way to dark does not stay).
+        bool cameFromAbove = false;
         double previous = light();
         double nextKey = 0;
         std::ostringstream problem;
@@ -772,11 +797,17 @@ private:
             case Expect::Hold:
             case Expect::Standard:
                 // From below: the light never climbs past the target.
-                if (now > target + above && now > previous + 1e-6 && problem.tellp() == 0)
+                if (now > top && now > previous + 1e-6 && problem.tellp() == 0)
                     problem << "rose to " << now << " past the target " << target << " at " << t
                             << " s after the return; ";
-                if (std::fabs(now - target) <= above)
+                if (now <= top && now >= std::max(target - holdTolerance, litLight))
                     reached = true;
+                if (inBand(now)) {
+                    if (previous > top)
+                        cameFromAbove = true;
+                    else if (previous < bottom)
+                        cameFromAbove = false;
+                }
                 if (expect == Expect::Standard && inTail && std::fabs(now - target) > above &&
                     problem.tellp() == 0)
                     problem << "level " << m_chosen << " shows " << now << ", want " << target
@@ -795,6 +826,9 @@ private:
             }
             previous = now;
         }
+        if (expect == Expect::Hold && cameFromAbove && inBand(light()) && problem.tellp() == 0)
+            problem << "level " << m_chosen << " came to its target " << target
+                    << " from above after the return; ";
         if (expect == Expect::Hold && !reached && problem.tellp() == 0)
             problem << "level " << m_chosen << " never came within " << holdTolerance
                     << " of its target " << target << " in " << bound << " s after the return (now "
@@ -830,6 +864,22 @@ private:
                         << " s after it should be dark (display asleep " << m_mac.isDisplayAsleep()
                         << ", system asleep " << m_mac.isSystemAsleep() << ", level " << m_chosen
                         << ", idle-off " << c.isIdleOff() << "); ";
+                fail(problem.str());
+            }
+        }
+        // A chosen level is never left dark while it should show: the light may pass through
+        // dark on its way to a level, but not for longer than the way takes.
+        const bool shouldBeLit = awake() && m_chosen > 0 && m_available && !m_launch.cannotLight &&
+                                 !m_keysChangedLight && !c.isIdleOff() && !c.isSuspendedForSleep();
+        if (!shouldBeLit || m_mac.highPeriod() > 0) {
+            m_leftDarkSince.reset();
+        } else {
+            if (!m_leftDarkSince)
+                m_leftDarkSince = m_mac.now();
+            const double dark = m_mac.now() - *m_leftDarkSince;
+            if (dark > returnBound(m_mac.fadeModel(), m_mac.fadeParameters())) {
+                std::ostringstream problem;
+                problem << "level " << m_chosen << " left dark for " << dark << " s; ";
                 fail(problem.str());
             }
         }
@@ -954,6 +1004,7 @@ private:
     double m_modelChangedAt = -1e9;
     FadeModel m_previousModel = FadeModel::Logarithmic;
     std::optional<double> m_darkSince;
+    std::optional<double> m_leftDarkSince;
     std::size_t m_commandsBefore = 0;
     bool m_wasSuspended = false;
     bool m_resumedInStep = false;

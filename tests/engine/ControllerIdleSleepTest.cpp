@@ -120,19 +120,28 @@ TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBel
     const int target = 7 + SubMinimumTechnique::pwmTargetOffset;
     ASSERT_GT(rig.mac.highPeriod(), 3 * target) << "the scene needs the fade out still running";
 
+    // The light when each hold starts: a catch must be a rise to the target, not a fall.
+    std::vector<double> lightAtCatch;
+    qint64 previousSpeed = 0;
+    const int observer = rig.mac.addMessageObserver([&](const sim::SentMessage& m) {
+        if (m.arguments.size() < 2)
+            return;
+        const qint64 speed = m.arguments.value(1).toLongLong();
+        // A hold's first fall follows a climb; its later ones follow the hold's own rise.
+        if (m.arguments.value(0).toFloat() == 0.0f && speed == SubMinimumTechnique::holdFadeSpeed &&
+            previousSpeed != SubMinimumTechnique::holdFadeSpeed)
+            lightAtCatch.push_back(960 * static_cast<double>(rig.mac.brightness()));
+        previousSpeed = speed;
+    });
     rig.mac.pressKey();
-    double previous = 960 * static_cast<double>(rig.mac.brightness());
-    double risenAbove = 0;
-    for (int i = 0; i < 1500; ++i) { // 30 s, typing
-        if (i % 50 == 0)
-            rig.mac.pressKey();
-        rig.advance(0.02);
-        const double light = 960 * static_cast<double>(rig.mac.brightness());
-        if (light > previous && light > target + SubMinimumTechnique::holdBreathing)
-            risenAbove = std::max(risenAbove, light);
-        previous = light;
+    for (int i = 0; i < 20; ++i) { // typing for 20 s
+        rig.advance(1);
+        rig.mac.pressKey();
     }
-    EXPECT_EQ(risenAbove, 0) << "the light rose past the target";
+    rig.mac.removeMessageObserver(observer);
+    ASSERT_FALSE(lightAtCatch.empty());
+    for (const double light : lightAtCatch)
+        EXPECT_LE(light, target + SubMinimumTechnique::holdBreathing) << "caught from above";
     EXPECT_NEAR(rig.mac.highPeriod(), target, SubMinimumTechnique::holdBreathing);
     EXPECT_TRUE(rig.technique().hasHoldSource());
 }

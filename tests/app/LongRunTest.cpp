@@ -55,7 +55,8 @@ using sim::KeyboardKind;
 namespace note = platform::notifications;
 
 constexpr double defaultHours = 3;
-const std::vector<std::uint64_t> defaultSeeds{1, 2, 3, 20240607};
+// Seeds 10 and 30 meet a drifting fixed-duration hold and a catch from above early.
+const std::vector<std::uint64_t> defaultSeeds{1, 2, 3, 10, 30, 20240607};
 constexpr std::size_t recentEventsKept = 400;
 
 const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");

@@ -58,12 +58,7 @@ void MenuBarExtra::show()
     }
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
-    // Settings from the menu counts as opening the program, as the panel's first showing does.
-    m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
-        m_appState.start();
-        m_delegate.setAppState(&m_appState);
-        m_delegate.showSettings(&m_updater);
-    });
+    m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
@@ -92,6 +87,13 @@ void MenuBarExtra::togglePanel()
         return;
     }
     openPanel();
+}
+
+void MenuBarExtra::showSettings()
+{
+    m_appState.start();
+    m_delegate.setAppState(&m_appState);
+    m_delegate.showSettings(&m_updater);
 }
 
 void MenuBarExtra::openPanel()

@@ -57,7 +57,7 @@ namespace note = platform::notifications;
 constexpr double defaultHours = 3;
 // Seeds 10 and 30 meet a drifting fixed-duration hold and a catch from above early.
 const std::vector<std::uint64_t> defaultSeeds{1, 2, 3, 10, 30, 20240607};
-constexpr std::size_t recentEventsKept = 400;
+constexpr std::size_t recentEventsKept = 80;
 
 const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
 const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");

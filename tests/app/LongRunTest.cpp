@@ -74,6 +74,7 @@ constexpr double fullLight = 960;
 constexpr double holdTolerance = 3;       // around a sub-minimum target
 constexpr double holdOvershoot = 4;       // above it, at least, while the level is caught
 constexpr double litLight = 0.5;          // the driver reads at least 1
+constexpr double risingGrace = 0.1;       // a few climb polls
 constexpr double steadyTolerance = 2;     // around a steady brightness
 constexpr double standardTolerance = 5;   // around a standard level (0.5% of full)
 constexpr double keystrokeInterval = 1.0; // how fast a returning person types
@@ -144,6 +145,14 @@ double returnBound(FadeModel model, const sim::FadeParameters& p)
            Technique::delayedStartAfter +
            fadeSeconds(model, p, p.floor, Technique::macOSMin, Technique::transitionFadeSpeed) +
            2.0;
+}
+
+// Without readings: the resume delay, the delayed start, and a slow climb that starts from
+// full brightness and falls to the system minimum.
+double blindBound(FadeModel model, const sim::FadeParameters& p)
+{
+    return PowerStateObserver::systemWakeDelay + Technique::delayedStartAfter +
+           fadeSeconds(model, p, 1.0, Technique::macOSMin, Technique::transitionFadeSpeed) + 2.0;
 }
 
 // What the program can see and do on this launch, fixed when it starts.
@@ -663,9 +672,10 @@ private:
     // The brightness keys: the system jumps to a new brightness behind the program's back.
     void brightnessKeys()
     {
-        // Keys at level off, or while the program has let go for sleep, are the system's own
-        // business: its idle dimming darkens them, which the simulated Mac does not model.
-        if (m_chosen == 0 || m_controller->isSuspendedForSleep())
+        // Keys at level off, while the program has let go for sleep or where it can light
+        // nothing, are the system's own business: its idle dimming darkens them, which the
+        // simulated Mac does not model.
+        if (m_chosen == 0 || m_controller->isSuspendedForSleep() || m_launch.cannotLight)
             return advanceSomeTime();
         const float brightness = chance(0.5) ? static_cast<float>(uniform(1, 16)) / 16.0f
                                              : static_cast<float>(uniform(0.0, 0.05));
@@ -755,7 +765,12 @@ private:
         m_mac.wakeSystem();
         m_mac.wakeDisplay();
         const Expect expect = expectation();
-        const double bound = returnBound(m_mac.fadeModel(), m_mac.fadeParameters());
+        // Without readings the climb toward the system minimum may start above it, from a
+        // light still fading out, and then falls to it at the slow climb's pace.
+        const double bound = expect == Expect::SystemMinimum
+                                 ? std::max(returnBound(m_mac.fadeModel(), m_mac.fadeParameters()),
+                                            blindBound(m_mac.fadeModel(), m_mac.fadeParameters()))
+                                 : returnBound(m_mac.fadeModel(), m_mac.fadeParameters());
         const double window = bound + steadyTail;
         const double target =
             m_chosen > Controller::maxSubMinimumLevel
@@ -778,9 +793,12 @@ private:
                 : std::max(target - holdTolerance, static_cast<double>(Technique::pwmOff) + 2);
         const auto inBand = [&](double value) { return value >= bottom && value <= top; };
         bool reached = false;
-        // How the light last came into the target's band: a catch from above shows as a fall
-        // into it that stays (the light passing through on its way to dark does not stay).
+        // How the light last came to the target: a catch from above shows as a fall into the
+        // band that stays above the target (the light passing on its way to dark goes under).
         bool cameFromAbove = false;
+        double risingSince = -1; // none
+        // Held above the target's breathing to the end: caught on the way down.
+        double tailLowest = fullLight;
         double previous = light();
         double nextKey = 0;
         std::ostringstream problem;
@@ -794,21 +812,30 @@ private:
             checkWhatIsSeen();
             const double now = light();
             const bool inTail = t >= window - steadyTail;
+            if (inTail)
+                tailLowest = std::min(tailLowest, now);
             switch (expect) {
             case Expect::Hold:
             case Expect::Standard:
-                // From below: the light never climbs past the target.
-                if (now > top && now > previous + 1e-6 && problem.tellp() == 0)
-                    problem << "rose to " << now << " past the target " << target << " at " << t
-                            << " s after the return; ";
+                // From below: the light never climbs past the target, longer than the poll
+                // the program needs to see a jump made behind its back.
+                if (now > top && now > previous + 1e-6) {
+                    if (risingSince < 0)
+                        risingSince = t;
+                    if (t - risingSince > risingGrace && problem.tellp() == 0)
+                        problem << "rose to " << now << " past the target " << target << " at " << t
+                                << " s after the return; ";
+                } else {
+                    risingSince = -1;
+                }
                 if (now <= top && now >= std::max(target - holdTolerance, litLight))
                     reached = true;
-                if (inBand(now)) {
-                    if (previous > top)
-                        cameFromAbove = true;
-                    else if (previous < bottom)
-                        cameFromAbove = false;
-                }
+                // Into the band from above; a clear dip under the target means the light
+                // then rose to it after all.
+                if (inBand(now) && previous > top)
+                    cameFromAbove = true;
+                else if (now < target - 1)
+                    cameFromAbove = false;
                 if (expect == Expect::Standard && inTail && std::fabs(now - target) > above &&
                     problem.tellp() == 0)
                     problem << "level " << m_chosen << " shows " << now << ", want " << target
@@ -827,7 +854,8 @@ private:
             }
             previous = now;
         }
-        if (expect == Expect::Hold && cameFromAbove && inBand(light()) && problem.tellp() == 0)
+        if (expect == Expect::Hold && cameFromAbove &&
+            tailLowest > target + Technique::holdBreathing && problem.tellp() == 0)
             problem << "level " << m_chosen << " came to its target " << target
                     << " from above after the return; ";
         if (expect == Expect::Hold && !reached && problem.tellp() == 0)

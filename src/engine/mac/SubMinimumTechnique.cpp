@@ -215,7 +215,10 @@ void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
         // would be caught there at once: go through darkness instead.
         const auto reading = m_access.pwm().readHighPeriod();
         const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
-        if (m_targetPWM >= previousTarget && !wellAbove) {
+        // Still falling above the target (applied again soon after a sleep, or while it
+        // waits for dark), the light would be caught on its way down, not on a rise.
+        const bool fallingFromAbove = m_goingDark && reading && *reading > m_targetPWM;
+        if (m_targetPWM >= previousTarget && !wellAbove && !fallingFromAbove) {
             startFastLevelTransition(m_currentLevel, FadeDirection::up);
             return;
         }
@@ -279,6 +282,7 @@ void SubMinimumTechnique::startPrecisionTransition(int step)
         return;
     m_targetPWM = step + pwmTargetOffset;
     m_climbSawBelowTarget = false;
+    m_goingDark = false;
     send(macOSMin, transitionFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
@@ -292,6 +296,7 @@ void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
         return;
     m_targetPWM = step + pwmTargetOffset;
     m_climbSawBelowTarget = false;
+    m_goingDark = false;
     send(macOSMin, levelChangeFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
@@ -317,6 +322,7 @@ void SubMinimumTechnique::startWakeClimb()
     if (!m_isActive)
         return;
     m_climbSawBelowTarget = false;
+    m_goingDark = false;
     send(macOSMin, wakeFadeSpeed);
     m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
                                         [this] { climbCheck(Climb::wake); });
@@ -410,6 +416,7 @@ void SubMinimumTechnique::send(float brightness, qint64 fadeSpeed)
 
 void SubMinimumTechnique::fadeToDark()
 {
+    m_goingDark = true;
     send(macOSMin, levelChangeFadeSpeed);
     send(0, levelChangeFadeSpeed);
 }

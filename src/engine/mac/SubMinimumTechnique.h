@@ -137,6 +137,8 @@ private:
     double m_adaptiveUpDuration = baseUpDuration;
     // The running climb has read the light below its target: a catch is then a rise.
     bool m_climbSawBelowTarget = false;
+    // The last fade sent runs to dark (no climb since): the light is falling, not held.
+    bool m_goingDark = false;
     // Downward halves in a row that ended off the target by more than the breathing.
     int m_offTargetHalves = 0;
     // Last, so they are cancelled first on destruction.

@@ -281,7 +281,6 @@ void SubMinimumTechnique::startPrecisionTransition(int step)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
-    m_climbSawBelowTarget = false;
     m_goingDark = false;
     send(macOSMin, transitionFadeSpeed);
     m_holdSource =
@@ -295,7 +294,6 @@ void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
-    m_climbSawBelowTarget = false;
     m_goingDark = false;
     send(macOSMin, levelChangeFadeSpeed);
     m_holdSource =
@@ -321,7 +319,6 @@ void SubMinimumTechnique::startWakeClimb()
 {
     if (!m_isActive)
         return;
-    m_climbSawBelowTarget = false;
     m_goingDark = false;
     send(macOSMin, wakeFadeSpeed);
     m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
@@ -335,14 +332,12 @@ void SubMinimumTechnique::climbCheck(Climb climb)
     const auto reading = m_access.pwm().readHighPeriod();
     if (!reading)
         return;
-    if (*reading < m_targetPWM) {
-        m_climbSawBelowTarget = true;
+    if (*reading < m_targetPWM)
         return;
-    }
-    if (!m_climbSawBelowTarget && *reading > m_targetPWM + holdBreathing) {
-        // Well above the target and never seen below it: the light did not rise to it (the
-        // brightness keys, a fade not yet done, readings back after a gap). Every catch is a
-        // rise from below, so through dark again.
+    if (*reading > m_targetPWM + holdBreathing) {
+        // Well above the target: the light did not rise to it at the climb's pace (the
+        // brightness keys, a fade not yet done, readings back after a gap, a reading that was
+        // still the old one). Every catch is a rise from below, so through dark again.
         m_holdSource.cancel();
         fadeToDark();
         waitForDarkThenClimb(climb);

@@ -135,8 +135,6 @@ private:
     FadeDirection m_holdDirection = FadeDirection::down;
     int m_targetPWM = 1;
     double m_adaptiveUpDuration = baseUpDuration;
-    // The running climb has read the light below its target: a catch is then a rise.
-    bool m_climbSawBelowTarget = false;
     // The last fade sent runs to dark (no climb since): the light is falling, not held.
     bool m_goingDark = false;
     // Downward halves in a row that ended off the target by more than the breathing.

@@ -1,57 +1,31 @@
 #include "app/AppState.h"
 
 #include "app/PowerStateObserver.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/LoginItemService.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace vespera {
 
-namespace {
-
-// The level saved before an automatic-update relaunch; 0 after any other launch. A stored
-// number outside the int range must not wrap into a valid level.
-int savedLevelForRelaunch(const platform::UserDefaults& defaults)
-{
-    if (!defaults.boolForKey(keys::relaunchedForAutomaticUpdate))
-        return 0;
-    const qint64 stored = defaults.integerForKey(keys::level);
-    return static_cast<int>(std::clamp<qint64>(stored, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
-}
-
-} // namespace
-
-void AppState::runDetached(std::function<void()> task)
-{
-    try {
-        std::thread(task).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: a short wait on the main thread beats a lost registration.
-        task();
-    }
-}
-
 AppState::AppState(const platform::Platform& platform, BacklightTechnique& technique,
-                   const platform::AppServices& services, BackgroundRunner runInBackground,
-                   QObject* parent)
+                   const platform::AppServices& services, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_services(services)
-    , m_runInBackground(runInBackground ? std::move(runInBackground) : runDetached)
     , m_appVersion(services.bundle)
     , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
+    , m_loginItemWorker(services.loginItem)
 {
-    const int savedLevel = savedLevelForRelaunch(m_platform.defaults);
+    // The level saved before an automatic-update relaunch; none after any other launch.
+    platform::Settings& settings = m_platform.settings;
+    const int savedLevel = settings.isRelaunchedForAutomaticUpdate() ? settings.level() : 0;
     // Consumed whatever it held, so a later ordinary launch never restores again.
-    m_platform.defaults.remove(keys::relaunchedForAutomaticUpdate);
+    settings.clearRelaunchMarker();
     // After construction has returned, so whoever builds the state sees it first.
     m_platform.scheduler.post(this, [this, savedLevel] { runStartupTask(savedLevel); });
 }
@@ -98,17 +72,20 @@ void AppState::updateLaunchAtLogin()
 {
     if (!m_hasLoadedLaunchAtLogin)
         return;
-    // The task holds only the value and the service, never this object, which may be gone
-    // by the time the system answers. Failures are not shown: the switch keeps the value
-    // the user chose until the next launch reloads the real status.
-    const bool enable = m_launchAtLogin;
-    platform::LoginItemService& service = m_services.loginItem;
-    m_runInBackground([enable, &service] {
-        if (enable)
-            service.registerItem(nullptr);
-        else
-            service.unregisterItem(nullptr);
-    });
+    // Failures are not shown: the switch keeps the value the user chose until the next
+    // launch reloads the real status.
+    m_loginItemWorker.request(m_launchAtLogin);
+}
+
+void AppState::prepareToEnd(Ending ending)
+{
+    if (m_powerObserver)
+        m_powerObserver->stopObserving();
+    if (ending == Ending::Quit)
+        m_brightnessController->setLevel(0);
+    else
+        m_brightnessController->suspendForSleep(); // dark, the level kept for the new process
+    m_loginItemWorker.drain();
 }
 
 } // namespace vespera

@@ -3,10 +3,10 @@
 #include "Shots.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
 #include "platform/AppServices.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
@@ -76,12 +76,11 @@ QImage renderPanel(const Look& look, const PanelState& state)
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 
-    AppState appState(parts.platform(), parts.technique(), services,
-                      [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services);
     UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;
-    MenuBarContentView panel(appState, delegate, controller->updater(), reminder, [] {});
+    MenuBarContentView panel(appState, delegate, &controller->updater(), reminder, [] {});
 
     // Everything is set while the panel is hidden, so it shows its final state at once.
     appState.brightnessController().setLevel(state.level);

@@ -1,5 +1,6 @@
 #include "KeyboardVisualization.h"
 
+#include "AccessibleRole.h"
 #include "AnimationCurves.h"
 #include "GlowEffect.h"
 #include "KeyCap.h"
@@ -102,6 +103,7 @@ KeyboardVisualization::KeyboardVisualization(QWidget* parent)
     : QWidget(parent)
     , m_cycle(new QVariantAnimation(this))
 {
+    AccessibleRole::markDecorative(this);
     setAttribute(Qt::WA_TranslucentBackground);
     m_cycle->setStartValue(0.0);
     m_cycle->setEndValue(kCycleSeconds);

@@ -4,6 +4,7 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
@@ -34,13 +35,14 @@ QPalette darkPalette()
 
 SplashView::SplashView(const platform::Platform& platform, const platform::AppServices& services,
                        std::function<void()> onDismiss, QWidget* parent,
-                       HowItWorksPage::BackgroundRunner runInBackground)
+                       LoginItemWorker* loginItemWorker)
     : QWidget(parent)
     , m_timing{platform.scheduler, platform.clock}
     , m_defaults(platform.defaults)
+    , m_settings(platform.settings)
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
-    , m_runInBackground(std::move(runInBackground))
+    , m_loginItemWorker(loginItemWorker)
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
     , m_backdrop(LiquidGlassBackdrop::systemReducesTransparency())
@@ -71,14 +73,20 @@ bool SplashView::isAnimating() const
     return m_ticker->isRunning();
 }
 
+void SplashView::setOpaque(bool opaque)
+{
+    m_backdrop.setReduceTransparency(opaque || LiquidGlassBackdrop::systemReducesTransparency());
+    update();
+}
+
 void SplashView::showNextPage()
 {
     if (m_currentPage != 0)
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_loginItem, m_urlOpener}, [this] { getStarted(); }, this,
-        m_runInBackground);
+        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener}, [this] { getStarted(); },
+        this, m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));
     m_pageChange = Tween(m_ticker->now(), 0, kPageChangeDuration, Tween::Curve::EaseInOut);

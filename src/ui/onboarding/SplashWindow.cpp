@@ -2,11 +2,12 @@
 
 #include "HowItWorksPage.h"
 #include "SplashView.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/qt/QtApplicationWindows.h"
+#include "platform/qt/ScreenCompositing.h"
 #include "ui/kit/GlowEffect.h"
 
 #include <QCloseEvent>
@@ -21,16 +22,23 @@ namespace vespera {
 
 SplashWindow::SplashWindow(const platform::Platform& platform,
                            const platform::AppServices& services, std::function<void()> onDismiss,
-                           QWidget* parent, HowItWorksPage::BackgroundRunner runInBackground)
+                           QWidget* parent, LoginItemWorker* loginItemWorker,
+                           std::optional<bool> composited)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
-    , m_defaults(platform.defaults)
-    , m_view(new SplashView(platform, services, std::move(onDismiss), this,
-                            std::move(runInBackground)))
+    , m_settings(platform.settings)
+    , m_view(new SplashView(platform, services, std::move(onDismiss), this, loginItemWorker))
+    , m_composited(composited.value_or(platform::ScreenCompositing::isActive()))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Vespera"));
     setProperty(platform::QtApplicationWindows::classNameProperty, kWindowClassName);
+    if (!m_composited) {
+        m_view->setOpaque(true);
+        setFixedSize(SplashView::kSize);
+        m_view->move(0, 0);
+        return;
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(SplashView::kSize.grownBy(
         QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin)));
     m_view->move(kShadowMargin, kShadowMargin);
@@ -71,7 +79,7 @@ void SplashWindow::dismiss()
     m_dismissing = true;
     emit dismissingChanged();
     // Before the fade, so a launch that follows never shows the onboarding again.
-    m_defaults.set(keys::hasCompletedOnboarding, true);
+    m_settings.setHasCompletedOnboarding(true);
     m_fadeStep = 0;
     m_fadeTimer = m_scheduler.repeating(kFadeInterval, kFadeInterval, 0, [this] { fadeStep(); });
 }
@@ -160,6 +168,9 @@ const QImage& SplashWindow::shadow(qreal devicePixelRatio)
 
 void SplashWindow::paintEvent(QPaintEvent*)
 {
+    // Without a compositor the view covers the whole window, opaque.
+    if (!m_composited)
+        return;
     QPainter p(this);
     p.drawImage(QPointF(0, 0), shadow(devicePixelRatioF()));
 }

@@ -3,10 +3,9 @@
 #include "SwitchRow.h"
 #include "TimeKey.h"
 #include "app/TimeoutText.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/PaintedItem.h"
@@ -14,9 +13,11 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vespera {
@@ -37,10 +38,10 @@ bool sameTimeout(double a, double b)
 } // namespace
 
 InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
-                                 platform::UserDefaults& defaults, QWidget* parent)
+                                 platform::Settings& settings, QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_titleText(tr("Turn backlight off after inactivity"))
     , m_symbolItem(new PaintedItem(Symbols::size(titleSymbol, titleSymbolPointSize)))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
@@ -103,6 +104,8 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     stack->addLayout(wake);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The painted title names the group of controls.
+    setAccessibleName(m_titleText);
 
     // The rows ask; the panel decides and shows the value it keeps.
     connect(m_keystrokesRow, &SwitchRow::toggled, this, &InactivityPanel::setKeystrokesOnly);
@@ -147,28 +150,34 @@ bool InactivityPanel::wakeOptionsEnabled() const
 
 void InactivityPanel::chooseSystem()
 {
-    setChoice(std::nullopt);
-    if (IdleOffMonitor* idle = monitor()) {
-        m_defaults.remove(keys::idleOffTimeout);
-        idle->settingsChanged(true);
-    }
+    choose(std::nullopt);
 }
 
 void InactivityPanel::chooseTimeout(double seconds)
 {
-    setChoice(seconds);
-    if (IdleOffMonitor* idle = monitor()) {
-        m_defaults.set(keys::idleOffTimeout, seconds);
+    choose(seconds);
+}
+
+void InactivityPanel::choose(std::optional<double> timeout)
+{
+    setChoice(timeout);
+    IdleOffMonitor* idle = monitor();
+    if (!idle)
+        return;
+    // A new choice reaches the monitor through the settings; the key already chosen, pressed
+    // again, still counts as the person's activity.
+    if (m_settings.idleOffTimeout() == timeout)
         idle->settingsChanged(true);
-    }
+    else
+        m_settings.setIdleOffTimeout(timeout);
 }
 
 void InactivityPanel::load()
 {
     const IdleOffMonitor* idle = monitor();
     setChoice(idle ? idle->customTimeout() : std::nullopt);
-    setKeystrokesOnly(m_defaults.boolForKey(keys::wakeOnlyForKeystrokes));
-    setIgnoreExternalKeyboards(m_defaults.boolForKey(keys::ignoreExternalKeyboards));
+    setKeystrokesOnly(m_settings.wakeOnlyForKeystrokes());
+    setIgnoreExternalKeyboards(m_settings.ignoreExternalKeyboards());
 }
 
 void InactivityPanel::setChoice(std::optional<double> choice)
@@ -188,8 +197,7 @@ void InactivityPanel::setKeystrokesOnly(bool on)
         return;
     m_keystrokesOnly = on;
     m_keystrokesRow->setOn(on);
-    m_defaults.set(keys::wakeOnlyForKeystrokes, on);
-    m_controller.idleSettingsChanged();
+    m_settings.setWakeOnlyForKeystrokes(on);
     refresh();
     emit keystrokesOnlyChanged();
 }
@@ -200,8 +208,7 @@ void InactivityPanel::setIgnoreExternalKeyboards(bool on)
         return;
     m_ignoreExternalKeyboards = on;
     m_ignoreExternalRow->setOn(on);
-    m_defaults.set(keys::ignoreExternalKeyboards, on);
-    m_controller.idleSettingsChanged();
+    m_settings.setIgnoreExternalKeyboards(on);
     emit ignoreExternalKeyboardsChanged();
 }
 
@@ -227,6 +234,19 @@ void InactivityPanel::refresh()
         m_shownWakeOptionsEnabled = enabled;
         emit wakeOptionsEnabledChanged();
     }
+}
+
+void InactivityPanel::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const qsizetype at = m_timeKeys.indexOf(qobject_cast<TimeKey*>(focusWidget()));
+    if (step == 0 || at < 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const qsizetype next = std::clamp<qsizetype>(at + step, 0, m_timeKeys.size() - 1);
+    m_timeKeys[next]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void InactivityPanel::showEvent(QShowEvent* event)

@@ -16,7 +16,7 @@ class SwitchRow;
 class TimeKey;
 
 namespace platform {
-class UserDefaults;
+class Settings;
 }
 
 // The settings panel for turning the backlight off after inactivity: when an idle keyboard
@@ -55,7 +55,7 @@ public:
 
     static inline const QString titleSymbol = QStringLiteral("moon.zzz.fill");
 
-    InactivityPanel(KeyboardBrightnessController& controller, platform::UserDefaults& defaults,
+    InactivityPanel(KeyboardBrightnessController& controller, platform::Settings& settings,
                     QWidget* parent = nullptr);
     ~InactivityPanel() override;
 
@@ -77,6 +77,7 @@ public:
     // What the user can do.
     void chooseSystem();
     void chooseTimeout(double seconds);
+    void choose(std::optional<double> timeout);
 
 signals:
     void choiceChanged();
@@ -86,6 +87,8 @@ signals:
     void wakeOptionsEnabledChanged();
 
 protected:
+    // Left and right move the focus along the row of times.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -101,7 +104,7 @@ private:
     void refresh();
 
     KeyboardBrightnessController& m_controller;
-    platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     std::optional<double> m_choice;
     bool m_keystrokesOnly = false;
     bool m_ignoreExternalKeyboards = false;

@@ -2,8 +2,8 @@
 
 #include "KeycapToggle.h"
 #include "app/AppState.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
 
@@ -75,7 +75,7 @@ void PreferenceKeys::setInstallsAutomatically(bool on)
             m_updater->setAutomaticallyChecksForUpdates(true);
         m_updater->setAutomaticallyDownloadsUpdates(on);
     }
-    m_appState.platform().defaults.set(keys::autoUpdateChoiceMade, true);
+    m_appState.platform().settings.setAutoUpdateChoiceMade(true);
     emit installsAutomaticallyChanged();
 }
 

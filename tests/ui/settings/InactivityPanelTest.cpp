@@ -3,7 +3,7 @@
 #include "SettingsTestRig.h"
 #include "app/TimeoutText.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "ui/settings/SwitchRow.h"
 #include "ui/settings/TimeKey.h"
 
@@ -60,7 +60,7 @@ protected:
 
     InactivityPanel& open()
     {
-        panel = std::make_unique<InactivityPanel>(rig.controller(), rig.mac.defaults());
+        panel = std::make_unique<InactivityPanel>(rig.controller(), rig.platform().settings);
         panel->resize(kWidth, panel->sizeHint().height());
         panel->show();
         return *panel;

@@ -2,7 +2,7 @@
 
 #include "CommandTrace.h"
 #include "ControllerRig.h"
-#include "LogCapture.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/mac/SubMinimumTechnique.h"
@@ -624,7 +624,7 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
         {"back from inactivity",
          [](Rig& r) {
              r.mac.defaults().set(keys::idleOffTimeout, 5.0);
-             r.controller().idleSettingsChanged();
+             r.controller().idleMonitor()->settingsChanged(true);
              r.controller().setLevel(5);
              r.advance(6);
              ASSERT_TRUE(r.controller().isIdleOff());
@@ -632,7 +632,7 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
              r.advance(0.1);
              ASSERT_FALSE(r.controller().isIdleOff());
              r.mac.defaults().set(keys::idleOffTimeout, 0.0); // stays lit for the minute
-             r.controller().idleSettingsChanged();
+             r.controller().idleMonitor()->settingsChanged(true);
          }},
     };
     for (const auto& way : ways) {

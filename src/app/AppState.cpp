@@ -18,6 +18,7 @@ AppState::AppState(const platform::Platform& platform, BacklightTechnique& techn
     , m_platform(platform)
     , m_services(services)
     , m_appVersion(services.bundle)
+    , m_systemNaming(SystemNaming::of(services.system))
     , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
     , m_loginItemWorker(services.loginItem)
 {

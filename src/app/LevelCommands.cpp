@@ -26,16 +26,20 @@ bool LevelCommands::setLevel(int level)
     return true;
 }
 
+// A step goes on from what the backlight shows now (the keys may have changed it unannounced)
+// to the next level that changes the light.
 void LevelCommands::brighter()
 {
-    const Controller& controller = m_state.brightnessController();
-    setLevel(std::min(controller.currentLevel() + 1, int(Controller::maxLevel)));
+    Controller& controller = m_state.brightnessController();
+    controller.refreshFromDevice();
+    setLevel(controller.nextDistinctLevel(controller.currentLevel(), +1));
 }
 
 void LevelCommands::dimmer()
 {
-    const Controller& controller = m_state.brightnessController();
-    setLevel(std::max(controller.currentLevel() - 1, int(Controller::minLevel)));
+    Controller& controller = m_state.brightnessController();
+    controller.refreshFromDevice();
+    setLevel(controller.nextDistinctLevel(controller.currentLevel(), -1));
 }
 
 void LevelCommands::toggle()
@@ -48,8 +52,8 @@ LevelCommands::Status LevelCommands::status() const
 {
     const Controller& controller = m_state.brightnessController();
     const int level = controller.currentLevel();
-    return {level, LevelText::level(level), LevelText::zone(level), controller.isIdleOff(),
-            controller.isSuspendedForSleep()};
+    return {level, LevelText::level(level), LevelText::zone(level, m_state.systemNaming()),
+            controller.isIdleOff(), controller.isSuspendedForSleep()};
 }
 
 QString LevelCommands::format(const Status& status)

@@ -25,6 +25,7 @@ class LinkButton;
 class PrimaryButton;
 class SplashSwitch;
 class StepRow;
+class SystemNaming;
 
 // The second onboarding page: three numbered steps revealed one after another, a note on
 // the slight pulsing at sub-minimum levels with a link to the product's changelog, the
@@ -44,6 +45,8 @@ public:
         platform::Settings& settings;
         platform::LoginItemService& loginItem;
         platform::UrlOpener& urlOpener;
+        // How the note names the system.
+        const SystemNaming& naming;
     };
 
     static constexpr int kSpacing = 24;

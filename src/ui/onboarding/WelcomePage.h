@@ -15,6 +15,7 @@ class BrandText;
 class KeyboardVisualization;
 class PrimaryButton;
 class SplashTitle;
+class SystemNaming;
 
 // The first onboarding page: the app's mark, the glowing product name, the animated
 // keyboard, the tagline and "Continue". The page fades in when it first appears, and the
@@ -41,8 +42,9 @@ public:
     static constexpr double kGlowHigh = 1.0;
     static constexpr double kGlowHalfCycle = 2.0;
 
-    WelcomePage(const FrameTicker::Timing& timing, std::function<void()> onContinue,
-                QWidget* parent = nullptr);
+    // `naming`: how the tagline names the system.
+    WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& naming,
+                std::function<void()> onContinue, QWidget* parent = nullptr);
 
     // The glow's opacity `seconds` after the page appeared.
     static double glowOpacityAt(double seconds);

@@ -42,10 +42,12 @@ QFont roundedFont(int pixelSize, QFont::Weight weight)
 } // namespace
 
 BrightnessSliderView::BrightnessSliderView(KeyboardBrightnessController& controller,
-                                           double macOSMinFraction, QWidget* parent)
+                                           double macOSMinFraction, SystemNaming naming,
+                                           QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_macOSMinFraction(macOSMinFraction)
+    , m_naming(std::move(naming))
 {
     buildLayout();
     connectController();
@@ -60,7 +62,7 @@ QString BrightnessSliderView::shownZoneText(int level) const
 {
     // Where a level cannot be made as it should, say so instead of promising it.
     const QString limitation = m_controller.levelLimitation(level);
-    return limitation.isEmpty() ? LevelText::zone(level) : limitation;
+    return limitation.isEmpty() ? LevelText::zone(level, m_naming) : limitation;
 }
 
 QString BrightnessSliderView::titleText(int level)
@@ -108,7 +110,9 @@ void BrightnessSliderView::buildLayout()
     m_slider = new LevelSlider(Controller::maxLevel, this);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setAccessibleName(sliderAccessibleName);
-    m_slider->setValueWords(&LevelText::level, &LevelText::zone);
+    m_slider->setValueWords(&LevelText::level, [naming = m_naming](int value) {
+        return LevelText::zone(value, naming);
+    });
     auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), rangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
 
@@ -166,7 +170,7 @@ void BrightnessSliderView::buildLayout()
     body->addLayout(column);
 
     // Created last, so it lies over the slider.
-    m_marker = new MacOSMinMarker(m_macOSMinFraction, this);
+    m_marker = new MacOSMinMarker(m_macOSMinFraction, m_naming.minimumMark(), this);
     m_marker->setObjectName(QStringLiteral("marker"));
     m_slider->installEventFilter(this);
 

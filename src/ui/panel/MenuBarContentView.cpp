@@ -59,7 +59,8 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
 {
     setFixedWidth(panelWidth);
 
-    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction, this);
+    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction,
+                                        m_appState.systemNaming(), this);
     m_slider->setObjectName(QStringLiteral("brightnessSlider"));
 
     auto* stack = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "SwitchRow.h"
 #include "TimeKey.h"
+#include "app/SystemNaming.h"
 #include "app/TimeoutText.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -38,7 +39,8 @@ bool sameTimeout(double a, double b)
 } // namespace
 
 InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
-                                 platform::Settings& settings, QWidget* parent)
+                                 platform::Settings& settings, const SystemNaming& naming,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_settings(settings)
@@ -78,8 +80,7 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     times->setSpacing(timeRowSpacing);
     auto* system = new TimeKey(
         tr("System"), TimeoutText::label(0), true, [this] { chooseSystem(); }, this);
-    system->setToolTip(
-        tr("Uses \"Turn keyboard backlight off after inactivity\" in System Settings > Keyboard"));
+    system->setToolTip(naming.systemTimeoutHint());
     m_timeKeys << system;
     for (const double seconds : fixedTimeouts)
         m_timeKeys << new TimeKey(

@@ -13,6 +13,7 @@ class IdleOffMonitor;
 class KeyboardBrightnessController;
 class PaintedItem;
 class SwitchRow;
+class SystemNaming;
 class TimeKey;
 
 namespace platform {
@@ -55,8 +56,9 @@ public:
 
     static inline const QString titleSymbol = QStringLiteral("moon.zzz.fill");
 
+    // `naming`: how the "System" key's hint names the system.
     InactivityPanel(KeyboardBrightnessController& controller, platform::Settings& settings,
-                    QWidget* parent = nullptr);
+                    const SystemNaming& naming, QWidget* parent = nullptr);
     ~InactivityPanel() override;
 
     std::optional<double> choice() const { return m_choice; }

@@ -16,7 +16,8 @@ PreferenceKeys::PreferenceKeys(AppState& appState, platform::Updater* updater, Q
     , m_appState(appState)
     , m_updater(updater)
     , m_launchAtLoginKey(new KeycapToggle(QStringLiteral("power"), tr("Launch at login"),
-                                          tr("Ready whenever your Mac starts"), false, this))
+                                          appState.systemNaming().launchAtLoginDetail(), false,
+                                          this))
     , m_automaticUpdatesKey(new KeycapToggle(QStringLiteral("arrow.triangle.2.circlepath"),
                                              tr("Automatic updates"),
                                              tr("Installs while your screen is off"), false, this))

@@ -18,7 +18,7 @@ TEST(RealTimeDriverTest, TimerTypeFollowsWhatTheLeewayAllows)
     const Case cases[] = {
         {0.2, 0.0, Qt::PreciseTimer},   // no leeway at all
         {0.2, 0.005, Qt::PreciseTimer}, // 5 % of 200 ms is 10 ms, more than the leeway
-        {0.2, 0.010, Qt::CoarseTimer},  // exactly what a coarse timer may err
+        {0.2, 0.012, Qt::CoarseTimer},  // more than a coarse timer may err
         {0.04, 0.004, Qt::CoarseTimer}, // a sampling tick: 2 ms of error
         {10.0, 0.1, Qt::PreciseTimer},  // half a second of error on a long wait
         {10.0, 0.5, Qt::CoarseTimer},

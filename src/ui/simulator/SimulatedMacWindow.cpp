@@ -42,6 +42,7 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
           new PaintedItem(OneLineText::naturalSize(subtitle, subtitleFont()), Qt::Horizontal))
 {
     setWindowTitle(title);
+    m_history->setWatched(false);
     m_subtitleItem->setMinimumWidth(0);
 
     auto* stack = new QVBoxLayout(this);
@@ -67,6 +68,19 @@ void SimulatedMacWindow::closeEvent(QCloseEvent* event)
     // Closed is only hidden: the program goes on, and so does the history.
     event->ignore();
     hide();
+}
+
+void SimulatedMacWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_history->setWatched(true);
+}
+
+void SimulatedMacWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Also when minimised: nobody sees the samples then.
+    m_history->setWatched(false);
 }
 
 void SimulatedMacWindow::paintEvent(QPaintEvent*)

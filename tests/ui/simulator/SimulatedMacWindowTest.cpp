@@ -64,17 +64,19 @@ TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
 
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(lastClosed.count(), 0);
-    // Hidden, it goes on following the machine, and shows it all when opened again.
+    // Hidden, it rests through a hold, and shows the machine as it is when opened again.
     controller.setLevel(5);
     mac.advance(10.0);
-    EXPECT_EQ(window.history().latest().highPeriod, mac.highPeriod());
+    EXPECT_FALSE(window.history().isSampling());
     window.show();
+    EXPECT_TRUE(window.history().isSampling());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
 }
 
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
+    window.show();
     controller.setLevel(5);
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);

@@ -5,15 +5,16 @@
 #   ./vespera.sh test         every test, the tray smoke test and the sanitizer builds
 #   ./vespera.sh bench        the benchmark
 #   ./vespera.sh screenshots  PNGs of every window and state into screenshots/
+#   ./vespera.sh package      the Debian package, checked, into build/
 #   ./vespera.sh build        only install, configure and build
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${BUILD:-build}
 what=${1:-run}
 case "$what" in
-run | test | bench | screenshots | build) ;;
+run | test | bench | screenshots | package | build) ;;
 *)
-    echo "usage: $0 run|test|bench|screenshots|build" >&2
+    echo "usage: $0 run|test|bench|screenshots|package|build" >&2
     exit 2
     ;;
 esac
@@ -27,5 +28,6 @@ run) exec scripts/run.sh "$build" ;;
 test) exec scripts/test.sh "$build" ;;
 bench) exec "$build/bench/vespera_bench" ;;
 screenshots) exec scripts/screenshots.sh "$build" ;;
+package) exec scripts/check-package.sh "$build" ;;
 build) ;;
 esac

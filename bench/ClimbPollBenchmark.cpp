@@ -4,6 +4,7 @@
 #include "engine/CoreBrightnessBackend.h"
 #include "engine/IOKitPWMBackend.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <benchmark/benchmark.h>
@@ -15,11 +16,11 @@ namespace {
 void climbPollTick(benchmark::State& state)
 {
     sim::SimulatedMac mac;
-    CoreBrightnessBackend brightness(mac.platform().loader);
-    IOKitPWMBackend pwm(mac.platform().registry);
+    CoreBrightnessBackend brightness(mac.macApis().loader);
+    IOKitPWMBackend pwm(mac.macApis().registry);
     // Mid-climb, as during a slow transition: the reading comes from a running fade.
-    brightness.setBrightness(KeyboardBrightnessController::macOSMin,
-                             KeyboardBrightnessController::transitionFadeSpeed);
+    brightness.setBrightness(SubMinimumTechnique::macOSMin,
+                             SubMinimumTechnique::transitionFadeSpeed);
     mac.advance(1.0);
     const qint64 target = 12;
     for (auto _ : state) {

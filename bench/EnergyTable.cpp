@@ -5,6 +5,8 @@
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QString>
@@ -28,8 +30,10 @@ constexpr double idleAfter = 30;
 constexpr double checkRate = 1.0 / IdleOffMonitor::maxCheckInterval;
 constexpr double darkPollRate = 1.0 / IdleOffMonitor::darkPollInterval;
 // A hold cycle is one downward and one upward half, each ended by a reversal.
-constexpr double holdLow = 2.0 / (Controller::downPhaseDuration + Controller::maxUpDuration);
-constexpr double holdHigh = 2.0 / (Controller::downPhaseDuration + Controller::minUpDuration);
+constexpr double holdLow =
+    2.0 / (SubMinimumTechnique::downPhaseDuration + SubMinimumTechnique::maxUpDuration);
+constexpr double holdHigh =
+    2.0 / (SubMinimumTechnique::downPhaseDuration + SubMinimumTechnique::minUpDuration);
 
 struct State {
     const char* name;
@@ -45,8 +49,8 @@ double firingsPerSecond(const State& state)
 {
     sim::SimulatedMac mac;
     mac.defaults().set(keys::idleOffTimeout, state.idleTimeout);
-    const platform::Platform platform = mac.platform();
-    Controller controller(platform);
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    Controller controller(parts.platform(), parts.technique());
     state.enter(mac, controller);
     mac.advance(warmUpSeconds);
     const auto before = mac.scheduler().firedCount();

@@ -3,6 +3,8 @@
 #include "RecordingRegistry.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <algorithm>
@@ -21,7 +23,7 @@ const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");
 bool isCatch(const sim::SentMessage& m)
 {
     return m.selector == fadingSet && m.arguments.value(0).toFloat() == 0.0f &&
-           m.arguments.value(1).toLongLong() == KeyboardBrightnessController::holdFadeSpeed;
+           m.arguments.value(1).toLongLong() == SubMinimumTechnique::holdFadeSpeed;
 }
 
 std::size_t countCommands(const std::vector<sim::SentMessage>& messages, std::size_t from)
@@ -41,16 +43,16 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
     mac.setFadeModel(model);
     // Inactivity must not turn the backlight off during the measurement.
     mac.defaults().set(keys::idleOffTimeout, 0.0);
-    const platform::Platform p = mac.platform();
-    RecordingRegistry registry(p.registry, p.clock);
-    const platform::Platform recorded{p.clock,  p.scheduler,       p.defaults,
-                                      p.loader, registry,          p.display,
-                                      p.input,  p.workspaceCenter, p.defaultCenter};
-    KeyboardBrightnessController controller(recorded);
+    const platform::MacApis p = mac.macApis();
+    RecordingRegistry registry(p.registry, mac.scheduler());
+    MacMachineParts parts({p.loader, registry, p.display, p.input, p.workspaceCenter},
+                          mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    KeyboardBrightnessController controller(parts.platform(), parts.technique());
+    const SubMinimumTechnique& technique = parts.technique();
 
     HoldFigures f;
     f.level = level;
-    f.target = level + KeyboardBrightnessController::pwmTargetOffset;
+    f.target = level + SubMinimumTechnique::pwmTargetOffset;
 
     const double start = mac.now();
     controller.setLevel(level);
@@ -78,7 +80,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
     double errorSum = 0;
     double lightErrorSum = 0;
     long withinOne = 0;
-    f.upDurationMin = f.upDurationMax = controller.adaptiveUpDuration();
+    f.upDurationMin = f.upDurationMax = technique.adaptiveUpDuration();
     for (long i = 0; i < samples; ++i) {
         mac.advance(step);
         const int error = std::abs(mac.highPeriod() - f.target);
@@ -89,8 +91,8 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
         f.maxError = std::max(f.maxError, error);
         if (error <= 1)
             ++withinOne;
-        f.upDurationMin = std::min(f.upDurationMin, controller.adaptiveUpDuration());
-        f.upDurationMax = std::max(f.upDurationMax, controller.adaptiveUpDuration());
+        f.upDurationMin = std::min(f.upDurationMin, technique.adaptiveUpDuration());
+        f.upDurationMax = std::max(f.upDurationMax, technique.adaptiveUpDuration());
     }
     const double elapsed = mac.now() - holdStart;
     f.meanError = errorSum / static_cast<double>(samples);

@@ -39,14 +39,15 @@ void AppState::runDetached(std::function<void()> task)
     }
 }
 
-AppState::AppState(const platform::Platform& platform, const platform::AppServices& services,
-                   BackgroundRunner runInBackground, QObject* parent)
+AppState::AppState(const platform::Platform& platform, BacklightTechnique& technique,
+                   const platform::AppServices& services, BackgroundRunner runInBackground,
+                   QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_services(services)
     , m_runInBackground(runInBackground ? std::move(runInBackground) : runDetached)
     , m_appVersion(services.bundle)
-    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform))
+    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
 {
     const int savedLevel = savedLevelForRelaunch(m_platform.defaults);
     // Consumed whatever it held, so a later ordinary launch never restores again.

@@ -10,6 +10,7 @@
 
 namespace vespera {
 
+class BacklightTechnique;
 class KeyboardBrightnessController;
 class PowerStateObserver;
 
@@ -32,8 +33,9 @@ public:
     using BackgroundRunner = std::function<void(std::function<void()>)>;
     static void runDetached(std::function<void()> task);
 
-    AppState(const platform::Platform& platform, const platform::AppServices& services,
-             BackgroundRunner runInBackground = runDetached, QObject* parent = nullptr);
+    AppState(const platform::Platform& platform, BacklightTechnique& technique,
+             const platform::AppServices& services, BackgroundRunner runInBackground = runDetached,
+             QObject* parent = nullptr);
     ~AppState() override;
 
     // Brings the program up; only the first call acts.

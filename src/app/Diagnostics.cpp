@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
+#include "engine/BacklightTechnique.h"
 #include "engine/DefaultsKeys.h"
-#include "engine/IOKitPWMBackend.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/BundleInfo.h"
@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
-#include <QVariantMap>
 #include <cmath>
 #include <optional>
 
@@ -43,49 +42,6 @@ QString timeoutText(double seconds)
     if (!(seconds > 0))
         return never;
     return QString::number(std::trunc(seconds), 'f', 0) + QStringLiteral(" s");
-}
-
-// A registry value in its plain textual form: numbers in decimal, data as hex bytes.
-QString describe(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return yesNo(value.toBool());
-    case QMetaType::QByteArray:
-        return QLatin1Char('<') + QString::fromLatin1(value.toByteArray().toHex()) +
-               QLatin1Char('>');
-    case QMetaType::QVariantList: {
-        QStringList items;
-        for (const QVariant& item : value.toList())
-            items.append(describe(item));
-        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    case QMetaType::QVariantMap: {
-        QStringList items;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            items.append(it.key() + QStringLiteral(" = ") + describe(it.value()));
-        return QLatin1Char('{') + items.join(QStringLiteral("; ")) + QLatin1Char('}');
-    }
-    default:
-        return value.toString();
-    }
-}
-
-QString property(const std::optional<QVariantMap>& table, const QString& key)
-{
-    if (!table || !table->contains(key))
-        return notAvailable;
-    return describe(table->value(key));
-}
-
-QString keyboardID(const std::optional<QVariantMap>& table)
-{
-    static const QString primary = QStringLiteral("keyboard-id");
-    static const QString fallback = QStringLiteral("DeviceID");
-    if (table && !table->contains(primary) && table->contains(fallback))
-        return property(table, fallback);
-    return property(table, primary);
 }
 
 QString systemVersion(const platform::OperatingSystemVersion& version)
@@ -129,18 +85,7 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
 
     const QString buildVersion =
         services.bundle.bundleVersion().value_or(QStringLiteral("unknown"));
-    const bool coreBrightnessAvailable = controller.coreBrightnessBackend().isAvailable();
-
-    bool driverAvailable = false;
-    std::optional<QVariantMap> driverProperties;
-    {
-        // Looked up afresh for this report; the scope releases the entry again.
-        IOKitPWMBackend driver(platform.registry);
-        driverAvailable = driver.isAvailable();
-        driverProperties = driver.dumpProperties();
-    }
-
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("Vespera Diagnostic Report"),
         QStringLiteral("===================================="),
         QStringLiteral("Generated: ") + (dateText ? dateText() : currentDateText()),
@@ -153,14 +98,10 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QString(),
         QStringLiteral("Brightness Engine"),
         QStringLiteral("-----------------"),
-        QStringLiteral("CoreBrightness available: ") + yesNo(coreBrightnessAvailable),
-        QStringLiteral("IOKit kbd-backlight available: ") + yesNo(driverAvailable),
-        QStringLiteral("IOKit high-period: ") +
-            property(driverProperties, QStringLiteral("high-period")),
-        QStringLiteral("IOKit low-period: ") +
-            property(driverProperties, QStringLiteral("low-period")),
-        QStringLiteral("IOKit enabled: ") + property(driverProperties, QStringLiteral("enabled")),
-        QStringLiteral("Keyboard ID: ") + keyboardID(driverProperties),
+    };
+    // What the machine's technique can tell about its backlight.
+    lines += controller.technique().describe();
+    lines += QStringList{
         QStringLiteral("Active backend: ") + controller.activeBackendName(),
         QStringLiteral("Current level: ") + QString::number(controller.currentLevel()),
         QStringLiteral("Is active: ") + yesNo(controller.isActive()),

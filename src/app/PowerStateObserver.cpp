@@ -1,10 +1,8 @@
 #include "app/PowerStateObserver.h"
 
 #include "engine/KeyboardBrightnessController.h"
-#include "platform/Display.h"
+#include "platform/PowerEvents.h"
 #include "platform/Scheduler.h"
-
-#include <QPointer>
 
 namespace vespera {
 
@@ -20,41 +18,54 @@ PowerStateObserver::~PowerStateObserver()
     stopObserving();
 }
 
-void PowerStateObserver::observe(const QString& name, std::function<void()> action)
-{
-    // The block holds the observer weakly: once it is gone a late delivery does nothing.
-    const platform::NotificationCenter::Token token = m_platform.workspaceCenter.addObserver(
-        name, [guard = QPointer<PowerStateObserver>(this), action = std::move(action)] {
-            if (guard)
-                action();
-        });
-    m_observations.push_back(token);
-}
-
 void PowerStateObserver::startObserving()
 {
-    namespace n = platform::notifications;
-    observe(n::screensDidSleep, [this] { m_controller.suspendForSleep(); });
-    observe(n::willSleep, [this] { m_controller.suspendForSleep(); });
-    observe(n::didWake, [this] {
+    // Connections to this object: a late delivery after it is gone does nothing.
+    platform::PowerEvents* events = &m_platform.powerEvents;
+    using P = platform::PowerEvents;
+    m_observations.push_back(
+        connect(events, &P::displayDidSleep, this, [this] { m_controller.suspendForSleep(); }));
+    m_observations.push_back(
+        connect(events, &P::systemWillSleep, this, &PowerStateObserver::systemWillSleep));
+    m_observations.push_back(connect(events, &P::systemDidWake, this, [this] {
         m_platform.scheduler.postAfter(systemWakeDelay, this, [this] { systemDidWake(); });
-    });
-    observe(n::screensDidWake, [this] {
+    }));
+    m_observations.push_back(connect(events, &P::displayDidWake, this, [this] {
         m_platform.scheduler.postAfter(displayWakeDelay, this, [this] { displayDidWake(); });
-    });
+    }));
+    m_observations.push_back(connect(&m_controller, &KeyboardBrightnessController::isActiveChanged,
+                                     this, &PowerStateObserver::updateSleepDelay));
+    updateSleepDelay();
 }
 
 void PowerStateObserver::stopObserving()
 {
-    for (const platform::NotificationCenter::Token token : m_observations)
-        m_platform.workspaceCenter.removeObserver(token);
+    if (m_observations.empty())
+        return;
+    for (const QMetaObject::Connection& connection : m_observations)
+        disconnect(connection);
     m_observations.clear();
+    m_platform.powerEvents.setSleepDelayWanted(false);
+}
+
+void PowerStateObserver::updateSleepDelay()
+{
+    m_platform.powerEvents.setSleepDelayWanted(m_controller.isActive());
+}
+
+void PowerStateObserver::systemWillSleep()
+{
+    // Sleep waits while the token lives; the backlight is dark once the controller has let
+    // go, so it is given back at once.
+    platform::SleepReadiness readiness = m_platform.powerEvents.delaySleep();
+    m_controller.suspendForSleep();
+    readiness.release();
 }
 
 void PowerStateObserver::systemDidWake()
 {
     // A dark wake leaves the display off; its own wake re-applies the level later.
-    if (!m_platform.display.isMainDisplayAsleep())
+    if (!m_platform.powerEvents.isDisplayAsleep())
         m_controller.resumeFromSleep();
 }
 

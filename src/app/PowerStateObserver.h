@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 
+#include <QMetaObject>
 #include <QObject>
 #include <vector>
 
@@ -11,31 +11,33 @@ namespace vespera {
 class KeyboardBrightnessController;
 
 // Lets go of the backlight before the machine or its display sleeps and applies the chosen
-// level again after wake.
+// level again after wake. While a level is lit it asks the machine to keep a way to delay
+// sleep ready, so the backlight is dark before the machine sleeps.
 class PowerStateObserver : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double systemWakeDelay = 1.0;  // seconds after did-wake
-    static constexpr double displayWakeDelay = 0.5; // seconds after screens-did-wake
+    static constexpr double systemWakeDelay = 1.0;  // seconds after the system woke
+    static constexpr double displayWakeDelay = 0.5; // seconds after the display woke
 
     PowerStateObserver(KeyboardBrightnessController& controller, const platform::Platform& platform,
                        QObject* parent = nullptr);
     ~PowerStateObserver() override;
 
-    // Registers the four observers. Meant to be called once; again registers a second set.
+    // Listens to the four events. Meant to be called once; again listens twice.
     void startObserving();
     void stopObserving();
     bool isObserving() const { return !m_observations.empty(); }
 
 private:
+    void systemWillSleep();
     void systemDidWake();
     void displayDidWake();
-    void observe(const QString& name, std::function<void()> action);
+    void updateSleepDelay();
 
     KeyboardBrightnessController& m_controller;
     platform::Platform m_platform;
-    std::vector<platform::NotificationCenter::Token> m_observations;
+    std::vector<QMetaObject::Connection> m_observations;
 };
 
 } // namespace vespera

@@ -1,8 +1,8 @@
 #include "app/UpdateReminder.h"
 
 #include "engine/DefaultsKeys.h"
-#include "platform/Display.h"
 #include "platform/LogCategories.h"
+#include "platform/PowerEvents.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
@@ -17,35 +17,34 @@ const QString alertClassNameMark = QStringLiteral("Alert");
 } // namespace
 
 UpdateReminder::UpdateReminder(const platform::Platform& platform,
-                               platform::ApplicationWindows& windows, QObject* parent)
+                               platform::ApplicationWindows& windows,
+                               platform::NotificationCenter& applicationCenter, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_windows(windows)
+    , m_applicationCenter(applicationCenter)
 {
-    m_sleepObserver = m_platform.workspaceCenter.addObserver(
-        platform::notifications::screensDidSleep, [guard = QPointer<UpdateReminder>(this)] {
-            if (guard)
-                guard->installWhileScreenSleeps();
-        });
+    m_sleepObservation = connect(&m_platform.powerEvents, &platform::PowerEvents::displayDidSleep,
+                                 this, &UpdateReminder::installWhileScreenSleeps);
     observeActivation();
 }
 
 UpdateReminder::~UpdateReminder()
 {
-    if (m_sleepObserver != 0)
-        m_platform.workspaceCenter.removeObserver(m_sleepObserver);
+    // Said out loud, so the machine stops watching for screen sleep on our behalf.
+    disconnect(m_sleepObservation);
     if (m_activeObserver != 0)
-        m_platform.defaultCenter.removeObserver(m_activeObserver);
+        m_applicationCenter.removeObserver(m_activeObserver);
 }
 
 void UpdateReminder::observeActivation()
 {
     m_activeObserver =
-        m_platform.defaultCenter.addObserver(platform::notifications::applicationDidBecomeActive,
-                                             [guard = QPointer<UpdateReminder>(this)] {
-                                                 if (guard)
-                                                     guard->lowerUpdateWindows();
-                                             });
+        m_applicationCenter.addObserver(platform::notifications::applicationDidBecomeActive,
+                                        [guard = QPointer<UpdateReminder>(this)] {
+                                            if (guard)
+                                                guard->lowerUpdateWindows();
+                                        });
 }
 
 bool UpdateReminder::willInstallUpdateOnQuit(const platform::UpdateItem& item,
@@ -55,7 +54,7 @@ bool UpdateReminder::willInstallUpdateOnQuit(const platform::UpdateItem& item,
            qUtf8Printable(item.displayVersionString));
     m_installNow = std::move(immediateInstallHandler);
     // Downloaded while the display already sleeps: no sleep notification will come.
-    if (m_platform.display.isMainDisplayAsleep())
+    if (m_platform.powerEvents.isDisplayAsleep())
         installWhileScreenSleeps();
     return true;
 }
@@ -80,7 +79,7 @@ void UpdateReminder::installWhileScreenSleeps()
 
 void UpdateReminder::installIfScreenStillAsleep()
 {
-    if (!m_installNow || !m_platform.display.isMainDisplayAsleep())
+    if (!m_installNow || !m_platform.powerEvents.isDisplayAsleep())
         return;
     qCInfo(lcUpdates, "Screen asleep, installing the update and relaunching");
     markRelaunch();

@@ -31,8 +31,9 @@ public:
     static constexpr int raisingPasses = 50;          // catch windows opened after the call...
     static constexpr double raisingPassSpacing = 0.1; // ...over the next five seconds
 
+    // `applicationCenter` tells when the program becomes the active application.
     UpdateReminder(const platform::Platform& platform, platform::ApplicationWindows& windows,
-                   QObject* parent = nullptr);
+                   platform::NotificationCenter& applicationCenter, QObject* parent = nullptr);
     ~UpdateReminder() override;
 
     std::optional<QString> availableVersion() const { return m_availableVersion; }
@@ -76,10 +77,11 @@ private:
 
     platform::Platform m_platform;
     platform::ApplicationWindows& m_windows;
+    platform::NotificationCenter& m_applicationCenter;
     std::optional<QString> m_availableVersion;
     std::function<void()> m_installNow;
-    platform::NotificationCenter::Token m_sleepObserver = 0;
     platform::NotificationCenter::Token m_activeObserver = 0;
+    QMetaObject::Connection m_sleepObservation;
 };
 
 } // namespace vespera

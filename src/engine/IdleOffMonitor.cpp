@@ -1,25 +1,17 @@
 #include "engine/IdleOffMonitor.h"
 
-#include "engine/CoreBrightnessBackend.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/Clock.h"
-#include "platform/IORegistry.h"
-#include "platform/InputEventSource.h"
 #include "platform/LogCategories.h"
-#include "platform/PropertyValues.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
-#include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 namespace vespera {
 
 namespace {
 
-const QString hidIdleTimeKey = QStringLiteral("HIDIdleTime");
-constexpr double nanosecondsPerSecond = 1e9;
 constexpr int logDecimals = 1;
 
 const char* boolText(bool value)
@@ -29,28 +21,27 @@ const char* boolText(bool value)
 
 } // namespace
 
-IdleOffMonitor::IdleOffMonitor(CoreBrightnessBackend& backend, const platform::Platform& platform,
+IdleOffMonitor::IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
+                               platform::Scheduler& scheduler, platform::UserDefaults& defaults,
                                QObject* parent)
     : QObject(parent)
-    , m_backend(backend)
-    , m_platform(platform)
-    , m_input(platform.registry, platform.input)
+    , m_input(input)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_defaults(defaults)
 {
-    m_macOSTimeout = m_backend.idleDimTime();
-
-    // The framework calls this on a thread of its choosing. The guard is made here, on the
-    // main thread; copies of it may be taken anywhere, and only the main thread looks
-    // through it, so a notification that arrives after the monitor is gone does nothing.
-    platform::Scheduler* scheduler = &m_platform.scheduler;
-    m_backend.observeIdleDimTime([scheduler, guard = QPointer<IdleOffMonitor>(this)](double value) {
-        scheduler->post([guard, value] {
-            if (guard)
-                guard->macOSTimeoutChanged(value);
-        });
-    });
+    m_macOSTimeout = m_input.systemIdleTimeout();
+    // Delivered on the main thread; a connection dies with the monitor.
+    connect(&m_input, &platform::IdleInput::systemIdleTimeoutChanged, this,
+            &IdleOffMonitor::macOSTimeoutChanged);
+    connect(&m_input, &platform::IdleInput::inputResumed, this, &IdleOffMonitor::inputResumed);
 }
 
-IdleOffMonitor::~IdleOffMonitor() = default;
+IdleOffMonitor::~IdleOffMonitor()
+{
+    if (m_isWatchingForResume)
+        m_input.stopWatching();
+}
 
 void IdleOffMonitor::setOnIdle(std::function<void()> callback)
 {
@@ -64,6 +55,10 @@ void IdleOffMonitor::setOnActivity(std::function<void()> callback)
 
 void IdleOffMonitor::start()
 {
+    if (m_isWatchingForResume) {
+        m_isWatchingForResume = false;
+        m_input.stopWatching();
+    }
     m_isWatching = true;
     m_isDark = false;
     m_lastLocalActivity = now();
@@ -75,6 +70,10 @@ void IdleOffMonitor::stop()
     m_isWatching = false;
     m_isDark = false;
     m_timer.cancel();
+    if (m_isWatchingForResume) {
+        m_isWatchingForResume = false;
+        m_input.stopWatching();
+    }
 }
 
 void IdleOffMonitor::settingsChanged(bool byUser)
@@ -87,6 +86,8 @@ void IdleOffMonitor::settingsChanged(bool byUser)
         scheduleCheck();
     else if (effectiveTimeout() == 0)
         wake();
+    else if (byUser && m_isWatchingForResume)
+        wake(); // counts as input after going dark, as the poll would find it
 }
 
 bool IdleOffMonitor::isDark() const
@@ -106,12 +107,17 @@ double IdleOffMonitor::macOSTimeout() const
 
 std::optional<double> IdleOffMonitor::customTimeout() const
 {
-    return m_platform.defaults.doubleValue(keys::idleOffTimeout);
+    return m_defaults.doubleValue(keys::idleOffTimeout);
 }
 
 double IdleOffMonitor::effectiveTimeout() const
 {
     return customTimeout().value_or(m_macOSTimeout);
+}
+
+platform::IdleInput::Abilities IdleOffMonitor::inputAbilities() const
+{
+    return m_input.abilities();
 }
 
 void IdleOffMonitor::macOSTimeoutChanged(double value)
@@ -145,7 +151,7 @@ void IdleOffMonitor::startTimer(double after, std::optional<double> repeating,
 {
     // The handle is ours: it cancels the timer when replaced or when the monitor goes away.
     const double leeway = repeating ? pollLeeway : checkLeeway;
-    m_timer = m_platform.scheduler.schedule({after, repeating, leeway}, std::move(handler));
+    m_timer = m_scheduler.schedule({after, repeating, leeway}, std::move(handler));
 }
 
 void IdleOffMonitor::goDark(double idle)
@@ -155,13 +161,24 @@ void IdleOffMonitor::goDark(double idle)
            boolText(builtInKeyboardOnly()));
     m_isDark = true;
     m_darkSince = now();
-    m_input.refreshKeyboards();
+    m_input.refreshDevices();
     if (m_onIdle)
         m_onIdle();
-    // The callback may have stopped or restarted the monitor; then there is nothing to poll.
+    // The callback may have stopped or restarted the monitor; then there is nothing to watch.
     if (!m_isDark || m_timer.isActive())
         return;
+    if (m_input.abilities().pushesResume) {
+        m_isWatchingForResume = true;
+        m_input.watchForResume(filter());
+        return;
+    }
     startTimer(darkPollInterval, darkPollInterval, [this] { pollWhileDark(); });
+}
+
+void IdleOffMonitor::inputResumed()
+{
+    if (m_isDark && m_isWatchingForResume)
+        wake();
 }
 
 void IdleOffMonitor::pollWhileDark()
@@ -177,6 +194,10 @@ void IdleOffMonitor::wake()
 {
     qCInfo(lcIdleOff, "Input after %.*f s dark, keys on", logDecimals, now() - m_darkSince);
     m_timer.cancel();
+    if (m_isWatchingForResume) {
+        m_isWatchingForResume = false;
+        m_input.stopWatching();
+    }
     m_isDark = false;
     if (m_onActivity)
         m_onActivity();
@@ -186,26 +207,17 @@ void IdleOffMonitor::wake()
 
 double IdleOffMonitor::secondsSinceActivity() const
 {
-    using platform::InputEventSource;
-    double inputAge = 0;
-    if (wakeOnlyForKeystrokes()) {
-        inputAge = m_input.secondsSinceKeystroke(builtInKeyboardOnly());
-    } else {
-        inputAge = m_platform.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                              InputEventSource::anyInput);
-        if (m_input.hidSystem() != 0) {
-            const std::optional<double> nanoseconds = platform::toDouble(
-                m_platform.registry.createProperty(m_input.hidSystem(), hidIdleTimeKey));
-            if (nanoseconds && std::isfinite(*nanoseconds) && *nanoseconds >= 0)
-                inputAge = std::min(inputAge, *nanoseconds / nanosecondsPerSecond);
-        }
-    }
-    return std::min(inputAge, now() - m_lastLocalActivity);
+    return std::min(m_input.secondsSinceInput(filter()), now() - m_lastLocalActivity);
+}
+
+platform::InputFilter IdleOffMonitor::filter() const
+{
+    return {wakeOnlyForKeystrokes(), builtInKeyboardOnly()};
 }
 
 void IdleOffMonitor::refreshMacOSTimeout()
 {
-    setMacOSTimeout(m_backend.idleDimTime());
+    setMacOSTimeout(m_input.systemIdleTimeout());
 }
 
 void IdleOffMonitor::setMacOSTimeout(double value)
@@ -218,17 +230,17 @@ void IdleOffMonitor::setMacOSTimeout(double value)
 
 bool IdleOffMonitor::wakeOnlyForKeystrokes() const
 {
-    return m_platform.defaults.boolForKey(keys::wakeOnlyForKeystrokes);
+    return m_defaults.boolForKey(keys::wakeOnlyForKeystrokes);
 }
 
 bool IdleOffMonitor::builtInKeyboardOnly() const
 {
-    return wakeOnlyForKeystrokes() && m_platform.defaults.boolForKey(keys::ignoreExternalKeyboards);
+    return wakeOnlyForKeystrokes() && m_defaults.boolForKey(keys::ignoreExternalKeyboards);
 }
 
 double IdleOffMonitor::now() const
 {
-    return m_platform.clock.uptime();
+    return m_clock.uptime();
 }
 
 } // namespace vespera

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/InputActivity.h"
-#include "platform/Platform.h"
+#include "platform/IdleInput.h"
 #include "platform/TimerHandle.h"
 
 #include <QObject>
@@ -10,11 +9,16 @@
 
 namespace vespera {
 
-class CoreBrightnessBackend;
+namespace platform {
+class Clock;
+class Scheduler;
+class UserDefaults;
+} // namespace platform
 
 // Decides when the keyboard backlight goes off for inactivity and when it comes back.
 // While lit it plans one check for the moment the timeout can next be reached (at most a
-// minute away); while dark it polls for input twenty times a second.
+// minute away). While dark it waits for the input's pushed resume where the machine has one
+// (no timer at all), and otherwise polls for input twenty times a second.
 class IdleOffMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(double macOSTimeout READ macOSTimeout NOTIFY macOSTimeoutDidChange)
@@ -25,7 +29,8 @@ public:
     static constexpr double checkLeeway = 0.05;
     static constexpr double pollLeeway = 0.01;
 
-    IdleOffMonitor(CoreBrightnessBackend& backend, const platform::Platform& platform,
+    IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
+                   platform::Scheduler& scheduler, platform::UserDefaults& defaults,
                    QObject* parent = nullptr);
     ~IdleOffMonitor() override;
 
@@ -41,6 +46,8 @@ public:
     double macOSTimeout() const;
     std::optional<double> customTimeout() const; // "idleOffTimeout" if present and a number
     double effectiveTimeout() const;             // customTimeout or macOSTimeout
+    // What the machine's input can tell apart; the settings show the rest unavailable.
+    platform::IdleInput::Abilities inputAbilities() const;
 
 signals:
     void macOSTimeoutDidChange();
@@ -52,7 +59,9 @@ private:
     void goDark(double idle);
     void wake();
     void pollWhileDark();
+    void inputResumed();
     double secondsSinceActivity() const;
+    platform::InputFilter filter() const;
     void refreshMacOSTimeout();
     void setMacOSTimeout(double value);
     bool wakeOnlyForKeystrokes() const;
@@ -63,10 +72,12 @@ private:
     std::function<void()> m_onActivity;
     double m_macOSTimeout = 0;
     bool m_isDark = false;
-    CoreBrightnessBackend& m_backend;
-    platform::Platform m_platform; // a struct of references, cheap to keep
-    InputActivity m_input;
+    platform::IdleInput& m_input;
+    platform::Clock& m_clock;
+    platform::Scheduler& m_scheduler;
+    platform::UserDefaults& m_defaults;
     platform::TimerHandle m_timer;
+    bool m_isWatchingForResume = false;
     bool m_isWatching = false;
     double m_darkSince = 0;
     double m_lastLocalActivity = 0;

@@ -1,10 +1,9 @@
 #include "KeyboardBrightnessController.h"
 
-#include "engine/BrightnessError.h"
+#include "engine/BacklightTechnique.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
-#include "platform/Display.h"
-#include "platform/Scheduler.h"
+#include "platform/PowerEvents.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
@@ -13,16 +12,22 @@
 namespace vespera {
 
 KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platform& platform,
+                                                           BacklightTechnique& technique,
                                                            QObject* parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_coreBrightnessBackend(platform.loader)
-    , m_ioKitBackend(platform.registry)
+    , m_technique(technique)
 {
-    if (m_coreBrightnessBackend.isAvailable())
-        m_activeBackendName = m_coreBrightnessBackend.name();
+    if (m_technique.isAvailable())
+        m_activeBackendName = m_technique.name();
+    m_statusText = m_technique.unavailableReason();
+    connect(&m_technique, &BacklightTechnique::availabilityChanged, this,
+            &KeyboardBrightnessController::updateAvailability);
+    connect(&m_technique, &BacklightTechnique::levelChangedElsewhere, this,
+            &KeyboardBrightnessController::adoptLevel);
 
-    m_idleMonitor = std::make_unique<IdleOffMonitor>(m_coreBrightnessBackend, m_platform);
+    m_idleMonitor = std::make_unique<IdleOffMonitor>(platform.idleInput, platform.clock,
+                                                     platform.scheduler, platform.defaults);
     const QPointer<KeyboardBrightnessController> self(this);
     m_idleMonitor->setOnIdle([self] {
         if (self)
@@ -44,16 +49,20 @@ float KeyboardBrightnessController::standardBrightness(int level)
     return static_cast<float>(level - maxSubMinimumLevel) / 16.0f;
 }
 
+int KeyboardBrightnessController::nextDistinctLevel(int level, int direction) const
+{
+    return m_technique.nextDistinctLevel(std::clamp(level, minLevel, maxLevel), direction);
+}
+
 // --- the level ---
 
 void KeyboardBrightnessController::setLevel(int level)
 {
     const int newLevel = std::clamp(level, minLevel, maxLevel);
-    if (!m_coreBrightnessBackend.isAvailable())
+    if (!m_technique.isAvailable())
         return;
 
     const int previousLevel = m_currentLevel;
-    const int previousTarget = m_targetPWM;
 
     cancelAll();
     setIsSuspendedForSleep(false);
@@ -67,30 +76,22 @@ void KeyboardBrightnessController::setLevel(int level)
     if (newLevel == 0) {
         if (m_idleMonitor)
             m_idleMonitor->stop();
-        fadeToDark();
-        sendIdleDimmingSuspended(false);
+        m_technique.goDark(BacklightTechnique::Dark::off, previousLevel);
+        m_technique.giveBackSystemDimming();
         return;
     }
 
     if (m_idleMonitor)
         m_idleMonitor->start();
-    sendIdleDimmingSuspended(true);
-    sendAutoBrightness(false);
-
-    if (isStandard(newLevel)) {
-        send(standardBrightness(newLevel), levelChangeFadeSpeed);
-        return;
-    }
-
-    m_targetPWM = newLevel + pwmTargetOffset;
-    enterSubMinimum(previousLevel, previousTarget);
+    m_technique.holdOffSystemDimming();
+    m_technique.show(newLevel, previousLevel);
 }
 
 void KeyboardBrightnessController::restoreAfterRelaunch(int level)
 {
     if (level < 1 || level > maxLevel)
         return;
-    if (!m_platform.display.isMainDisplayAsleep()) {
+    if (!m_platform.powerEvents.isDisplayAsleep()) {
         setLevel(level);
         return;
     }
@@ -108,32 +109,35 @@ void KeyboardBrightnessController::reapply()
     setLevel(m_currentLevel);
 }
 
+void KeyboardBrightnessController::refreshFromDevice()
+{
+    m_technique.refreshFromDevice();
+}
+
 // --- idle and sleep ---
 
 void KeyboardBrightnessController::turnOffForIdle()
 {
+    // A level chosen with the keys meanwhile is the one to go dark from.
+    m_technique.refreshFromDevice();
     if (!m_isActive || m_isIdleOff || m_isSuspendedForSleep)
         return;
     cancelAll();
     setIsIdleOff(true);
-    if (isStandard(m_currentLevel))
-        send(0, idleFadeOutSpeed);
-    else
-        fadeToDark();
+    m_technique.goDark(BacklightTechnique::Dark::idle, m_currentLevel);
 }
 
 void KeyboardBrightnessController::wakeFromIdle()
 {
+    // Lit with the keys while dark: that level is adopted and not written over.
+    m_technique.refreshFromDevice();
     if (!m_isIdleOff || !m_isActive)
         return;
     setIsIdleOff(false);
     cancelAll();
     if (m_idleMonitor)
         m_idleMonitor->start();
-    if (isStandard(m_currentLevel))
-        send(standardBrightness(m_currentLevel), levelChangeFadeSpeed);
-    else
-        startWakeTransition();
+    m_technique.wake(m_currentLevel);
 }
 
 void KeyboardBrightnessController::suspendForSleep()
@@ -146,8 +150,8 @@ void KeyboardBrightnessController::suspendForSleep()
         m_idleMonitor->stop();
     cancelAll();
     setIsActive(false);
-    fadeToDark();
-    sendIdleDimmingSuspended(false);
+    m_technique.goDark(BacklightTechnique::Dark::sleep, m_currentLevel);
+    m_technique.giveBackSystemDimming();
 }
 
 void KeyboardBrightnessController::resumeFromSleep()
@@ -166,180 +170,53 @@ void KeyboardBrightnessController::idleSettingsChanged()
         m_idleMonitor->settingsChanged(true);
 }
 
-// --- the sub-minimum technique ---
-
 void KeyboardBrightnessController::cancelAll()
 {
-    m_transitionTimer.cancel();
-    m_holdSource.cancel();
+    m_technique.cancel();
 }
 
-void KeyboardBrightnessController::enterSubMinimum(int previousLevel, int previousTarget)
+// --- changes made elsewhere ---
+
+void KeyboardBrightnessController::adoptLevel(int level)
 {
-    if (isSubMinimum(previousLevel) && previousTarget >= 2) {
-        // The fast climb starts from a held level. Interrupted mid-way into a level (still
-        // fading to dark), the backlight may already be above the new target, and a climb
-        // would be caught there at once: go through darkness instead.
-        const auto reading = m_ioKitBackend.readHighPeriod();
-        const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
-        if (m_targetPWM >= previousTarget && !wellAbove) {
-            startFastLevelTransition(m_currentLevel, FadeDirection::up);
-            return;
+    const int adopted = std::clamp(level, minLevel, maxLevel);
+    if (m_isSuspendedForSleep) {
+        // Let go for sleep: a level lit meanwhile is the one the wake applies.
+        if (adopted > 0) {
+            setCurrentLevel(adopted);
+            setLastActiveLevel(adopted);
         }
-        // Dimmer: a fade cannot be caught on its way down, so go dark and climb back.
-        fadeToDark();
-        waitForDarkThenClimb();
         return;
     }
-    if (isStandard(previousLevel))
-        send(0, 0);
-    fadeToDark();
-    m_transitionTimer =
-        m_platform.scheduler.singleShot(delayedStartAfter, 0, [this] { delayedStart(); });
-}
-
-void KeyboardBrightnessController::delayedStart()
-{
-    if (!m_isActive)
-        return;
-    // Right after the backlight was turned off from a bright level the fade to dark may still
-    // run: a climb started now would be "caught" at once above its target and held there.
-    const auto reading = m_ioKitBackend.readHighPeriod();
-    if (reading && *reading > m_currentLevel + pwmTargetOffset) {
-        waitForDarkThenClimb();
+    setIsIdleOff(false);
+    setCurrentLevel(adopted);
+    setIsActive(adopted > 0);
+    if (adopted > 0)
+        setLastActiveLevel(adopted);
+    m_platform.defaults.set(keys::level, adopted);
+    if (adopted == 0) {
+        if (m_idleMonitor)
+            m_idleMonitor->stop();
+        m_technique.giveBackSystemDimming();
         return;
     }
-    startPrecisionTransition(m_currentLevel);
+    // The change was input at the machine: inactivity counts from now.
+    if (m_idleMonitor)
+        m_idleMonitor->start();
+    m_technique.holdOffSystemDimming();
 }
 
-void KeyboardBrightnessController::waitForDarkThenClimb()
+void KeyboardBrightnessController::updateAvailability()
 {
-    m_holdSource = m_platform.scheduler.schedule(
-        {darknessPollInterval, darknessPollInterval, darknessPollLeeway},
-        [this] { darknessPollTick(); });
-}
-
-void KeyboardBrightnessController::darknessPollTick()
-{
-    if (!m_isActive)
-        return;
-    const auto reading = m_ioKitBackend.readHighPeriod();
-    if (reading && *reading <= pwmOff) {
-        m_holdSource.cancel();
-        startPrecisionTransition(m_currentLevel);
+    const QString name = m_technique.isAvailable() ? m_technique.name() : QStringLiteral("None");
+    if (name != m_activeBackendName) {
+        m_activeBackendName = name;
+        emit activeBackendNameChanged();
     }
-}
-
-void KeyboardBrightnessController::startPrecisionTransition(int step)
-{
-    if (!m_isActive)
-        return;
-    m_targetPWM = step + pwmTargetOffset;
-    send(macOSMin, transitionFadeSpeed);
-    m_holdSource = m_platform.scheduler.schedule(
-        {slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
-        [this] { climbCheck(); });
-}
-
-void KeyboardBrightnessController::startFastLevelTransition(int step, FadeDirection)
-{
-    // Only upward moves are made this way; a dimmer level goes through darkness instead.
-    if (!m_isActive)
-        return;
-    m_targetPWM = step + pwmTargetOffset;
-    send(macOSMin, levelChangeFadeSpeed);
-    m_holdSource = m_platform.scheduler.schedule(
-        {fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
-        [this] { climbCheck(); });
-}
-
-void KeyboardBrightnessController::startWakeTransition()
-{
-    m_targetPWM = m_currentLevel + pwmTargetOffset;
-    send(macOSMin, wakeFadeSpeed);
-    m_holdSource = m_platform.scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
-                                                 [this] { climbCheck(); });
-}
-
-void KeyboardBrightnessController::climbCheck()
-{
-    if (!m_isActive)
-        return;
-    const auto reading = m_ioKitBackend.readHighPeriod();
-    if (!reading || *reading < m_targetPWM)
-        return;
-    // Caught: replace the climb by an extremely slow fall that holds the level.
-    m_holdSource.cancel();
-    m_adaptiveUpDuration = baseUpDuration;
-    send(0, holdFadeSpeed);
-    m_holdDirection = FadeDirection::down;
-    scheduleReversal();
-}
-
-void KeyboardBrightnessController::scheduleReversal()
-{
-    if (!m_isActive)
-        return;
-    const double delay =
-        m_holdDirection == FadeDirection::down ? downPhaseDuration : m_adaptiveUpDuration;
-    m_holdSource = m_platform.scheduler.singleShot(delay, reversalLeeway, [this] { reversal(); });
-}
-
-void KeyboardBrightnessController::reversal()
-{
-    if (!m_isActive)
-        return;
-    if (m_holdDirection == FadeDirection::down) {
-        // The one reading of the cycle tunes the next upward half.
-        if (const auto reading = m_ioKitBackend.readHighPeriod()) {
-            const qint64 d = *reading - m_targetPWM;
-            if (d < 0)
-                m_adaptiveUpDuration = std::min(m_adaptiveUpDuration + upDurationGainPerUnitBelow *
-                                                                           static_cast<double>(-d),
-                                                maxUpDuration);
-            else if (d > 0)
-                m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - upDurationLossPerUnitAbove *
-                                                                           static_cast<double>(d),
-                                                minUpDuration);
-        }
-        send(macOSMin, holdFadeSpeed);
-        m_holdDirection = FadeDirection::up;
-    } else {
-        send(0, holdFadeSpeed);
-        m_holdDirection = FadeDirection::down;
-    }
-    scheduleReversal();
-}
-
-// --- backend calls ---
-
-void KeyboardBrightnessController::send(float brightness, qint64 fadeSpeed)
-{
-    try {
-        m_coreBrightnessBackend.setBrightness(brightness, fadeSpeed);
-    } catch (const BrightnessError&) {
-    }
-}
-
-void KeyboardBrightnessController::fadeToDark()
-{
-    send(macOSMin, levelChangeFadeSpeed);
-    send(0, levelChangeFadeSpeed);
-}
-
-void KeyboardBrightnessController::sendIdleDimmingSuspended(bool suspended)
-{
-    try {
-        m_coreBrightnessBackend.setIdleDimmingSuspended(suspended);
-    } catch (const BrightnessError&) {
-    }
-}
-
-void KeyboardBrightnessController::sendAutoBrightness(bool enabled)
-{
-    try {
-        m_coreBrightnessBackend.setAutoBrightness(enabled);
-    } catch (const BrightnessError&) {
+    const QString status = m_technique.unavailableReason();
+    if (status != m_statusText) {
+        m_statusText = status;
+        emit statusTextChanged();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "SimulatedMachine.h"
 
+#include "app/AppState.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/ProcessRelauncher.h"
@@ -13,6 +16,7 @@
 #include "platform/sim/SimBundleInfo.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +30,7 @@ struct SimulatedMachine::Impl {
     platform::SettingsUserDefaults defaults{QStringLiteral("Vespera"), QStringLiteral("Vespera")};
     sim::SimulatedMac mac{defaults};
     sim::RealTimeDriver driver{mac.scheduler()};
+    MacMachineParts parts{mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults()};
     platform::BuildBundleInfo bundle;
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
@@ -36,7 +41,7 @@ struct SimulatedMachine::Impl {
 };
 
 SimulatedMachine::SimulatedMachine(QObject* parent)
-    : QObject(parent)
+    : Machine(parent)
     , d(std::make_unique<Impl>())
 {
     // Installing a simulated update starts this program afresh, as the real updater would.
@@ -48,7 +53,18 @@ SimulatedMachine::~SimulatedMachine() = default;
 
 platform::Platform SimulatedMachine::platform()
 {
-    return d->mac.platform();
+    return d->parts.platform();
+}
+
+BacklightTechnique& SimulatedMachine::technique()
+{
+    return d->parts.technique();
+}
+
+std::unique_ptr<QWidget> SimulatedMachine::makeMachineWindow(AppState& appState)
+{
+    return std::make_unique<SimulatedMacWindow>(d->mac, appState.brightnessController(),
+                                                d->mac.updateFramework().updater());
 }
 
 platform::AppServices SimulatedMachine::appServices()
@@ -58,7 +74,7 @@ platform::AppServices SimulatedMachine::appServices()
             d->mac.windows(), d->bundle,
             d->mac.bundle(),  d->clipboard,
             d->savePanel,     d->mail,
-            d->urlOpener};
+            d->urlOpener,     d->mac.appServices().applicationCenter};
 }
 
 sim::SimulatedMac& SimulatedMachine::mac()

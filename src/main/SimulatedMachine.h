@@ -1,29 +1,30 @@
 #pragma once
 
-#include "platform/AppServices.h"
-#include "platform/Platform.h"
+#include "main/Machine.h"
 
-#include <QObject>
 #include <memory>
 
 namespace vespera {
 
 namespace sim {
 class SimulatedMac;
-class SimUpdater;
 } // namespace sim
 
 // The machine the program runs on when there is no real backlight: the simulated Mac, its
-// clock running in real time, with the desktop's own services where they are real here
-// (settings file, login item, clipboard, save panel, mail, web pages, the build's version).
-class SimulatedMachine final : public QObject {
+// clock running in real time, lit by the sub-minimum technique, with the desktop's own
+// services where they are real here (settings file, login item, clipboard, save panel, mail,
+// web pages, the build's version).
+class SimulatedMachine final : public Machine {
     Q_OBJECT
 public:
     explicit SimulatedMachine(QObject* parent = nullptr);
     ~SimulatedMachine() override;
 
-    platform::Platform platform();
-    platform::AppServices appServices();
+    platform::Platform platform() override;
+    platform::AppServices appServices() override;
+    BacklightTechnique& technique() override;
+    // The simulated Mac's window: what its backlight does, and the person and the machine.
+    std::unique_ptr<QWidget> makeMachineWindow(AppState& appState) override;
     sim::SimulatedMac& mac();
 
 private:

@@ -10,14 +10,17 @@
 
 namespace vespera {
 
-VespApp::VespApp(const platform::Platform& platform, const platform::AppServices& services,
-                 std::function<void()> terminate, QObject* parent)
+VespApp::VespApp(const platform::Platform& platform, BacklightTechnique& technique,
+                 const platform::AppServices& services, std::function<void()> terminate,
+                 QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_technique(technique)
     , m_services(services)
     , m_terminate(std::move(terminate))
     , m_appDelegate(std::make_unique<SplashAppDelegate>(platform, services))
-    , m_updateReminder(std::make_unique<UpdateReminder>(platform, services.windows))
+    , m_updateReminder(
+          std::make_unique<UpdateReminder>(platform, services.windows, services.applicationCenter))
     , m_updaterController(services.updateFramework.makeStandardUpdaterController(
           true, *m_updateReminder, *m_updateReminder))
 {}
@@ -28,7 +31,7 @@ VespApp::~VespApp() = default;
 AppState& VespApp::appState()
 {
     if (!m_appState)
-        m_appState = std::make_unique<AppState>(m_platform, m_services);
+        m_appState = std::make_unique<AppState>(m_platform, m_technique, m_services);
     return *m_appState;
 }
 

@@ -10,6 +10,7 @@
 namespace vespera {
 
 class AppState;
+class BacklightTechnique;
 class MenuBarExtra;
 class SplashAppDelegate;
 class UpdateReminder;
@@ -22,8 +23,9 @@ class UpdaterController;
 class VespApp final : public QObject {
     Q_OBJECT
 public:
-    VespApp(const platform::Platform& platform, const platform::AppServices& services,
-            std::function<void()> terminate, QObject* parent = nullptr);
+    VespApp(const platform::Platform& platform, BacklightTechnique& technique,
+            const platform::AppServices& services, std::function<void()> terminate,
+            QObject* parent = nullptr);
     ~VespApp() override;
 
     // Built on first read, as the scene's icon needs it.
@@ -40,6 +42,7 @@ public:
 
 private:
     platform::Platform m_platform;
+    BacklightTechnique& m_technique;
     platform::AppServices m_services;
     std::function<void()> m_terminate;
     std::unique_ptr<AppState> m_appState;

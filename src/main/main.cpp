@@ -1,14 +1,9 @@
 #include "app/AppState.h"
-#include "main/SimulatedMachine.h"
+#include "main/Machine.h"
+#include "main/MachineChoice.h"
 #include "main/VespApp.h"
-#include "platform/sim/SimUpdateFramework.h"
-#include "platform/sim/SimulatedMac.h"
-#include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
 
 int main(int argc, char* argv[])
 {
@@ -17,15 +12,14 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // No real backlight is reachable from this machine: run on the simulated Mac.
-    qCInfo(lcApp) << "No keyboard backlight found; running on the simulated Mac";
-    vespera::SimulatedMachine machine;
-    vespera::VespApp vesp(machine.platform(), machine.appServices(), [] { QApplication::quit(); });
+    const vespera::MachineOptions options =
+        vespera::MachineChoice::parse(QApplication::arguments());
+    const std::unique_ptr<vespera::Machine> machine = vespera::MachineChoice::choose(options);
+    vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
+                          [] { QApplication::quit(); });
     vesp.launch();
-    // Without the real backlight, this window shows what the simulated one does.
-    vespera::SimulatedMacWindow simulatorWindow(machine.mac(),
-                                                vesp.appState().brightnessController(),
-                                                machine.mac().updateFramework().updater());
-    simulatorWindow.show();
+    const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
+    if (machineWindow)
+        machineWindow->show();
     return QApplication::exec();
 }

@@ -11,6 +11,7 @@ class Clipboard;
 class SavePanel;
 class MailComposer;
 class UrlOpener;
+class NotificationCenter;
 
 // The application-level services of the machine, handed to the application core and the
 // views at construction.
@@ -24,6 +25,7 @@ struct AppServices {
     SavePanel& savePanel;
     MailComposer& mail;
     UrlOpener& urlOpener;
+    NotificationCenter& applicationCenter; // the application's own notifications
 };
 
 } // namespace vespera::platform

@@ -5,23 +5,17 @@ namespace vespera::platform {
 class Clock;
 class Scheduler;
 class UserDefaults;
-class DynamicLoader;
-class IORegistry;
-class Display;
-class InputEventSource;
-class NotificationCenter;
+class PowerEvents;
+class IdleInput;
 
-// The services of the machine the engine runs on, handed to engine classes at construction.
+// What the engine and the application need of any machine, handed to them at construction.
+// How the backlight itself is driven is the machine's technique, given beside it.
 struct Platform {
     Clock& clock;
     Scheduler& scheduler;
     UserDefaults& defaults;
-    DynamicLoader& loader;
-    IORegistry& registry;
-    Display& display;
-    InputEventSource& input;
-    NotificationCenter& workspaceCenter; // NSWorkspace's notification centre
-    NotificationCenter& defaultCenter;   // the application's default centre
+    PowerEvents& powerEvents;
+    IdleInput& idleInput;
 };
 
 } // namespace vespera::platform

@@ -12,7 +12,9 @@ namespace vespera::platform {
 class SleepReadiness {
 public:
     SleepReadiness() = default;
-    explicit SleepReadiness(std::shared_ptr<void> hold) : m_hold(std::move(hold)) {}
+    explicit SleepReadiness(std::shared_ptr<void> hold)
+        : m_hold(std::move(hold))
+    {}
     void release() { m_hold.reset(); }
     bool isHolding() const { return m_hold != nullptr; }
 

@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
-#include "common/SimAppServices.h"
 #include "app/PowerStateObserver.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -23,7 +23,8 @@ class AppStateTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppState> makeState(AppState::BackgroundRunner runner = runOnThreadAndJoin)
     {
-        return std::make_unique<AppState>(sim.platform(), sim.services(), std::move(runner));
+        return std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
+                                          std::move(runner));
     }
     int changeCalls() const
     {
@@ -259,7 +260,7 @@ TEST_F(AppStateTest, RegistrationRunsInTheBackgroundWithoutTheState)
 
 TEST_F(AppStateTest, DefaultRunnerRegistersFromAnotherThread)
 {
-    auto state = std::make_unique<AppState>(sim.platform(), sim.services());
+    auto state = std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services());
     state->start();
     state->setLaunchAtLogin(true);
     // Waits for the detached thread's call; it returns as soon as the call is made.

@@ -1,9 +1,9 @@
 #include "app/Diagnostics.h"
 
-#include "common/SimAppServices.h"
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -89,8 +89,8 @@ protected:
     AppState& appState()
     {
         if (!m_state)
-            m_state =
-                std::make_unique<AppState>(sim.platform(), sim.services(), runOnThreadAndJoin);
+            m_state = std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
+                                                 runOnThreadAndJoin);
         return *m_state;
     }
     QStringList reportLines()
@@ -261,18 +261,13 @@ TEST_F(DiagnosticsTest, MissingHighPeriodAloneReadsNotAvailable)
 
 TEST_F(DiagnosticsTest, KeyboardIDFallsBackToDeviceID)
 {
-    RegistryWithout registry(sim.mac.platform().registry, {QStringLiteral("keyboard-id")});
-    platform::Platform platform = sim.platform();
-    platform::Platform withoutKeyboardID{platform.clock,
-                                         platform.scheduler,
-                                         platform.defaults,
-                                         platform.loader,
-                                         registry,
-                                         platform.display,
-                                         platform.input,
-                                         platform.workspaceCenter,
-                                         platform.defaultCenter};
-    AppState state(withoutKeyboardID, sim.services(), runOnThreadAndJoin);
+    RegistryWithout registry(sim.mac.macApis().registry, {QStringLiteral("keyboard-id")});
+    const platform::MacApis apis = sim.mac.macApis();
+    MacMachineParts withoutKeyboardID(
+        {apis.loader, registry, apis.display, apis.input, apis.workspaceCenter},
+        sim.mac.scheduler(), sim.mac.scheduler(), sim.mac.userDefaults());
+    AppState state(withoutKeyboardID.platform(), withoutKeyboardID.technique(), sim.services(),
+                   runOnThreadAndJoin);
     const QStringList lines =
         Diagnostics::buildReport(state, fixedDateText).split(QLatin1Char('\n'));
     EXPECT_EQ(lines[17], QStringLiteral("Keyboard ID: 4294968439")); // the DeviceID

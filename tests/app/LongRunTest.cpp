@@ -10,9 +10,11 @@
 // with the backlight's state.
 
 #include "app/PowerStateObserver.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QLoggingCategory>
@@ -76,7 +78,7 @@ public:
         , m_start(m_mac.now())
         , m_end(m_start + hours * 3600)
     {
-        m_controller = std::make_unique<Controller>(m_platform);
+        m_controller = std::make_unique<Controller>(m_platform, m_technique);
         m_observer = std::make_unique<PowerStateObserver>(*m_controller, m_platform);
         m_observer->startObserving();
         m_seenNotifications = m_mac.postedWorkspaceNotifications().size();
@@ -332,8 +334,8 @@ private:
     {
         if (m_chosen < 1 || m_chosen > Controller::maxSubMinimumLevel)
             return true;
-        const int target = m_chosen + Controller::pwmTargetOffset;
-        return m_controller->hasHoldSource() &&
+        const int target = m_chosen + SubMinimumTechnique::pwmTargetOffset;
+        return m_technique.hasHoldSource() &&
                std::abs(m_mac.highPeriod() - target) <= holdTolerance;
     }
 
@@ -342,6 +344,7 @@ private:
     std::optional<std::string> check()
     {
         const Controller& c = *m_controller;
+        const SubMinimumTechnique& t = m_technique;
         const IdleOffMonitor& monitor = *c.idleMonitor();
         const int level = c.currentLevel();
         std::ostringstream problem;
@@ -366,7 +369,7 @@ private:
 
         // Every timer belongs to someone: one per technique slot, one for a watching monitor,
         // and the observer's delayed resumes (which have no leeway and no repeat).
-        const std::size_t owned = (c.hasTransitionTimer() ? 1 : 0) + (c.hasHoldSource() ? 1 : 0) +
+        const std::size_t owned = (t.hasTransitionTimer() ? 1 : 0) + (t.hasHoldSource() ? 1 : 0) +
                                   (monitor.isWatching() ? 1 : 0);
         std::size_t monitorLike = 0;
         std::size_t others = 0;
@@ -386,8 +389,8 @@ private:
                     << " delayed resumes; ";
 
         if (c.isActive() && !c.isIdleOff() && level >= 1 &&
-            level <= Controller::maxSubMinimumLevel && !c.hasTransitionTimer() &&
-            !c.hasHoldSource())
+            level <= Controller::maxSubMinimumLevel && !t.hasTransitionTimer() &&
+            !t.hasHoldSource())
             problem << "sub-minimum level " << level << " lit with neither climb nor hold; ";
 
         // While suspended the backlight is left alone: only the event that ends the
@@ -414,6 +417,7 @@ private:
     void checkSettled(std::ostringstream& problem)
     {
         const Controller& c = *m_controller;
+        const SubMinimumTechnique& t = m_technique;
         if (c.isSuspendedForSleep() || c.isIdleOff()) {
             problem << "after the wake settled: suspended " << c.isSuspendedForSleep()
                     << ", idle-off " << c.isIdleOff() << "; ";
@@ -428,10 +432,10 @@ private:
                 problem << "level " << m_chosen << " settled at brightness " << m_mac.brightness()
                         << ", want " << want << "; ";
         } else {
-            const int target = m_chosen + Controller::pwmTargetOffset;
+            const int target = m_chosen + SubMinimumTechnique::pwmTargetOffset;
             if (!holdOnTarget())
                 problem << "level " << m_chosen << " settled at high-period " << m_mac.highPeriod()
-                        << " (hold " << c.hasHoldSource() << "), want " << target << "; ";
+                        << " (hold " << t.hasHoldSource() << "), want " << target << "; ";
         }
     }
 
@@ -476,7 +480,9 @@ private:
     std::uint64_t m_seed;
     std::mt19937_64 m_rng;
     sim::SimulatedMac m_mac;
-    platform::Platform m_platform = m_mac.platform();
+    SimMacParts m_parts{m_mac};
+    platform::Platform m_platform = m_parts.platform();
+    SubMinimumTechnique& m_technique = m_parts.technique();
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<PowerStateObserver> m_observer;
     double m_start;

@@ -1,6 +1,7 @@
 #include "app/PowerStateObserver.h"
 
 #include "common/QtPrinters.h"
+#include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 
@@ -21,7 +22,7 @@ class PowerStateObserverTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        controller = std::make_unique<Controller>(p);
+        controller = std::make_unique<Controller>(p, parts.technique());
         observer = std::make_unique<PowerStateObserver>(*controller, p);
         observer->startObserving();
     }
@@ -46,7 +47,8 @@ public:
     }
 
     sim::SimulatedMac mac;
-    platform::Platform p = mac.platform();
+    SimMacParts parts{mac};
+    platform::Platform p = parts.platform();
     std::unique_ptr<Controller> controller;
     std::unique_ptr<PowerStateObserver> observer;
 };

@@ -1,8 +1,8 @@
-#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -15,10 +15,12 @@ namespace {
 // One run of the program: what the application entry keeps for the life of the process.
 struct ProgramRun {
     ProgramRun(SimAppServices& sim)
-        : reminder(std::make_unique<UpdateReminder>(sim.platform(), sim.windows))
+        : reminder(std::make_unique<UpdateReminder>(sim.platform(), sim.windows,
+                                                    sim.services().applicationCenter))
         , updaterController(
               sim.updateFramework.makeStandardUpdaterController(true, *reminder, *reminder))
-        , appState(std::make_unique<AppState>(sim.platform(), sim.services(), runOnThreadAndJoin))
+        , appState(std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
+                                              runOnThreadAndJoin))
     {}
     ~ProgramRun()
     {

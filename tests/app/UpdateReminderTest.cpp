@@ -1,8 +1,8 @@
 #include "app/UpdateReminder.h"
 
-#include "common/SimAppServices.h"
 #include "UpdatesLogCapture.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
 
 #include <QSignalSpy>
@@ -34,7 +34,8 @@ protected:
             ++relaunches;
             markerAtRelaunch = sim.mac.defaults().boolForKey(keys::relaunchedForAutomaticUpdate);
         });
-        reminder = std::make_unique<UpdateReminder>(sim.platform(), sim.windows);
+        reminder = std::make_unique<UpdateReminder>(sim.platform(), sim.windows,
+                                                    sim.services().applicationCenter);
         controller = sim.updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         updater = sim.updateFramework.updater();
     }

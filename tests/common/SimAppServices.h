@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimMacParts.h"
 #include "platform/AppServices.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimBundleInfo.h"
@@ -28,7 +29,10 @@ struct SimAppServices {
     sim::SimMailComposer& mail = mac.mail();
     sim::SimUrlOpener& urlOpener = mac.urlOpener();
 
-    platform::Platform platform() { return mac.platform(); }
+    SimMacParts parts{mac};
+
+    platform::Platform platform() { return parts.platform(); }
+    SubMinimumTechnique& technique() { return parts.technique(); }
     platform::AppServices services() { return mac.appServices(); }
 };
 

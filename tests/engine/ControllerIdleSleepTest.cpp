@@ -3,6 +3,7 @@
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 
 #include <cmath>
 #include <functional>
@@ -61,14 +62,14 @@ TEST(ControllerIdleTest, SubMinimumLevelStopsItsHoldAndClimbsBackOnActivity)
     IdleRig rig;
     rig.controller().setLevel(4);
     rig.advance(5);
-    ASSERT_TRUE(rig.controller().hasHoldSource());
+    ASSERT_TRUE(rig.technique().hasHoldSource());
     rig.mark();
     rig.advance(idleTimeout);
     ASSERT_TRUE(rig.controller().isIdleOff());
     ASSERT_GE(rig.names().size(), 2);
     EXPECT_EQ(rig.names().mid(rig.names().size() - 2), fadesToDark);
-    EXPECT_FALSE(rig.controller().hasHoldSource());
-    EXPECT_FALSE(rig.controller().hasTransitionTimer());
+    EXPECT_FALSE(rig.technique().hasHoldSource());
+    EXPECT_FALSE(rig.technique().hasTransitionTimer());
 
     rig.advance(5);
     EXPECT_EQ(rig.mac.highPeriod(), 0);
@@ -78,11 +79,11 @@ TEST(ControllerIdleTest, SubMinimumLevelStopsItsHoldAndClimbsBackOnActivity)
     ASSERT_EQ(rig.names(), (QStringList{"set(0.022, 1000)", "set(0, 500000)"}));
     const auto commands = rig.mac.brightnessCommands();
     const double climb = commands.back().time - commands[commands.size() - 2].time;
-    const double ticks = climb / KeyboardBrightnessController::wakeClimbPollInterval;
+    const double ticks = climb / SubMinimumTechnique::wakeClimbPollInterval;
     EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << "caught off the 4 ms grid";
-    EXPECT_EQ(rig.controller().targetPWM(), 6);
-    EXPECT_TRUE(rig.controller().hasHoldSource());
-    EXPECT_EQ(rig.controller().holdDirection(), FadeDirection::down);
+    EXPECT_EQ(rig.technique().targetPWM(), 6);
+    EXPECT_TRUE(rig.technique().hasHoldSource());
+    EXPECT_EQ(rig.technique().holdDirection(), FadeDirection::down);
     EXPECT_NEAR(rig.mac.highPeriod(), 6, 2);
 }
 
@@ -342,7 +343,7 @@ TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
         ASSERT_GE(c.lastActiveLevel(), 1);
         ASSERT_LE(c.lastActiveLevel(), 26);
         ASSERT_EQ(rig.mac.defaults().integerValue(keys::level).value_or(0), level);
-        const bool timers = c.hasTransitionTimer() || c.hasHoldSource();
+        const bool timers = rig.technique().isBusy();
         ASSERT_EQ(c.idleMonitor()->isWatching(), c.isActive());
         if (c.isSuspendedForSleep()) {
             ASSERT_FALSE(c.isActive());

@@ -15,12 +15,13 @@ ControllerRig::ControllerRig()
 
 void ControllerRig::build(Driver which, platform::UserDefaults* defaults)
 {
-    const platform::Platform p = mac.platform();
+    const platform::MacApis p = mac.macApis();
     platform::IORegistry& registry = which == Driver::Scripted ? driver : p.registry;
-    const platform::Platform chosen{p.clock,  p.scheduler,       defaults ? *defaults : p.defaults,
-                                    p.loader, registry,          p.display,
-                                    p.input,  p.workspaceCenter, p.defaultCenter};
-    m_controller = std::make_unique<KeyboardBrightnessController>(chosen);
+    const platform::MacApis chosen{p.loader, registry, p.display, p.input, p.workspaceCenter};
+    m_parts = std::make_unique<MacMachineParts>(chosen, mac.scheduler(), mac.scheduler(),
+                                                defaults ? *defaults : mac.userDefaults());
+    m_controller =
+        std::make_unique<KeyboardBrightnessController>(m_parts->platform(), m_parts->technique());
     mark();
 }
 
@@ -49,8 +50,8 @@ void ControllerRig::holdAt(int level)
     // and is polled 50 ms later (a dimmer level first waits for dark, which this reading
     // never shows: callers only move upward or enter from outside the zone).
     advance(fromZone ? 0.03 : 0.46);
-    ASSERT_EQ(controller().holdDirection(), FadeDirection::down);
-    ASSERT_TRUE(controller().hasHoldSource());
+    ASSERT_EQ(technique().holdDirection(), FadeDirection::down);
+    ASSERT_TRUE(technique().hasHoldSource());
     ASSERT_FALSE(names().isEmpty());
     ASSERT_EQ(names().last(), QStringLiteral("set(0, 500000)"));
     m_t0 = mac.brightnessCommands().back().time;

@@ -2,6 +2,7 @@
 
 #include "ScriptedDriverRegistry.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QStringList>
@@ -11,9 +12,9 @@
 
 namespace vespera {
 
-// A controller on the simulated Mac, with either the simulated backlight driver (the fade
-// model decides every reading) or a scripted one (the test decides every reading).
-// Idle-off is disabled (timeout 0) unless a test sets another timeout before build().
+// A controller lit by the sub-minimum technique on the simulated Mac, with either the simulated
+// backlight driver (the fade model decides every reading) or a scripted one (the test decides every
+// reading). Idle-off is disabled (timeout 0) unless a test sets another timeout before build().
 class ControllerRig {
 public:
     enum class Driver { Scripted, Simulated };
@@ -22,7 +23,14 @@ public:
 
     void build(Driver driver = Driver::Scripted, platform::UserDefaults* defaults = nullptr);
     KeyboardBrightnessController& controller() { return *m_controller; }
-    void destroyController() { m_controller.reset(); }
+    SubMinimumTechnique& technique() { return m_parts->technique(); }
+    MacMachineParts& parts() { return *m_parts; }
+    // The controller with everything built for it: the technique and the Mac's capabilities.
+    void destroyController()
+    {
+        m_controller.reset();
+        m_parts.reset();
+    }
 
     // Starts a new trace: times are measured from now, messages counted from here on.
     void mark();
@@ -46,6 +54,7 @@ public:
     ScriptedDriverRegistry driver;
 
 private:
+    std::unique_ptr<MacMachineParts> m_parts;
     std::unique_ptr<KeyboardBrightnessController> m_controller;
     double m_t0 = 0;
     std::size_t m_from = 0;

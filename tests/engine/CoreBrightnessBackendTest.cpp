@@ -31,7 +31,7 @@ const QString copyIDs = QStringLiteral("copyKeyboardBacklightIDs");
 
 class CoreBrightnessBackendTest : public ::testing::Test {
 protected:
-    void build() { backend = std::make_unique<CoreBrightnessBackend>(mac.platform().loader); }
+    void build() { backend = std::make_unique<CoreBrightnessBackend>(mac.macApis().loader); }
 
     sim::SimulatedMac mac;
     std::unique_ptr<CoreBrightnessBackend> backend;
@@ -74,7 +74,7 @@ TEST(CoreBrightnessBackendTableTest, LoadingFindsClientAndKeyboardOrStaysUnavail
         sim::SimulatedMac local;
         c.fault(local.faults());
         LogCapture lines(category);
-        CoreBrightnessBackend b(local.platform().loader);
+        CoreBrightnessBackend b(local.macApis().loader);
 
         EXPECT_EQ(b.isAvailable(), c.available);
         EXPECT_EQ(b.name(), QStringLiteral("CoreBrightness"));
@@ -115,7 +115,7 @@ TEST(CoreBrightnessBackendTableTest, WhileUnavailableEveryOperationRefusesAndNot
         sim::SimulatedMac local;
         fault(local.faults());
         local.setIdleDimTime(20);
-        CoreBrightnessBackend b(local.platform().loader);
+        CoreBrightnessBackend b(local.macApis().loader);
         const std::size_t sent = local.messages().size();
 
         const std::function<void()> throwing[] = {
@@ -222,7 +222,7 @@ TEST(CoreBrightnessBackendTableTest, EachOperationSendsOnlyWhatTheClientUndersta
         sim::SimulatedMac local;
         local.faults().missingMessages = c.missing;
         local.faults().fadingSetReturnsFalse = c.fadingSetReturnsFalse;
-        CoreBrightnessBackend b(local.platform().loader);
+        CoreBrightnessBackend b(local.macApis().loader);
         ASSERT_TRUE(b.isAvailable());
         const std::size_t before = local.messages().size();
         LogCapture lines(category);
@@ -278,7 +278,7 @@ TEST(CoreBrightnessBackendTableTest, IdleDimTimeIsNeverNegative)
         if (c.messageMissing)
             local.faults().missingMessages = {idleDimTime};
         local.setIdleDimTime(c.system);
-        CoreBrightnessBackend b(local.platform().loader);
+        CoreBrightnessBackend b(local.macApis().loader);
         EXPECT_EQ(b.idleDimTime(), c.expected);
         EXPECT_TRUE(local.unrecognisedMessages().empty());
     }
@@ -325,7 +325,7 @@ TEST(CoreBrightnessBackendTableTest, IdleDimTimeNotificationsReachTheHandlerFilt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SimulatedMac local;
-        CoreBrightnessBackend b(local.platform().loader);
+        CoreBrightnessBackend b(local.macApis().loader);
         Received received;
         b.observeIdleDimTime([&](double v) { received(v); });
         ASSERT_EQ(local.notificationRegistrations(), 1);

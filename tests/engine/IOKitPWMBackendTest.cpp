@@ -47,7 +47,7 @@ TEST(IOKitPWMBackendTest, FindsTheDriverEntryAndReadsItOrAnswersNone)
         mac.setSystemBrightness(0.25f);
         mac.advance(0.02); // past a driver refresh
         {
-            IOKitPWMBackend backend(mac.platform().registry);
+            IOKitPWMBackend backend(mac.macApis().registry);
             EXPECT_EQ(backend.name(), QStringLiteral("IOKit PWM"));
             EXPECT_EQ(backend.isAvailable(), c.available);
             EXPECT_EQ(backend.usesConnection(), c.usesConnection);
@@ -84,7 +84,7 @@ TEST(IOKitPWMBackendTest, FindsTheDriverEntryAndReadsItOrAnswersNone)
 TEST(IOKitPWMBackendTest, TheReadingFollowsTheBacklightLive)
 {
     sim::SimulatedMac mac;
-    IOKitPWMBackend backend(mac.platform().registry);
+    IOKitPWMBackend backend(mac.macApis().registry);
     for (const float brightness : {0.0f, 0.01f, 0.5f, 1.0f}) {
         mac.setSystemBrightness(brightness);
         mac.advance(0.02);
@@ -114,7 +114,7 @@ TEST(IOKitPWMBackendTest, ProbesTheFirstBrightnessKeyTheEntryCarries)
         for (const QString& key : c.keys)
             extra.insert(key, 1);
         mac.setExtraDriverProperties(extra);
-        IOKitPWMBackend backend(mac.platform().registry);
+        IOKitPWMBackend backend(mac.macApis().registry);
         EXPECT_EQ(backend.workingPropertyKey(), c.expected);
     }
 }

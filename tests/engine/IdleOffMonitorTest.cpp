@@ -1,8 +1,9 @@
 #include "engine/IdleOffMonitor.h"
 
 #include "IdleOffLogCapture.h"
-#include "engine/CoreBrightnessBackend.h"
 #include "engine/DefaultsKeys.h"
+#include "engine/mac/MacBacklightAccess.h"
+#include "engine/mac/MacIdleInput.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <atomic>
@@ -25,8 +26,10 @@ class IdleOffMonitorTest : public ::testing::Test {
 protected:
     void build()
     {
-        backend = std::make_unique<CoreBrightnessBackend>(p.loader);
-        monitor = std::make_unique<IdleOffMonitor>(*backend, p);
+        access = std::make_unique<MacBacklightAccess>(mac.macApis());
+        input = std::make_unique<MacIdleInput>(*access, mac.scheduler());
+        monitor = std::make_unique<IdleOffMonitor>(*input, mac.scheduler(), mac.scheduler(),
+                                                   mac.userDefaults());
         monitor->setOnIdle([this] { ++idleCalls; });
         monitor->setOnActivity([this] { ++activityCalls; });
         QObject::connect(monitor.get(), &IdleOffMonitor::macOSTimeoutDidChange,
@@ -71,9 +74,9 @@ protected:
     }
 
     sim::SimulatedMac mac;
-    platform::Platform p = mac.platform();
     IdleOffLogCapture log;
-    std::unique_ptr<CoreBrightnessBackend> backend;
+    std::unique_ptr<MacBacklightAccess> access;
+    std::unique_ptr<MacIdleInput> input;
     std::unique_ptr<IdleOffMonitor> monitor;
     int idleCalls = 0;
     int activityCalls = 0;

@@ -1,4 +1,4 @@
-#include "engine/InputActivity.h"
+#include "engine/mac/InputActivity.h"
 
 #include "platform/InputEventSource.h"
 #include "platform/sim/SimulatedMac.h"
@@ -19,7 +19,7 @@ class InputActivityTest : public ::testing::Test {
 protected:
     void build()
     {
-        const platform::Platform p = mac.platform();
+        const platform::MacApis p = mac.macApis();
         activity = std::make_unique<InputActivity>(p.registry, p.input);
     }
 
@@ -27,7 +27,7 @@ protected:
     double windowServerKeystrokeAge()
     {
         using platform::InputEventSource;
-        const platform::Platform p = mac.platform();
+        const platform::MacApis p = mac.macApis();
         return std::min(p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
                                                           InputEventSource::keyDown),
                         p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,

@@ -5,6 +5,7 @@
 #include "common/QtPrinters.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
+#include "engine/mac/SubMinimumTechnique.h"
 
 #include <cmath>
 #include <functional>
@@ -33,7 +34,7 @@ TEST(ControllerTest, WorkedSequenceFromOffToLevelFive)
     rig.advanceTo(0.625); // caught at the 0.60 poll
     rig.reading(6);
     rig.advanceTo(3.62); // the downward half ends at 3.60 with a reading of 6
-    EXPECT_NEAR(rig.controller().adaptiveUpDuration(), 0.64, 1e-12);
+    EXPECT_NEAR(rig.technique().adaptiveUpDuration(), 0.64, 1e-12);
     rig.reading(7);
     rig.advanceTo(8.0);
 
@@ -49,7 +50,7 @@ TEST(ControllerTest, WorkedSequenceFromOffToLevelFive)
                                "7.240 set(0.022, 500000)",
                                "7.880 set(0, 500000)",
                            }));
-    EXPECT_EQ(rig.controller().targetPWM(), 7);
+    EXPECT_EQ(rig.technique().targetPWM(), 7);
 }
 
 struct TimerCase {
@@ -190,8 +191,8 @@ TEST(ControllerTest, ThreeWaysIntoTheSubMinimumZone)
         rig.controller().setLevel(c.level);
         rig.advance(1.0);
         EXPECT_EQ(rig.trace(), c.firstSecond);
-        EXPECT_EQ(rig.controller().targetPWM(), c.level + 2);
-        EXPECT_TRUE(rig.controller().hasTransitionTimer() || rig.controller().hasHoldSource());
+        EXPECT_EQ(rig.technique().targetPWM(), c.level + 2);
+        EXPECT_TRUE(rig.technique().hasTransitionTimer() || rig.technique().hasHoldSource());
     }
 }
 
@@ -212,7 +213,7 @@ TEST(ControllerTest, DimmerLevelWaitsForDarkThenClimbsSlowly)
     rig.advanceTo(0.425); // caught at the 0.40 tick of the slow climb
     EXPECT_EQ(rig.trace(), (QStringList{suspendOn, autoOff, darkA, darkB, "0.350 set(0.022, 20000)",
                                         "0.400 set(0, 500000)"}));
-    EXPECT_EQ(rig.controller().targetPWM(), 5);
+    EXPECT_EQ(rig.technique().targetPWM(), 5);
 }
 
 TEST(ControllerTest, FastClimbIsCaughtAtTheTargetOfTheNewLevel)
@@ -256,7 +257,7 @@ TEST(ControllerTest, WithoutReadingsTheClimbPollsOnAndStopsAtTheSystemMinimum)
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_TRUE(timers[0].interval);
         if (c.driver == Driver::Simulated) {
-            EXPECT_FLOAT_EQ(rig.mac.brightness(), KeyboardBrightnessController::macOSMin);
+            EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::macOSMin);
         }
     }
 }
@@ -286,14 +287,14 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
         Rig rig;
         rig.build();
         rig.holdAt(5);
-        double downEnd = KeyboardBrightnessController::downPhaseDuration;
+        double downEnd = SubMinimumTechnique::downPhaseDuration;
         for (std::size_t i = 0; i < c.readings.size(); ++i) {
             SCOPED_TRACE(testing::Message()
                          << "cycle " << i << " of case starting " << c.readings[0].value_or(-1));
             rig.reading(c.readings[i]);
             rig.advanceTo(downEnd + 0.01);
-            EXPECT_NEAR(rig.controller().adaptiveUpDuration(), c.upDurations[i], 1e-9);
-            EXPECT_EQ(rig.controller().holdDirection(), FadeDirection::up);
+            EXPECT_NEAR(rig.technique().adaptiveUpDuration(), c.upDurations[i], 1e-9);
+            EXPECT_EQ(rig.technique().holdDirection(), FadeDirection::up);
             rig.reading(7); // the next downward half starts from the target
             const double upEnd = downEnd + c.upDurations[i];
             rig.advanceTo(upEnd + 0.01);
@@ -301,12 +302,11 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
             ASSERT_GE(commands.size(), 2u);
             const auto& up = commands[commands.size() - 2];
             const auto& down = commands.back();
-            EXPECT_EQ(up.arguments.value(0).toFloat(), KeyboardBrightnessController::macOSMin);
+            EXPECT_EQ(up.arguments.value(0).toFloat(), SubMinimumTechnique::macOSMin);
             EXPECT_EQ(down.arguments.value(0).toFloat(), 0.0f);
-            EXPECT_EQ(down.arguments.value(1).toLongLong(),
-                      KeyboardBrightnessController::holdFadeSpeed);
+            EXPECT_EQ(down.arguments.value(1).toLongLong(), SubMinimumTechnique::holdFadeSpeed);
             EXPECT_NEAR(down.time - up.time, c.upDurations[i], 1e-9);
-            downEnd = upEnd + KeyboardBrightnessController::downPhaseDuration;
+            downEnd = upEnd + SubMinimumTechnique::downPhaseDuration;
         }
     }
 }
@@ -318,9 +318,9 @@ TEST(ControllerTest, EachCatchRestartsTheAdaptation)
     rig.holdAt(5);
     rig.reading(3);
     rig.advance(3.01);
-    ASSERT_NEAR(rig.controller().adaptiveUpDuration(), 0.68, 1e-9);
+    ASSERT_NEAR(rig.technique().adaptiveUpDuration(), 0.68, 1e-9);
     rig.holdAt(6);
-    EXPECT_NEAR(rig.controller().adaptiveUpDuration(), 0.58, 1e-9);
+    EXPECT_NEAR(rig.technique().adaptiveUpDuration(), 0.58, 1e-9);
 }
 
 struct PhaseCase {
@@ -375,8 +375,8 @@ TEST(ControllerTest, LevelZeroCancelsEveryPhaseBeforeFadingToDark)
         c.reach(rig);
         rig.mark();
         rig.controller().setLevel(0);
-        EXPECT_FALSE(rig.controller().hasTransitionTimer());
-        EXPECT_FALSE(rig.controller().hasHoldSource());
+        EXPECT_FALSE(rig.technique().hasTransitionTimer());
+        EXPECT_FALSE(rig.technique().hasHoldSource());
         EXPECT_TRUE(rig.controllerTimers().empty());
         EXPECT_FALSE(rig.controller().idleMonitor()->isWatching());
         rig.reading(1); // would end any wait for dark
@@ -416,7 +416,7 @@ TEST(ControllerTest, LevelsAreClampedAndStandardLevelsAreBrightnessFractions)
         EXPECT_EQ(rig.controller().isActive(), c.level > 0);
         EXPECT_EQ(rig.controller().lastActiveLevel(), c.level > 0 ? c.level : 1);
         EXPECT_EQ(rig.mac.defaults().integerValue(keys::level), c.level);
-        EXPECT_FALSE(rig.controller().hasHoldSource());
+        EXPECT_FALSE(rig.technique().hasHoldSource());
     }
 
     Rig rig;
@@ -616,7 +616,7 @@ TEST(ControllerTest, LevelAppliedAgainBeforeItReachedDarkStillSettlesOnItsTarget
     ASSERT_NEAR(rig.mac.highPeriod(), 12, 2);
     rig.controller().setLevel(3);
     rig.advance(0.05);
-    ASSERT_GT(rig.mac.highPeriod(), 5 + KeyboardBrightnessController::holdBreathing);
+    ASSERT_GT(rig.mac.highPeriod(), 5 + SubMinimumTechnique::holdBreathing);
     rig.controller().setLevel(3);
     rig.advance(15); // through darkness and the slow climb; a hold caught too high takes minutes
     EXPECT_NEAR(rig.mac.highPeriod(), 5, 2);

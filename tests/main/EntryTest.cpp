@@ -1,5 +1,7 @@
 #include "app/AppState.h"
+#include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "main/MenuBarExtra.h"
@@ -33,8 +35,8 @@ protected:
     VespApp& app()
     {
         if (!m_app)
-            m_app = std::make_unique<VespApp>(mac.platform(), mac.appServices(),
-                                              [this] { onTerminate(); });
+            m_app = std::make_unique<VespApp>(parts.platform(), parts.technique(),
+                                              mac.appServices(), [this] { onTerminate(); });
         return *m_app;
     }
 
@@ -46,6 +48,7 @@ protected:
     }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     int terminations = 0;
     int levelAtTermination = -1;
     std::size_t commandsAtTermination = 0;
@@ -83,8 +86,10 @@ TEST_F(EntryTest, QuitLetsGoOfTheBacklightBeforeTheProgramEnds)
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commandsAtTermination, commands.size()) << "nothing is sent after terminating";
     EXPECT_FLOAT_EQ(commands.back().arguments.at(0).toFloat(), 0.0f);
-    // The power observer's four registrations are gone; the update reminder's stays.
-    EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 4);
+    // The power observer's listening is gone: three notifications are no longer observed, and
+    // the screen-sleep one stays for the update reminder.
+    EXPECT_FALSE(state.powerObserver()->isObserving());
+    EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 3);
 }
 
 TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
@@ -113,11 +118,13 @@ class FirstLaunchTest : public ::testing::Test {
 protected:
     std::unique_ptr<VespApp> launch()
     {
-        auto app = std::make_unique<VespApp>(mac.platform(), mac.appServices(), [] {});
+        auto app = std::make_unique<VespApp>(parts.platform(), parts.technique(), mac.appServices(),
+                                             [] {});
         app->launch();
         return app;
     }
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
 };
 
 TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(SimBrightnessFrameworkTest, OnlyTheFrameworkPathOpensAndClosingIsRecorded)
 {
-    auto loader = &mac.platform().loader;
+    auto loader = &mac.macApis().loader;
     EXPECT_EQ(loader->open("/System/Library/Frameworks/Other.framework/Other", 1), nullptr);
     EXPECT_FALSE(mac.isFrameworkOpen());
 

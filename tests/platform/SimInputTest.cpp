@@ -25,7 +25,7 @@ struct Counters {
 
 Counters read(SimulatedMac& mac)
 {
-    auto p = mac.platform();
+    auto p = mac.macApis();
     auto& registry = p.registry;
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
     Counters c{};

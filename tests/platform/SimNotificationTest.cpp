@@ -18,12 +18,12 @@ protected:
 
     void observeAll()
     {
-        auto& center = mac.platform().workspaceCenter;
+        auto& center = mac.macApis().workspaceCenter;
         for (const QString& name :
              {names::screensDidSleep, names::willSleep, names::didWake, names::screensDidWake})
             center.addObserver(name, [this, name] {
                 seen.append(name);
-                displayAsleep.push_back(mac.platform().display.isMainDisplayAsleep());
+                displayAsleep.push_back(mac.macApis().display.isMainDisplayAsleep());
             });
     }
 };
@@ -81,7 +81,7 @@ TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange)
 
 TEST_F(SimNotificationTest, ObserverRemovedDuringDeliveryIsNotCalledAndNewOneWaits)
 {
-    auto& center = mac.platform().workspaceCenter;
+    auto& center = mac.macApis().workspaceCenter;
     int first = 0;
     int second = 0;
     int late = 0;
@@ -105,10 +105,11 @@ TEST_F(SimNotificationTest, CentresAreSeparate)
 {
     int workspace = 0;
     int app = 0;
-    auto p = mac.platform();
+    auto p = mac.macApis();
     const auto token =
         p.workspaceCenter.addObserver(names::applicationDidBecomeActive, [&] { ++workspace; });
-    p.defaultCenter.addObserver(names::applicationDidBecomeActive, [&] { ++app; });
+    mac.appServices().applicationCenter.addObserver(names::applicationDidBecomeActive,
+                                                    [&] { ++app; });
     mac.postDefaultNotification(names::applicationDidBecomeActive);
     EXPECT_EQ(workspace, 0);
     EXPECT_EQ(app, 1);

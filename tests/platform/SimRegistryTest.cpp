@@ -15,7 +15,7 @@ const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 class SimRegistryTest : public ::testing::Test {
 protected:
     SimulatedMac mac;
-    platform::IORegistry& registry = mac.platform().registry;
+    platform::IORegistry& registry = mac.macApis().registry;
 
     std::vector<IOObject> allKeyboards()
     {

@@ -21,7 +21,7 @@ inline LoadedClient loadClient(vespera::sim::SimulatedMac& mac)
 {
     LoadedClient loaded;
     loaded.framework =
-        mac.platform().loader.open(frameworkPath, vespera::platform::DynamicLoader::lazyBinding);
+        mac.macApis().loader.open(frameworkPath, vespera::platform::DynamicLoader::lazyBinding);
     if (loaded.framework)
         loaded.client = loaded.framework->makeInstance(clientClass);
     return loaded;

@@ -16,26 +16,25 @@ const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
 IOObject driverByName(SimulatedMac& mac)
 {
-    return mac.platform().registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
+    return mac.macApis().registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
 }
 
 IOObject driverByClass(SimulatedMac& mac)
 {
-    return mac.platform().registry.getMatchingService(
-        ServiceMatching::ofClass("AppleARMBacklight"));
+    return mac.macApis().registry.getMatchingService(ServiceMatching::ofClass("AppleARMBacklight"));
 }
 
 QVariantMap table(SimulatedMac& mac, IOObject entry)
 {
     QVariant v;
-    EXPECT_EQ(mac.platform().registry.createProperties(entry, &v), platform::kernSuccess);
+    EXPECT_EQ(mac.macApis().registry.createProperties(entry, &v), platform::kernSuccess);
     return v.toMap();
 }
 
 // The built-in keyboard's entry (the first keyboard the registry lists), or 0.
 IOObject builtInKeyboard(SimulatedMac& mac)
 {
-    auto& registry = mac.platform().registry;
+    auto& registry = mac.macApis().registry;
     IOObject iterator = 0;
     if (registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator) !=
         platform::kernSuccess)
@@ -131,11 +130,11 @@ const FaultCase faultCases[] = {
          const IOObject entry = driverByClass(mac);
          ASSERT_NE(entry, 0u);
          EXPECT_TRUE(table(mac, entry).contains("high-period"));
-         mac.platform().registry.objectRelease(entry);
+         mac.macApis().registry.objectRelease(entry);
      }},
     {"ConnectionRefused", [](Faults& f) { f.connectionRefused = true; },
      [](SimulatedMac& mac) {
-         auto& registry = mac.platform().registry;
+         auto& registry = mac.macApis().registry;
          const IOObject entry = driverByName(mac);
          IOObject connection = 123;
          EXPECT_NE(registry.serviceOpen(entry, 0, &connection), platform::kernSuccess);
@@ -165,14 +164,14 @@ const FaultCase faultCases[] = {
     {"PropertiesReadFails", [](Faults& f) { f.propertiesReadFails = true; },
      [](SimulatedMac& mac) {
          QVariant v;
-         EXPECT_NE(mac.platform().registry.createProperties(driverByName(mac), &v),
+         EXPECT_NE(mac.macApis().registry.createProperties(driverByName(mac), &v),
                    platform::kernSuccess);
          EXPECT_FALSE(v.isValid());
      }},
     {"NoHidSystem", [](Faults& f) { f.noHidSystem = true; },
      [](SimulatedMac& mac) {
          EXPECT_EQ(
-             mac.platform().registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem")),
+             mac.macApis().registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem")),
              0u);
      }},
     {"NoKeyboards", [](Faults& f) { f.noKeyboards = true; },
@@ -185,19 +184,19 @@ const FaultCase faultCases[] = {
      [](SimulatedMac& mac) {
          const IOObject k = builtInKeyboard(mac);
          ASSERT_NE(k, 0u);
-         EXPECT_FALSE(mac.platform().registry.createProperty(k, "Built-In").isValid());
-         EXPECT_TRUE(mac.platform().registry.createProperty(k, "DebugState").isValid());
+         EXPECT_FALSE(mac.macApis().registry.createProperty(k, "Built-In").isValid());
+         EXPECT_TRUE(mac.macApis().registry.createProperty(k, "DebugState").isValid());
      }},
     {"KeyboardWithoutDebugState", [](Faults& f) { f.keyboardWithoutDebugState = true; },
      [](SimulatedMac& mac) {
          const IOObject k = builtInKeyboard(mac);
-         EXPECT_FALSE(mac.platform().registry.createProperty(k, "DebugState").isValid());
-         EXPECT_EQ(mac.platform().registry.createProperty(k, "Built-In"), QVariant(true));
+         EXPECT_FALSE(mac.macApis().registry.createProperty(k, "DebugState").isValid());
+         EXPECT_EQ(mac.macApis().registry.createProperty(k, "Built-In"), QVariant(true));
      }},
     {"KeyboardQueryFails", [](Faults& f) { f.keyboardQueryFails = true; },
      [](SimulatedMac& mac) {
          IOObject iterator = 77;
-         EXPECT_NE(mac.platform().registry.getMatchingServices(
+         EXPECT_NE(mac.macApis().registry.getMatchingServices(
                        ServiceMatching::ofClass(keyboardClass), &iterator),
                    platform::kernSuccess);
          EXPECT_EQ(iterator, 0u);
@@ -206,15 +205,15 @@ const FaultCase faultCases[] = {
     {"HidIdleTimeNotNumber", [](Faults& f) { f.hidIdleTimeNotNumber = true; },
      [](SimulatedMac& mac) {
          const IOObject hid =
-             mac.platform().registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
-         const QVariant v = mac.platform().registry.createProperty(hid, "HIDIdleTime");
+             mac.macApis().registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
+         const QVariant v = mac.macApis().registry.createProperty(hid, "HIDIdleTime");
          EXPECT_TRUE(v.isValid());
          EXPECT_FALSE(platform::isNumber(v));
      }},
     {"LastReportTimeNotNumber", [](Faults& f) { f.lastReportTimeNotNumber = true; },
      [](SimulatedMac& mac) {
          const QVariantMap state =
-             mac.platform().registry.createProperty(builtInKeyboard(mac), "DebugState").toMap();
+             mac.macApis().registry.createProperty(builtInKeyboard(mac), "DebugState").toMap();
          EXPECT_TRUE(state.contains("LastReportTime"));
          EXPECT_FALSE(platform::isNumber(state.value("LastReportTime")));
      }},

@@ -5,6 +5,7 @@
 
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,10 @@ int main(int argc, char** argv)
     vespera::sim::SimulatedMac mac;
     // Keep the backlight on for the whole minute whatever the simulated idle time says.
     mac.defaults().set(vespera::keys::idleOffTimeout, 0.0);
-    KeyboardBrightnessController controller(mac.platform());
-    const int target = level + KeyboardBrightnessController::pwmTargetOffset;
+    vespera::MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(),
+                                   mac.userDefaults());
+    KeyboardBrightnessController controller(parts.platform(), parts.technique());
+    const int target = level + vespera::SubMinimumTechnique::pwmTargetOffset;
 
     std::printf("Vespera on the simulated Mac: level %d, a PWM high-period of %d of %d.\n", level,
                 target, vespera::sim::SimulatedMac::totalPeriod);
@@ -87,7 +90,8 @@ int main(int argc, char** argv)
     }
     printCommands(mac, start);
     std::printf("\nAfter %.0f s: level %d, %s, upward half of the hold %.2f s.\n", demoSeconds,
-                controller.currentLevel(), controller.hasHoldSource() ? "holding" : "not holding",
-                controller.adaptiveUpDuration());
+                controller.currentLevel(),
+                parts.technique().hasHoldSource() ? "holding" : "not holding",
+                parts.technique().adaptiveUpDuration());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The onboarding window: both pages, the page change, all steps shown, and the window with
 // its shadow.
 #include "Shots.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/HowItWorksPage.h"
 #include "ui/onboarding/SplashView.h"
@@ -55,7 +56,8 @@ struct Moment {
 QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
-    SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
                       [](std::function<void()> task) { task(); });
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
@@ -104,7 +106,8 @@ const shots::Registration kViews[] = {
 const shots::Registration kSwitches{
     "onboarding-switches-toggled", [] {
         sim::SimulatedMac mac;
-        SplashView splash(mac.platform(), mac.appServices(), {}, nullptr,
+        MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
                           [](std::function<void()> task) { task(); });
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
@@ -121,18 +124,19 @@ const shots::Registration kSwitches{
     }};
 
 // The whole window, shadow and all, on a desktop.
-const shots::Registration kWindow{"onboarding-window", [] {
-                                      sim::SimulatedMac mac;
-                                      SplashWindow window(
-                                          mac.platform(), mac.appServices(), {}, nullptr,
-                                          [](std::function<void()> task) { task(); });
-                                      window.setAttribute(Qt::WA_DontShowOnScreen);
-                                      window.show();
-                                      mac.advance(1.0);
-                                      const QImage img = shots::grab(window, 1);
-                                      window.hide();
-                                      return onDesktop(img, QSize(720, 800));
-                                  }};
+const shots::Registration kWindow{
+    "onboarding-window", [] {
+        sim::SimulatedMac mac;
+        MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+        SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr,
+                            [](std::function<void()> task) { task(); });
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        mac.advance(1.0);
+        const QImage img = shots::grab(window, 1);
+        window.hide();
+        return onDesktop(img, QSize(720, 800));
+    }};
 
 } // namespace
 

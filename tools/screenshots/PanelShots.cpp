@@ -5,6 +5,7 @@
 #include "app/UpdateReminder.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/AppServices.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimUpdateFramework.h"
@@ -67,14 +68,17 @@ QImage renderPanel(const Look& look, const PanelState& state)
     QCoreApplication::processEvents();
 
     sim::SimulatedMac mac;
+
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
     const platform::AppServices services = mac.appServices();
     sim::SimApplicationWindows& windows = mac.windows();
     sim::SimUpdateFramework& updateFramework = mac.updateFramework();
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 
-    AppState appState(mac.platform(), services, [](std::function<void()> task) { task(); });
-    UpdateReminder reminder(mac.platform(), windows);
+    AppState appState(parts.platform(), parts.technique(), services,
+                      [](std::function<void()> task) { task(); });
+    UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;
     MenuBarContentView panel(appState, delegate, controller->updater(), reminder, [] {});

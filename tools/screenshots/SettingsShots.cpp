@@ -4,6 +4,7 @@
 #include "app/UpdateReminder.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/AppServices.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimApplicationWindows.h"
@@ -103,6 +104,8 @@ QImage renderWindow(const WindowState& state, qreal ratio)
     }
 
     sim::SimulatedMac mac;
+
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
     const platform::AppServices services = mac.appServices();
     sim::SimApplicationWindows& windows = mac.windows();
     sim::SimUpdateFramework& updateFramework = mac.updateFramework();
@@ -119,11 +122,12 @@ QImage renderWindow(const WindowState& state, qreal ratio)
                                             : platform::LoginItemStatus::NotRegistered);
     mac.setIdleDimTime(state.macOSTimeout);
 
-    AppState appState(mac.platform(), services, [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services,
+                      [](std::function<void()> task) { task(); });
     mac.scheduler().runPending();
     appState.start();
     appState.brightnessController().setLevel(20);
-    UpdateReminder reminder(mac.platform(), windows);
+    UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     std::unique_ptr<platform::UpdaterController> controller;
     platform::Updater* updater = nullptr;
     if (state.withUpdater) {

@@ -3,6 +3,7 @@
 #include "Shots.h"
 #include "app/UpdateReminder.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
@@ -29,8 +30,9 @@ using Script =
 QImage renderWindow(const Script& script)
 {
     sim::SimulatedMac mac;
-    KeyboardBrightnessController controller(mac.platform());
-    UpdateReminder reminder(mac.platform(), mac.windows());
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    KeyboardBrightnessController controller(parts.platform(), parts.technique());
+    UpdateReminder reminder(parts.platform(), mac.windows(), mac.appServices().applicationCenter);
     const auto updaterController =
         mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
     SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
@@ -83,7 +85,9 @@ const shots::Registration kLevels{
         std::vector<QImage> images;
         for (int level : {0, 1, 2, 3, 5, 7, 10, 11, 16, 26}) {
             sim::SimulatedMac mac;
-            KeyboardBrightnessController controller(mac.platform());
+            MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(),
+                                  mac.userDefaults());
+            KeyboardBrightnessController controller(parts.platform(), parts.technique());
             SimulatedMacWindow window(mac, controller, nullptr);
             controller.setLevel(level);
             mac.advance(12.0);

@@ -137,16 +137,15 @@ SimulatedMac::SimulatedMac(platform::UserDefaults& persistent)
 
 SimulatedMac::~SimulatedMac() = default;
 
-platform::Platform SimulatedMac::platform()
+platform::MacApis SimulatedMac::macApis()
 {
-    return {d->scheduler, d->scheduler, d->activeDefaults,  d->loader,       d->registry,
-            d->display,   d->input,     d->workspaceCenter, d->defaultCenter};
+    return {d->loader, d->registry, d->display, d->input, d->workspaceCenter};
 }
 
 platform::AppServices SimulatedMac::appServices()
 {
-    return {d->loginItem, d->updateFramework, d->windows, d->bundle,   d->bundle,
-            d->clipboard, d->savePanel,       d->mail,    d->urlOpener};
+    return {d->loginItem, d->updateFramework, d->windows, d->bundle,    d->bundle,
+            d->clipboard, d->savePanel,       d->mail,    d->urlOpener, d->defaultCenter};
 }
 
 SimLoginItem& SimulatedMac::loginItem()

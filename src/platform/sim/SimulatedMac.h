@@ -4,7 +4,7 @@
 #include "VirtualScheduler.h"
 #include "platform/AppServices.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "platform/Platform.h"
+#include "platform/MacApis.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,8 @@ public:
     SimulatedMac(const SimulatedMac&) = delete;
     SimulatedMac& operator=(const SimulatedMac&) = delete;
 
-    platform::Platform platform();
+    // The Mac's own interfaces; the machine-neutral services are built over them.
+    platform::MacApis macApis();
     // The application-level services: login item, updater, windows, bundle, clipboard, ...
     platform::AppServices appServices();
     SimLoginItem& loginItem();

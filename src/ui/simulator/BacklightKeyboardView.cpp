@@ -4,6 +4,7 @@
 #include "SimulatorCard.h"
 #include "app/LevelText.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 #include "ui/kit/GlowEffect.h"
@@ -213,7 +214,8 @@ QString BacklightKeyboardView::statusText() const
     if (!m_controller.isActive() || level <= 0)
         return m_history.isSampling() ? QStringLiteral("Fading dark") : QStringLiteral("Off");
     if (level <= Controller::maxSubMinimumLevel) {
-        if (m_controller.hasTransitionTimer())
+        const auto* technique = qobject_cast<const SubMinimumTechnique*>(&m_controller.technique());
+        if (technique && technique->hasTransitionTimer())
             return QStringLiteral("Dark \u00B7 the climb starts in a moment");
         const auto last = m_history.lastCommand();
         return last && last->brightness > 0 ? QStringLiteral("Climbing to the target")

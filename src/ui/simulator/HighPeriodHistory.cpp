@@ -1,6 +1,7 @@
 #include "HighPeriodHistory.h"
 
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <cmath>
@@ -71,8 +72,11 @@ int HighPeriodHistory::targetFor(const KeyboardBrightnessController& controller)
     if (!controller.isActive() || controller.isIdleOff() || controller.isSuspendedForSleep())
         return 0;
     const int level = controller.currentLevel();
-    if (level <= KeyboardBrightnessController::maxSubMinimumLevel)
-        return controller.targetPWM();
+    if (level <= KeyboardBrightnessController::maxSubMinimumLevel) {
+        // The simulated Mac is always lit by the sub-minimum technique.
+        const auto* technique = qobject_cast<const SubMinimumTechnique*>(&controller.technique());
+        return technique ? technique->targetPWM() : 0;
+    }
     const double share =
         static_cast<double>(KeyboardBrightnessController::standardBrightness(level));
     return static_cast<int>(std::lround(share * sim::SimulatedMac::totalPeriod));
@@ -82,11 +86,13 @@ HighPeriodHistory::HoldPhase HighPeriodHistory::currentPhase() const
 {
     // The controller's reversal timer shares its slot with the climb polls; what tells a
     // hold from a climb is that the last command was one of the hold's slow fades.
-    const bool holding = m_controller.isActive() && m_controller.hasHoldSource() && m_lastCommand &&
-                         m_lastCommand->fadeSpeed == KeyboardBrightnessController::holdFadeSpeed;
+    const auto* technique = qobject_cast<const SubMinimumTechnique*>(&m_controller.technique());
+    const bool holding = technique && m_controller.isActive() && technique->hasHoldSource() &&
+                         m_lastCommand &&
+                         m_lastCommand->fadeSpeed == SubMinimumTechnique::holdFadeSpeed;
     if (!holding)
         return HoldPhase::none;
-    return m_controller.holdDirection() == FadeDirection::up ? HoldPhase::up : HoldPhase::down;
+    return technique->holdDirection() == FadeDirection::up ? HoldPhase::up : HoldPhase::down;
 }
 
 void HighPeriodHistory::takeSample()

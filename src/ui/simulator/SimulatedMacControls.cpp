@@ -150,7 +150,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     stack->addStretch();
 
     // Sleep and wake can also come from elsewhere (the program's own tests, the driver).
-    platform::NotificationCenter& center = m_mac.platform().workspaceCenter;
+    platform::NotificationCenter& center = m_mac.macApis().workspaceCenter;
     for (const QString& name :
          {platform::notifications::screensDidSleep, platform::notifications::screensDidWake,
           platform::notifications::willSleep, platform::notifications::didWake})
@@ -161,7 +161,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
 
 SimulatedMacControls::~SimulatedMacControls()
 {
-    platform::NotificationCenter& center = m_mac.platform().workspaceCenter;
+    platform::NotificationCenter& center = m_mac.macApis().workspaceCenter;
     for (platform::NotificationCenter::Token token : m_observers)
         center.removeObserver(token);
 }

@@ -3,6 +3,7 @@
 // request to close at the end.
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
@@ -37,7 +38,7 @@ class Onboarding : public testing::Test {
 protected:
     void open()
     {
-        view = std::make_unique<SplashView>(mac.platform(), mac.appServices(),
+        view = std::make_unique<SplashView>(parts.platform(), mac.appServices(),
                                             [this] { ++dismissals; });
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
@@ -63,6 +64,7 @@ protected:
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     std::unique_ptr<SplashView> view;
     int dismissals = 0;
 };
@@ -298,8 +300,9 @@ TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
                  {LoginItemStatus::NotFound, false}};
     for (const auto& c : cases) {
         sim::SimulatedMac machine;
+        SimMacParts machineParts{machine};
         machine.loginItem().setStatus(c.status);
-        SplashView splash(machine.platform(), machine.appServices(), {});
+        SplashView splash(machineParts.platform(), machine.appServices(), {});
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
         EXPECT_EQ(machine.loginItem().count(SimLoginItem::Call::Status), 0)
@@ -338,11 +341,12 @@ TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
     } cases[] = {{LoginItemStatus::NotRegistered, true}, {LoginItemStatus::Enabled, false}};
     for (const auto& c : cases) {
         sim::SimulatedMac machine;
+        SimMacParts machineParts{machine};
         machine.loginItem().setStatus(c.initial);
         machine.loginItem().setRegisterFailure(QStringLiteral("Operation not permitted"));
         machine.loginItem().setUnregisterFailure(QStringLiteral("Operation not permitted"));
         {
-            SplashView splash(machine.platform(), machine.appServices(), {});
+            SplashView splash(machineParts.platform(), machine.appServices(), {});
             splash.setAttribute(Qt::WA_DontShowOnScreen);
             splash.show();
             splash.showNextPage();
@@ -387,7 +391,7 @@ TEST_F(Onboarding, GetStartedFadesTheContentThenAsksOnceToDismiss)
 
 TEST_F(Onboarding, WithoutADismissActionGetStartedOnlyFades)
 {
-    view = std::make_unique<SplashView>(mac.platform(), mac.appServices(), nullptr);
+    view = std::make_unique<SplashView>(parts.platform(), mac.appServices(), nullptr);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
     view->showNextPage();

@@ -2,6 +2,7 @@
 // the fade that ends it.
 #include "ui/onboarding/SplashWindow.h"
 
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "platform/sim/SimulatedMac.h"
@@ -25,7 +26,7 @@ class OnboardingWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        window = new SplashWindow(mac.platform(), mac.appServices(), [this] {
+        window = new SplashWindow(parts.platform(), mac.appServices(), [this] {
             ++dismissRequests;
             if (window)
                 window->dismiss();
@@ -42,6 +43,7 @@ protected:
     bool completed() { return mac.userDefaults().boolForKey(keys::hasCompletedOnboarding); }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     QPointer<SplashWindow> window;
     int dismissRequests = 0;
     int finishes = 0;

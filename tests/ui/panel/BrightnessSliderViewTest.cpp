@@ -3,6 +3,7 @@
 #include "app/LevelText.h"
 #include "common/PanelTestSupport.h"
 #include "common/QtPrinters.h"
+#include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
@@ -32,7 +33,8 @@ class BrightnessSliderViewTest : public ::testing::Test {
 protected:
     void build()
     {
-        controller = std::make_unique<KeyboardBrightnessController>(mac.platform());
+        controller =
+            std::make_unique<KeyboardBrightnessController>(parts.platform(), parts.technique());
         view = std::make_unique<BrightnessSliderView>(*controller, panelFraction);
         view->resize(viewWidth, view->sizeHint().height());
         view->show();
@@ -66,6 +68,7 @@ protected:
     }
 
     sim::SimulatedMac mac;
+    SimMacParts parts{mac};
     std::unique_ptr<KeyboardBrightnessController> controller;
     std::unique_ptr<BrightnessSliderView> view;
     std::vector<int> levelsApplied;
@@ -301,7 +304,8 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
 {
     sim::SimulatedMac mac;
     mac.faults().frameworkMissing = true;
-    KeyboardBrightnessController controller(mac.platform());
+    SimMacParts parts{mac};
+    KeyboardBrightnessController controller(parts.platform(), parts.technique());
     BrightnessSliderView view(controller, panelFraction);
     view.resize(viewWidth, view.sizeHint().height());
     view.show();

@@ -51,9 +51,10 @@ protected:
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(mac.platform(), services(),
+        appState = std::make_unique<AppState>(platform(), technique(), services(),
                                               [](std::function<void()> task) { task(); });
-        reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
+        reminder =
+            std::make_unique<UpdateReminder>(platform(), windows, services().applicationCenter);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(

@@ -32,7 +32,7 @@ struct SettingsRig : SimAppServices {
 
     AppState& start()
     {
-        appState = std::make_unique<AppState>(mac.platform(), services(),
+        appState = std::make_unique<AppState>(platform(), technique(), services(),
                                               [](std::function<void()> task) { task(); });
         mac.scheduler().runPending();
         appState->start();
@@ -41,7 +41,8 @@ struct SettingsRig : SimAppServices {
 
     sim::SimUpdater& makeUpdater()
     {
-        reminder = std::make_unique<UpdateReminder>(mac.platform(), windows);
+        reminder =
+            std::make_unique<UpdateReminder>(platform(), windows, services().applicationCenter);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         return *updateFramework.updater();

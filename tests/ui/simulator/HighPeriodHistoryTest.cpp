@@ -2,7 +2,9 @@
 // driver, the marks follow the commands, and sampling runs only while something moves.
 #include "ui/simulator/HighPeriodHistory.h"
 
+#include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/simulator/RingBuffer.h"
 
@@ -22,7 +24,8 @@ using Phase = HighPeriodHistory::HoldPhase;
 class HighPeriodHistoryTest : public ::testing::Test {
 protected:
     sim::SimulatedMac mac;
-    Controller controller{mac.platform()};
+    SimMacParts parts{mac};
+    Controller controller{parts.platform(), parts.technique()};
     HighPeriodHistory history{mac, controller};
 
     bool hasSamplingTimer()
@@ -96,7 +99,7 @@ TEST_F(HighPeriodHistoryTest, HoldHalvesStartWithTheHoldCommands)
     const std::vector<HighPeriodHistory::Sample> samples = history.samples();
     int halves[2] = {0, 0};
     for (const HighPeriodHistory::CommandMark& mark : history.marks()) {
-        if (mark.fadeSpeed != Controller::holdFadeSpeed)
+        if (mark.fadeSpeed != SubMinimumTechnique::holdFadeSpeed)
             continue;
         // The sample taken at the command already shows the half it starts.
         const auto at = std::find_if(samples.begin(), samples.end(),

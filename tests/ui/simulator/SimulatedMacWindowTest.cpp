@@ -3,8 +3,10 @@
 #include "ui/simulator/SimulatedMacWindow.h"
 
 #include "common/QtPrinters.h"
-#include "engine/InputActivity.h"
+#include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "engine/mac/InputActivity.h"
+#include "engine/mac/SubMinimumTechnique.h"
 #include "platform/InputEventSource.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimInput.h"
@@ -36,14 +38,15 @@ using Activity = SimulatedMacControls::Activity;
 class SimulatedMacWindowTest : public ::testing::Test {
 protected:
     sim::SimulatedMac mac;
-    Controller controller{mac.platform()};
+    SimMacParts parts{mac};
+    Controller controller{parts.platform(), parts.technique()};
     SimulatedMacWindow window{mac, controller, nullptr};
 
     SimulatedMacControls& controls() { return window.controls(); }
 
     double sinceInput(quint32 type)
     {
-        return mac.platform().input.secondsSinceLastEventType(
+        return mac.macApis().input.secondsSinceLastEventType(
             platform::InputEventSource::hidSystemState, type);
     }
 };
@@ -176,8 +179,8 @@ TEST(BacklightGlowTest, EveryReadingLooksDifferentAndTheSubMinimumLevelsAreVisib
     // from one level to the next.
     constexpr double visible = 0.15;
     constexpr double step = 0.03;
-    const int first = 1 + Controller::pwmTargetOffset;
-    const int last = Controller::maxSubMinimumLevel + Controller::pwmTargetOffset;
+    const int first = 1 + SubMinimumTechnique::pwmTargetOffset;
+    const int last = Controller::maxSubMinimumLevel + SubMinimumTechnique::pwmTargetOffset;
     EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(first), visible);
     for (int hp = first + 1; hp <= last; ++hp)
         EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(hp) -
@@ -289,14 +292,14 @@ TEST_P(SimulatedMacControlsTest, KeyDoesWhatItSays)
     MachineKey& key = GetParam().key(controls());
     ASSERT_TRUE(key.isEnabled());
     key.click();
-    InputActivity activity(mac.platform().registry, mac.platform().input);
+    InputActivity activity(mac.macApis().registry, mac.macApis().input);
     GetParam().check(mac, activity);
 }
 
 double since(sim::SimulatedMac& mac, quint32 type)
 {
-    return mac.platform().input.secondsSinceLastEventType(
-        platform::InputEventSource::hidSystemState, type);
+    return mac.macApis().input.secondsSinceLastEventType(platform::InputEventSource::hidSystemState,
+                                                         type);
 }
 
 void nothing(sim::SimulatedMac&) {}
@@ -469,7 +472,8 @@ TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
     for (bool taken : {true, false}) {
         SCOPED_TRACE(taken);
         sim::SimulatedMac mac;
-        Controller controller(mac.platform());
+        SimMacParts parts{mac};
+        Controller controller(parts.platform(), parts.technique());
         RecordingUpdaterDelegates delegates;
         delegates.answer = taken;
         const auto updaterController =

@@ -1,4 +1,4 @@
-#include "engine/InputActivity.h"
+#include "engine/mac/InputActivity.h"
 
 #include "platform/InputEventSource.h"
 #include "platform/PropertyValues.h"

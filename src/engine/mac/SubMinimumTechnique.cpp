@@ -1,0 +1,352 @@
+#include "engine/mac/SubMinimumTechnique.h"
+
+#include "engine/BrightnessError.h"
+#include "engine/mac/MacBacklightAccess.h"
+#include "platform/Scheduler.h"
+
+#include <QVariantMap>
+#include <algorithm>
+#include <optional>
+
+namespace vespera {
+
+namespace {
+
+constexpr int maxLevel = 26;
+const QString notAvailable = QStringLiteral("N/A");
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A registry value in its plain textual form: numbers in decimal, data as hex bytes.
+QString describeValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return yesNo(value.toBool());
+    case QMetaType::QByteArray:
+        return QLatin1Char('<') + QString::fromLatin1(value.toByteArray().toHex()) +
+               QLatin1Char('>');
+    case QMetaType::QVariantList: {
+        QStringList items;
+        for (const QVariant& item : value.toList())
+            items.append(describeValue(item));
+        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    case QMetaType::QVariantMap: {
+        QStringList items;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            items.append(it.key() + QStringLiteral(" = ") + describeValue(it.value()));
+        return QLatin1Char('{') + items.join(QStringLiteral("; ")) + QLatin1Char('}');
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString tableValue(const std::optional<QVariantMap>& table, const QString& key)
+{
+    if (!table || !table->contains(key))
+        return notAvailable;
+    return describeValue(table->value(key));
+}
+
+QString keyboardID(const std::optional<QVariantMap>& table)
+{
+    static const QString primary = QStringLiteral("keyboard-id");
+    static const QString fallback = QStringLiteral("DeviceID");
+    if (table && !table->contains(primary) && table->contains(fallback))
+        return tableValue(table, fallback);
+    return tableValue(table, primary);
+}
+
+} // namespace
+
+SubMinimumTechnique::SubMinimumTechnique(MacBacklightAccess& access, platform::Scheduler& scheduler,
+                                         QObject* parent)
+    : BacklightTechnique(parent)
+    , m_access(access)
+    , m_scheduler(scheduler)
+{}
+
+SubMinimumTechnique::~SubMinimumTechnique()
+{
+    cancelAll();
+}
+
+float SubMinimumTechnique::standardBrightness(int level)
+{
+    return static_cast<float>(level - maxSubMinimumLevel) / 16.0f;
+}
+
+QString SubMinimumTechnique::name() const
+{
+    return isAvailable() ? m_access.coreBrightness().name() : QStringLiteral("None");
+}
+
+bool SubMinimumTechnique::isAvailable() const
+{
+    return m_access.coreBrightness().isAvailable();
+}
+
+QString SubMinimumTechnique::unavailableReason() const
+{
+    return isAvailable() ? QString()
+                         : QStringLiteral("The system's keyboard brightness service is missing.");
+}
+
+int SubMinimumTechnique::nextDistinctLevel(int level, int direction) const
+{
+    return std::clamp(level + (direction < 0 ? -1 : 1), 0, maxLevel);
+}
+
+QStringList SubMinimumTechnique::describe() const
+{
+    bool driverAvailable = false;
+    std::optional<QVariantMap> driverProperties;
+    {
+        // Looked up afresh for this report; the scope releases the entry again.
+        IOKitPWMBackend driver(m_access.apis().registry);
+        driverAvailable = driver.isAvailable();
+        driverProperties = driver.dumpProperties();
+    }
+    return {
+        QStringLiteral("CoreBrightness available: ") + yesNo(isAvailable()),
+        QStringLiteral("IOKit kbd-backlight available: ") + yesNo(driverAvailable),
+        QStringLiteral("IOKit high-period: ") +
+            tableValue(driverProperties, QStringLiteral("high-period")),
+        QStringLiteral("IOKit low-period: ") +
+            tableValue(driverProperties, QStringLiteral("low-period")),
+        QStringLiteral("IOKit enabled: ") + tableValue(driverProperties, QStringLiteral("enabled")),
+        QStringLiteral("Keyboard ID: ") + keyboardID(driverProperties),
+    };
+}
+
+// --- what the controller asks for ---
+
+void SubMinimumTechnique::show(int level, int previousLevel)
+{
+    const int previousTarget = m_targetPWM;
+    m_isActive = true;
+    m_currentLevel = level;
+    if (isStandard(level)) {
+        send(standardBrightness(level), levelChangeFadeSpeed);
+        return;
+    }
+    m_targetPWM = level + pwmTargetOffset;
+    enterSubMinimum(previousLevel, previousTarget);
+}
+
+void SubMinimumTechnique::goDark(Dark why, int level)
+{
+    if (why == Dark::idle && isStandard(level)) {
+        send(0, idleFadeOutSpeed);
+        return;
+    }
+    if (why != Dark::idle)
+        m_isActive = false;
+    fadeToDark();
+}
+
+void SubMinimumTechnique::wake(int level)
+{
+    m_isActive = true;
+    m_currentLevel = level;
+    if (isStandard(level))
+        send(standardBrightness(level), levelChangeFadeSpeed);
+    else
+        startWakeTransition();
+}
+
+void SubMinimumTechnique::holdOffSystemDimming()
+{
+    sendIdleDimmingSuspended(true);
+    sendAutoBrightness(false);
+}
+
+void SubMinimumTechnique::giveBackSystemDimming()
+{
+    // The system's automatic keyboard brightness is not turned on again.
+    sendIdleDimmingSuspended(false);
+}
+
+// --- the sub-minimum technique ---
+
+void SubMinimumTechnique::cancelAll()
+{
+    m_transitionTimer.cancel();
+    m_holdSource.cancel();
+}
+
+void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
+{
+    if (isSubMinimum(previousLevel) && previousTarget >= 2) {
+        // The fast climb starts from a held level. Interrupted mid-way into a level (still
+        // fading to dark), the backlight may already be above the new target, and a climb
+        // would be caught there at once: go through darkness instead.
+        const auto reading = m_access.pwm().readHighPeriod();
+        const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
+        if (m_targetPWM >= previousTarget && !wellAbove) {
+            startFastLevelTransition(m_currentLevel, FadeDirection::up);
+            return;
+        }
+        // Dimmer: a fade cannot be caught on its way down, so go dark and climb back.
+        fadeToDark();
+        waitForDarkThenClimb();
+        return;
+    }
+    if (isStandard(previousLevel))
+        send(0, 0);
+    fadeToDark();
+    m_transitionTimer = m_scheduler.singleShot(delayedStartAfter, 0, [this] { delayedStart(); });
+}
+
+void SubMinimumTechnique::delayedStart()
+{
+    if (!m_isActive)
+        return;
+    // Right after the backlight was turned off from a bright level the fade to dark may still
+    // run: a climb started now would be "caught" at once above its target and held there.
+    const auto reading = m_access.pwm().readHighPeriod();
+    if (reading && *reading > m_currentLevel + pwmTargetOffset) {
+        waitForDarkThenClimb();
+        return;
+    }
+    startPrecisionTransition(m_currentLevel);
+}
+
+void SubMinimumTechnique::waitForDarkThenClimb()
+{
+    m_holdSource =
+        m_scheduler.schedule({darknessPollInterval, darknessPollInterval, darknessPollLeeway},
+                             [this] { darknessPollTick(); });
+}
+
+void SubMinimumTechnique::darknessPollTick()
+{
+    if (!m_isActive)
+        return;
+    const auto reading = m_access.pwm().readHighPeriod();
+    if (reading && *reading <= pwmOff) {
+        m_holdSource.cancel();
+        startPrecisionTransition(m_currentLevel);
+    }
+}
+
+void SubMinimumTechnique::startPrecisionTransition(int step)
+{
+    if (!m_isActive)
+        return;
+    m_targetPWM = step + pwmTargetOffset;
+    send(macOSMin, transitionFadeSpeed);
+    m_holdSource =
+        m_scheduler.schedule({slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
+                             [this] { climbCheck(); });
+}
+
+void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
+{
+    // Only upward moves are made this way; a dimmer level goes through darkness instead.
+    if (!m_isActive)
+        return;
+    m_targetPWM = step + pwmTargetOffset;
+    send(macOSMin, levelChangeFadeSpeed);
+    m_holdSource =
+        m_scheduler.schedule({fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
+                             [this] { climbCheck(); });
+}
+
+void SubMinimumTechnique::startWakeTransition()
+{
+    m_targetPWM = m_currentLevel + pwmTargetOffset;
+    send(macOSMin, wakeFadeSpeed);
+    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
+                                        [this] { climbCheck(); });
+}
+
+void SubMinimumTechnique::climbCheck()
+{
+    if (!m_isActive)
+        return;
+    const auto reading = m_access.pwm().readHighPeriod();
+    if (!reading || *reading < m_targetPWM)
+        return;
+    // Caught: replace the climb by an extremely slow fall that holds the level.
+    m_holdSource.cancel();
+    m_adaptiveUpDuration = baseUpDuration;
+    send(0, holdFadeSpeed);
+    m_holdDirection = FadeDirection::down;
+    scheduleReversal();
+}
+
+void SubMinimumTechnique::scheduleReversal()
+{
+    if (!m_isActive)
+        return;
+    const double delay =
+        m_holdDirection == FadeDirection::down ? downPhaseDuration : m_adaptiveUpDuration;
+    m_holdSource = m_scheduler.singleShot(delay, reversalLeeway, [this] { reversal(); });
+}
+
+void SubMinimumTechnique::reversal()
+{
+    if (!m_isActive)
+        return;
+    if (m_holdDirection == FadeDirection::down) {
+        // The one reading of the cycle tunes the next upward half.
+        if (const auto reading = m_access.pwm().readHighPeriod()) {
+            const qint64 d = *reading - m_targetPWM;
+            if (d < 0)
+                m_adaptiveUpDuration = std::min(m_adaptiveUpDuration + upDurationGainPerUnitBelow *
+                                                                           static_cast<double>(-d),
+                                                maxUpDuration);
+            else if (d > 0)
+                m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - upDurationLossPerUnitAbove *
+                                                                           static_cast<double>(d),
+                                                minUpDuration);
+        }
+        send(macOSMin, holdFadeSpeed);
+        m_holdDirection = FadeDirection::up;
+    } else {
+        send(0, holdFadeSpeed);
+        m_holdDirection = FadeDirection::down;
+    }
+    scheduleReversal();
+}
+
+// --- backend calls ---
+
+void SubMinimumTechnique::send(float brightness, qint64 fadeSpeed)
+{
+    try {
+        m_access.coreBrightness().setBrightness(brightness, fadeSpeed);
+    } catch (const BrightnessError&) {
+    }
+}
+
+void SubMinimumTechnique::fadeToDark()
+{
+    send(macOSMin, levelChangeFadeSpeed);
+    send(0, levelChangeFadeSpeed);
+}
+
+void SubMinimumTechnique::sendIdleDimmingSuspended(bool suspended)
+{
+    try {
+        m_access.coreBrightness().setIdleDimmingSuspended(suspended);
+    } catch (const BrightnessError&) {
+    }
+}
+
+void SubMinimumTechnique::sendAutoBrightness(bool enabled)
+{
+    try {
+        m_access.coreBrightness().setAutoBrightness(enabled);
+    } catch (const BrightnessError&) {
+    }
+}
+
+} // namespace vespera

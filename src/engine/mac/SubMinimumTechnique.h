@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/BacklightTechnique.h"
+#include "engine/FadeDirection.h"
+#include "platform/TimerHandle.h"
+
+#include <QtGlobal>
+
+namespace vespera {
+
+namespace platform {
+class Scheduler;
+}
+
+class MacBacklightAccess;
+
+// The Mac's way to light the keyboard: every brightness goes through the system brightness
+// framework with a fade speed.
+//
+// Levels 11 to 26 are plain brightness fractions. Levels 1 to 10 lie below the system's own
+// minimum, so they are produced by timing: a fade of the system brightness is started, the
+// driver's live PWM high-period is watched, the fade is caught when the reading reaches the
+// level's target (level + 2), and the backlight is then held near the target by alternating
+// two extremely slow fades, the upward one with a self-adjusting length.
+//
+// Main thread only. Every timer lives in a TimerHandle member, so destroying the technique
+// cancels everything and no callback can outlive it.
+class SubMinimumTechnique final : public BacklightTechnique {
+    Q_OBJECT
+
+public:
+    static constexpr int maxSubMinimumLevel = 10;
+    static constexpr int pwmTargetOffset = 2;
+
+    // The brightness toward which every upward sub-minimum fade runs.
+    static constexpr float macOSMin = 0.022f;
+    static constexpr qint64 transitionFadeSpeed = 20000;
+    static constexpr qint64 levelChangeFadeSpeed = 350;
+    static constexpr qint64 holdFadeSpeed = 500000;
+    static constexpr qint64 pwmOff = 1;
+    static constexpr qint64 idleFadeOutSpeed = 1000;
+    static constexpr qint64 wakeFadeSpeed = 1000;
+
+    static constexpr double delayedStartAfter = 0.4;
+    // How far a held level's reading strays from its target as the hold breathes.
+    static constexpr int holdBreathing = 2;
+    static constexpr double darknessPollInterval = 0.05;
+    static constexpr double darknessPollLeeway = 0.005;
+    static constexpr double slowClimbPollInterval = 0.05;
+    static constexpr double slowClimbPollLeeway = 0.005;
+    static constexpr double fastClimbPollInterval = 0.025;
+    static constexpr double fastClimbPollLeeway = 0.002;
+    static constexpr double wakeClimbPollInterval = 0.004;
+    static constexpr double wakeClimbPollLeeway = 0.001;
+    static constexpr double reversalLeeway = 0.010;
+
+    static constexpr double downPhaseDuration = 3.0;
+    static constexpr double baseUpDuration = 0.58;
+    static constexpr double minUpDuration = 0.15;
+    static constexpr double maxUpDuration = 0.68;
+    static constexpr double upDurationGainPerUnitBelow = 0.06;
+    static constexpr double upDurationLossPerUnitAbove = 0.08;
+
+    SubMinimumTechnique(MacBacklightAccess& access, platform::Scheduler& scheduler,
+                        QObject* parent = nullptr);
+    ~SubMinimumTechnique() override;
+
+    QString name() const override;
+    bool isAvailable() const override;
+    QString unavailableReason() const override;
+    void show(int level, int previousLevel) override;
+    void goDark(Dark why, int level) override;
+    void wake(int level) override;
+    void cancel() override { cancelAll(); }
+    bool isBusy() const override { return hasTransitionTimer() || hasHoldSource(); }
+    void holdOffSystemDimming() override;
+    void giveBackSystemDimming() override;
+    int nextDistinctLevel(int level, int direction) const override;
+    // The system announces nothing here that the program must adopt.
+    void refreshFromDevice() override {}
+    QStringList describe() const override;
+
+    // Read-only views of the technique's state.
+    int targetPWM() const { return m_targetPWM; }
+    double adaptiveUpDuration() const { return m_adaptiveUpDuration; }
+    FadeDirection holdDirection() const { return m_holdDirection; }
+    bool hasTransitionTimer() const { return m_transitionTimer.isActive(); }
+    bool hasHoldSource() const { return m_holdSource.isActive(); }
+
+    static float standardBrightness(int level);
+
+private:
+    void cancelAll();
+    void enterSubMinimum(int previousLevel, int previousTarget);
+    void startPrecisionTransition(int step);
+    void startFastLevelTransition(int step, FadeDirection direction);
+    void startWakeTransition();
+    void delayedStart();
+    void waitForDarkThenClimb();
+    void darknessPollTick();
+    void climbCheck();
+    void scheduleReversal();
+    void reversal();
+
+    // Backend calls whose errors are discarded: the next step runs as if they succeeded.
+    void send(float brightness, qint64 fadeSpeed);
+    void fadeToDark();
+    void sendIdleDimmingSuspended(bool suspended);
+    void sendAutoBrightness(bool enabled);
+
+    static bool isSubMinimum(int level) { return level >= 1 && level <= maxSubMinimumLevel; }
+    static bool isStandard(int level) { return level > maxSubMinimumLevel; }
+
+    MacBacklightAccess& m_access;
+    platform::Scheduler& m_scheduler;
+    // True while a level is driven (not while off or let go for sleep): timers that fire
+    // after that do nothing.
+    bool m_isActive = false;
+    // The level being produced.
+    int m_currentLevel = 0;
+    FadeDirection m_holdDirection = FadeDirection::down;
+    int m_targetPWM = 1;
+    double m_adaptiveUpDuration = baseUpDuration;
+    // Last, so they are cancelled first on destruction.
+    platform::TimerHandle m_transitionTimer;
+    platform::TimerHandle m_holdSource;
+};
+
+} // namespace vespera

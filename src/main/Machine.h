@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/AppServices.h"
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QWidget>
+#include <memory>
+
+namespace vespera {
+
+class AppState;
+class BacklightTechnique;
+
+// A machine the program can run on: what the engine and the application need of it, and
+// how its backlight is lit. It outlives the application built over it.
+class Machine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual platform::Platform platform() = 0;
+    virtual platform::AppServices appServices() = 0;
+    virtual BacklightTechnique& technique() = 0;
+    // A window of the machine's own beside the program's (the simulated Mac shows itself
+    // there); none on a real machine.
+    virtual std::unique_ptr<QWidget> makeMachineWindow(AppState& appState) = 0;
+};
+
+} // namespace vespera

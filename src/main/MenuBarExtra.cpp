@@ -59,12 +59,14 @@ void MenuBarExtra::show()
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
     // Settings from the menu counts as opening the program, as the panel's first showing does.
-    m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
+    m_settingsAction = m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
         m_appState.start();
         m_delegate.setAppState(&m_appState);
         m_delegate.showSettings(&m_updater);
     });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
+    for (const QPointer<QWidget>& window : std::as_const(m_windowItems))
+        addWindowAction(window);
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -73,6 +75,31 @@ void MenuBarExtra::show()
             });
     updateIcon();
     m_tray->show();
+}
+
+void MenuBarExtra::addWindowItem(QWidget* window)
+{
+    if (!window)
+        return;
+    m_windowItems.append(window);
+    if (m_menu)
+        addWindowAction(window);
+}
+
+void MenuBarExtra::addWindowAction(QWidget* window)
+{
+    QPointer<QWidget> guarded(window);
+    auto* action = new QAction(QStringLiteral("Show %1").arg(window->windowTitle()), m_menu.get());
+    connect(action, &QAction::triggered, this, [guarded] {
+        if (!guarded)
+            return;
+        guarded->show();
+        guarded->showNormal();
+        guarded->raise();
+        guarded->activateWindow();
+    });
+    // Above "Settings…", in the order the windows were offered.
+    m_menu->insertAction(m_settingsAction, action);
 }
 
 void MenuBarExtra::updateIcon()

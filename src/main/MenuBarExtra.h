@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -20,7 +22,9 @@ class Updater;
 
 // The icon in the menu bar (a tray icon) and the panel it opens. A left click opens the
 // panel as a popup under the icon; a click outside closes it. A right click offers
-// "Settings…" and "Quit". Without a tray host the panel lives in an ordinary window.
+// "Settings…" and "Quit", and below them nothing else: above "Settings…" come the machine's
+// windows offered with addWindowItem. Without a tray host the panel lives in an ordinary
+// window.
 class MenuBarExtra final : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,9 @@ public:
 
     // Shows the icon (or, without a tray, the panel's window).
     void show();
+    // Offers "Show <title>" in the menu for a window of the machine's, which the person may
+    // have closed; it shows the window again and brings it to the front.
+    void addWindowItem(QWidget* window);
     bool hasTray() const;
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     // The panel's window while it exists.
@@ -47,6 +54,7 @@ private:
     void updateIcon();
     QWidget* ensurePanelWindow(bool asPopup);
     QPoint popupPosition(const QSize& size) const;
+    void addWindowAction(QWidget* window);
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
@@ -57,6 +65,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_panelWindow;
+    QList<QPointer<QWidget>> m_windowItems;
+    QAction* m_settingsAction = nullptr;
 };
 
 } // namespace vespera

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "main/Machine.h"
 #include "main/MachineChoice.h"
+#include "main/MenuBarExtra.h"
 #include "main/VespApp.h"
 
 #include <QApplication>
@@ -19,7 +20,10 @@ int main(int argc, char* argv[])
                           [] { QApplication::quit(); });
     vesp.launch();
     const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
-    if (machineWindow)
+    if (machineWindow) {
         machineWindow->show();
+        if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
+            extra->addWindowItem(machineWindow.get());
+    }
     return QApplication::exec();
 }

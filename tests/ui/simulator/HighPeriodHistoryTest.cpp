@@ -172,9 +172,11 @@ TEST(HighPeriodHistoryWatchTest, UnwatchedHoldWakesNoMoreThanTheControllerAlone)
 {
     // The same hold on two machines, one with an unwatched history: the same timer firings.
     sim::SimulatedMac bare;
-    Controller alone{bare.platform()};
+    SimMacParts bareParts{bare};
+    Controller alone{bareParts.platform(), bareParts.technique()};
     sim::SimulatedMac mac;
-    Controller controller{mac.platform()};
+    SimMacParts parts{mac};
+    Controller controller{parts.platform(), parts.technique()};
     HighPeriodHistory history{mac, controller};
     history.setWatched(false);
 

@@ -2,6 +2,7 @@
 // whole plot, and what the strips add up to is what a drawing from scratch shows.
 #include "ui/simulator/HighPeriodPlot.h"
 
+#include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/simulator/HighPeriodHistory.h"
@@ -57,7 +58,8 @@ protected:
     }
 
     sim::SimulatedMac mac;
-    KeyboardBrightnessController controller{mac.platform()};
+    SimMacParts parts{mac};
+    KeyboardBrightnessController controller{parts.platform(), parts.technique()};
     HighPeriodHistory history{mac, controller};
     HighPeriodPlot plot{history, controller};
 };

@@ -10,7 +10,9 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vespera {
@@ -43,6 +45,9 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
 {
     setWindowTitle(title);
     m_history->setWatched(false);
+    // The desktop's close shortcut, for a desktop that draws no close button.
+    auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
+    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
     m_subtitleItem->setMinimumWidth(0);
 
     auto* stack = new QVBoxLayout(this);

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>

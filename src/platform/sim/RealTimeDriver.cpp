@@ -89,6 +89,9 @@ void RealTimeDriver::rearm()
         m_wakeup.stop();
         return;
     }
+    // Every widget event syncs: a wake-up already armed for this deadline stays as it is.
+    if (m_wakeup.isActive() && m_armedFor == next->deadline)
+        return;
     const double wait = std::max(0.0, next->deadline - realNow());
     const double ms =
         std::min(std::ceil(wait * 1000.0), static_cast<double>(std::numeric_limits<int>::max()));

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vespera {
 
@@ -75,7 +76,7 @@ QPainterPath stepPath(const std::vector<HighPeriodHistory::Sample>& samples, std
 {
     QPainterPath path;
     for (std::size_t i = first; i < samples.size(); ++i) {
-        const qreal x = scale.x(std::max(samples[i].time, scale.start));
+        const qreal x = scale.x(samples[i].time);
         const qreal y = scale.y(value(samples[i]));
         if (i == first) {
             path.moveTo(x, y);
@@ -114,13 +115,11 @@ QPainterPath dashedSteps(const std::vector<HighPeriodHistory::Sample>& samples, 
     QPainterPath path;
     const qreal anchor = scale.x(0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const qreal x = scale.x(std::max(samples[i].time, scale.start));
+        const qreal x = scale.x(samples[i].time);
         const qreal y = scale.y(samples[i].target);
         if (i > 0 && samples[i - 1].target != samples[i].target)
             addDashes(path, scale.y(samples[i - 1].target), y, scale.plot.bottom(), x, false);
-        const qreal next = i + 1 < samples.size()
-                               ? scale.x(std::max(samples[i + 1].time, scale.start))
-                               : scale.x(end);
+        const qreal next = i + 1 < samples.size() ? scale.x(samples[i + 1].time) : scale.x(end);
         addDashes(path, x, next, anchor, y, true);
     }
     return path;
@@ -199,7 +198,51 @@ void HighPeriodPlot::redrawAll()
     m_column = columnAt(m_history.now());
     m_drawnSample = m_history.latest().time;
     m_drawnMark = m_history.lastCommand() ? m_history.lastCommand()->time : 0;
+    m_data = {};
     update();
+}
+
+void HighPeriodPlot::renderData(int left, int right)
+{
+    const QRect content = contentRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(content.size()) * ratio).toSize();
+    if (m_data.size() != pixels || m_data.devicePixelRatio() != ratio) {
+        m_data = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_data.setDevicePixelRatio(ratio);
+        left = content.left();
+        right = content.right() + 1;
+    }
+    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
+    const double pps = pixelsPerSecond();
+    const double now = shownTime();
+    const qreal edge = content.right() + 1;
+    QPainter p(&m_data);
+    p.translate(-content.topLeft());
+    p.setClipRect(strip);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(strip, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintData(p, m_history.samples(), m_history.marks(), now - (edge - left + kReach) / pps,
+              now - (edge - right - kReach) / pps);
+}
+
+void HighPeriodPlot::scrollData(int shift)
+{
+    // Whole device pixels only; anything else is drawn afresh.
+    const qreal ratio = m_data.devicePixelRatio();
+    const qreal exact = shift * ratio;
+    const int pixels = static_cast<int>(std::lround(exact));
+    if (m_data.isNull() || exact != pixels || pixels >= m_data.width()) {
+        m_data = {};
+        return;
+    }
+    const int keep = m_data.width() - pixels;
+    for (int y = 0; y < m_data.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(m_data.scanLine(y));
+        std::memmove(line, line + pixels, static_cast<std::size_t>(keep) * sizeof(quint32));
+    }
 }
 
 std::vector<QRect> HighPeriodPlot::fixedGridLines() const
@@ -246,6 +289,7 @@ void HighPeriodPlot::follow()
         m_column = column;
         // The data moves left; the grid stays put, so its lines are drawn again where
         // the scroll took them and where they belong.
+        scrollData(static_cast<int>(shift));
         scroll(static_cast<int>(-shift), 0, content);
         QRegion grid;
         for (const QRect& line : fixedGridLines())
@@ -256,6 +300,8 @@ void HighPeriodPlot::follow()
         return; // the newest data lies past the right edge until the next column
     const qreal x = content.right() + 1 - (shownTime() - from) * pps;
     const int left = std::max(content.left(), static_cast<int>(std::floor(x - kReach)));
+    if (!m_data.isNull())
+        renderData(left, content.right() + 1);
     update(QRect(QPoint(left, content.top()), content.bottomRight()));
 }
 
@@ -456,8 +502,7 @@ void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory:
     const auto after = [](double time, const HighPeriodHistory::Sample& s) {
         return time < s.time;
     };
-    auto begin =
-        std::upper_bound(samples.begin(), samples.end(), std::max(from, scale.start), after);
+    auto begin = std::upper_bound(samples.begin(), samples.end(), from, after);
     if (begin != samples.begin())
         --begin;
     const auto end = std::upper_bound(begin, samples.end(), to, after);
@@ -471,7 +516,7 @@ void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory:
     // Command marks: a faint line through the plot and a tick on top.
     const double margin = kReach / std::max(1e-9, plot.width() / HighPeriodHistory::window);
     for (const HighPeriodHistory::CommandMark& mark : marks) {
-        if (mark.time < std::max(scale.start, from - margin) || mark.time > to + margin)
+        if (mark.time < from - margin || mark.time > to + margin)
             continue;
         const qreal x = scale.x(mark.time);
         const QColor color = markColor(mark.brightness);
@@ -509,27 +554,25 @@ void HighPeriodPlot::paintEvent(QPaintEvent* event)
     const double pps = pixelsPerSecond();
     const double now = shownTime();
     const bool plotted = !content.isEmpty() && pps > 0;
+    if (plotted && m_data.isNull())
+        renderData(content.left(), content.right() + 1);
     const std::vector<HighPeriodHistory::Sample> samples =
         plotted ? m_history.samples() : std::vector<HighPeriodHistory::Sample>();
-    const std::vector<HighPeriodHistory::CommandMark> marks =
-        plotted ? m_history.marks() : std::vector<HighPeriodHistory::CommandMark>();
-    // Rectangle by rectangle: a clip of one rectangle keeps the copies plain copies.
+    // Rectangle by rectangle, and copies only: a clip of one rectangle keeps them plain.
     for (const QRect& dirty : event->region()) {
         p.setClipRect(dirty);
-        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawImage(dirty, m_backdrop,
                     QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
         const QRect area = dirty & content;
         if (area.isEmpty() || samples.empty())
             continue;
-        // The time each edge of the area shows, widened by how far items reach.
         const qreal right = content.right() + 1;
-        const double from = now - (right - area.left() + kReach) / pps;
-        const double to = now - (right - area.right() - 1 - kReach) / pps;
         p.setClipRect(area);
-        paintBands(p, samples, from, to);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintData(p, samples, marks, from, to);
+        paintBands(p, samples, now - (right - area.left() + 1) / pps,
+                   now - (right - area.right() - 2) / pps);
+        const QRect source = area.translated(-content.topLeft());
+        p.drawImage(area, m_data,
+                    QRectF(QPointF(source.topLeft()) * ratio, QSizeF(source.size()) * ratio));
     }
 }
 

@@ -98,6 +98,9 @@ private:
     void updateRange();
     void follow();
     void redrawAll();
+    // Draws the data between two x positions into the data layer, the whole of it if new.
+    void renderData(int left, int right);
+    void scrollData(int shift);
     double pixelsPerSecond() const;
     qint64 columnAt(double time) const;
     std::vector<QRect> fixedGridLines() const;
@@ -123,6 +126,9 @@ private:
     QImage m_backdrop;
     QImage m_upBand;
     QImage m_downBand;
+    // The lines, ticks and marks over the content rectangle, on transparent, scrolled with
+    // the widget: a paint only copies from it.
+    QImage m_data;
 };
 
 } // namespace vespera

@@ -97,7 +97,10 @@ TEST_F(HighPeriodPlotTest, StripsAddUpToTheWholeDrawing)
     const QRect content = plot.contentRect();
     const QImage shown =
         plot.screen()->grabWindow(plot.winId(), 0, 0, plot.width(), plot.height()).toImage();
-    const QImage fresh = plot.grab().toImage();
+    // A second plot, drawn from scratch at this moment.
+    HighPeriodPlot other{history, controller};
+    other.resize(plot.size());
+    const QImage fresh = other.grab().toImage();
     ASSERT_EQ(shown.size(), fresh.size());
     int differing = 0;
     int worst = 0;

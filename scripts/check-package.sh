@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, validates its desktop files, installs it,
 # runs the installed program and removes it again, leaving nothing behind.
-# As root it installs into this machine; otherwise into a scratch root of its own.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,26 +19,18 @@ if grep -q '^E:' <<<"$report"; then
     exit 1
 fi
 
-if [ "$(id -u)" -eq 0 ] && [ "${VESPERA_PACKAGE_SCRATCH:-0}" != 1 ]; then
-    dpkg -i "$deb" >/dev/null
-    trap 'dpkg --purge vespera >/dev/null 2>&1 || true' EXIT
-    version=$(/usr/bin/vespera --version)
-    dpkg --purge vespera >/dev/null
-    trap - EXIT
-    leftovers=$(ls /usr/bin/vespera /usr/share/applications/app.vespera.Vespera.desktop \
-        /usr/share/metainfo/app.vespera.Vespera.metainfo.xml 2>/dev/null || true)
-else
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"' EXIT
-    mkdir -p "$scratch/var/lib/dpkg/updates" "$scratch/var/lib/dpkg/info"
-    touch "$scratch/var/lib/dpkg/status"
-    opts=(--root="$scratch" --admindir="$scratch/var/lib/dpkg" --force-not-root
-        --force-depends --force-script-chrootless --log=/dev/null)
-    dpkg "${opts[@]}" -i "$deb" >/dev/null
-    version=$("$scratch/usr/bin/vespera" --version)
-    dpkg "${opts[@]}" --purge vespera >/dev/null
-    leftovers=$(find "$scratch/usr" -type f 2>/dev/null || true)
-fi
+# A scratch root of its own: nothing on this machine is touched, root or not.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/var/lib/dpkg/updates" "$scratch/var/lib/dpkg/info"
+touch "$scratch/var/lib/dpkg/status"
+opts=(--root="$scratch" --admindir="$scratch/var/lib/dpkg" --force-not-root --force-depends
+    --force-script-chrootless --log=/dev/null)
+# The scratch root has none of the libraries the package depends on; this machine does.
+dpkg "${opts[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; exit 1; }
+version=$("$scratch/usr/bin/vespera" --version)
+dpkg "${opts[@]}" --purge vespera >/dev/null
+leftovers=$(find "$scratch/usr" -type f 2>/dev/null || true)
 
 echo "installed: $version"
 case "$version" in

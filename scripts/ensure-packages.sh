@@ -10,6 +10,7 @@ packages=(
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth trayer x11-utils xdotool imagemagick
     desktop-file-utils appstream lintian clang-format python3
+    dbus dbus-daemon libglib2.0-bin
 )
 
 missing=()

@@ -39,8 +39,9 @@ pids+=($!)
 sleep 1
 
 # A fresh home: first launch, its own settings, nothing of the user's touched.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 "$app" >"$out/vespera.log" 2>&1 &
 pids+=($!)
 

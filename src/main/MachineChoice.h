@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 namespace vespera {
@@ -19,9 +18,6 @@ struct MachineOptions {
 // says what was looked for.
 class MachineChoice {
 public:
-    // Parses the program's arguments; --help and --version print and end the process, and
-    // an unknown option ends it with the usage on stderr.
-    static MachineOptions parse(const QStringList& arguments);
     static std::unique_ptr<Machine> choose(const MachineOptions& options);
 };
 

@@ -58,12 +58,8 @@ void MenuBarExtra::show()
     }
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
-    // Settings from the menu counts as opening the program, as the panel's first showing does.
-    m_settingsAction = m_menu->addAction(QStringLiteral("Settings…"), this, [this] {
-        m_appState.start();
-        m_delegate.setAppState(&m_appState);
-        m_delegate.showSettings(&m_updater);
-    });
+    m_settingsAction =
+        m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
     for (const QPointer<QWidget>& window : std::as_const(m_windowItems))
         addWindowAction(window);
@@ -119,6 +115,13 @@ void MenuBarExtra::togglePanel()
         return;
     }
     openPanel();
+}
+
+void MenuBarExtra::showSettings()
+{
+    m_appState.start();
+    m_delegate.setAppState(&m_appState);
+    m_delegate.showSettings(&m_updater);
 }
 
 void MenuBarExtra::openPanel()

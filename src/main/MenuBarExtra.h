@@ -49,6 +49,8 @@ public:
     QWidget* panelWindow() const { return m_panelWindow; }
     void togglePanel();
     void openPanel();
+    // Opening the settings counts as opening the program, as the panel's first showing does.
+    void showSettings();
 
 private:
     void updateIcon();

@@ -1,29 +1,130 @@
 #include "app/AppState.h"
+#include "app/LevelCommands.h"
+#include "main/CommandLine.h"
+#include "main/ControlBus.h"
+#include "main/InstanceChannel.h"
+#include "main/InstanceRequests.h"
 #include "main/Machine.h"
 #include "main/MachineChoice.h"
 #include "main/MenuBarExtra.h"
 #include "main/VespApp.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QJsonObject>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+using vespera::CommandLine;
+using vespera::InstanceChannel;
+
+// How long a start with --replace waits for the running program to end.
+constexpr int replaceWaitMs = 10000;
+constexpr int replaceRetryMs = 100;
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QJsonObject requestFor(const CommandLine& options)
+{
+    QJsonObject request{{QStringLiteral("command"), options.requestName()}};
+    if (options.command == CommandLine::Command::level)
+        request.insert(QStringLiteral("level"), options.level);
+    return request;
+}
+
+// The exit status of a start whose request the running program answered.
+int reportAnswer(const QJsonObject& answer)
+{
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        print(
+            stderr,
+            QStringLiteral("vespera: %1\n").arg(answer.value(QStringLiteral("error")).toString()));
+        return 1;
+    }
+    print(stdout, answer.value(QStringLiteral("output")).toString());
+    return 0;
+}
+
+bool isCommandForTheRunningProgram(CommandLine::Command command)
+{
+    return command != CommandLine::Command::none && command != CommandLine::Command::settings;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    const CommandLine::Parsed parsed =
+        CommandLine::parse(argumentsOf(argc, argv), QStringLiteral(VESPERA_VERSION));
+    if (parsed.exit) {
+        print(parsed.exit->status == 0 ? stdout : stderr, parsed.exit->text);
+        return parsed.exit->status;
+    }
+    const CommandLine& options = *parsed.options;
+
+    InstanceChannel channel(InstanceChannel::defaultSocketPath());
+    if (!options.replace) {
+        if (const auto answer = channel.send(requestFor(options)))
+            return reportAnswer(*answer);
+    }
+    if (isCommandForTheRunningProgram(options.command)) {
+        print(stderr, QStringLiteral("vespera: Vespera is not running.\n"));
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vespera"));
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
+    QApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const vespera::MachineOptions options =
-        vespera::MachineChoice::parse(QApplication::arguments());
-    const std::unique_ptr<vespera::Machine> machine = vespera::MachineChoice::choose(options);
+    const std::unique_ptr<vespera::Machine> machine =
+        vespera::MachineChoice::choose({options.simulated, options.device});
     vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
                           [] { QApplication::quit(); });
+    vespera::LevelCommands commands(vesp.appState());
+
+    // Taken before anything is shown, so two starts at once cannot both come up.
+    vespera::InstanceRequests requests(vesp, commands);
+    const auto handler = [&requests](const QJsonObject& request) {
+        return requests.answer(request);
+    };
+    bool isListening = channel.listen(handler);
+    const QDeadlineTimer replaceDeadline(options.replace ? replaceWaitMs : 0);
+    while (!isListening && !replaceDeadline.hasExpired()) {
+        QThread::msleep(replaceRetryMs);
+        isListening = channel.listen(handler);
+    }
+    if (!isListening) {
+        // Another start won the race: hand over to it after all. Without a private place
+        // for the socket there is nobody to ask, and the program runs on its own.
+        if (const auto answer = channel.send(requestFor(options)))
+            return reportAnswer(*answer);
+    }
+
     vesp.launch();
+    vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
+    bus.publish();
     const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
     if (machineWindow) {
         machineWindow->show();
         if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
             extra->addWindowItem(machineWindow.get());
     }
+    if (options.command == CommandLine::Command::settings)
+        vesp.menuBarExtra()->showSettings();
     return QApplication::exec();
 }

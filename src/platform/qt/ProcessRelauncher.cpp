@@ -9,8 +9,11 @@ namespace vespera::platform {
 
 bool ProcessRelauncher::relaunch()
 {
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                 QCoreApplication::arguments().mid(1))) {
+    // The new process waits for this one to end before it takes over as the running one.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.contains(replaceOption))
+        arguments << replaceOption;
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
         // Quitting now would leave the user without the program until they start it.
         qCCritical(lcUpdates, "Could not start %s again; staying open",
                    qUtf8Printable(QCoreApplication::applicationFilePath()));

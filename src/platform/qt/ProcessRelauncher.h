@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace vespera::platform {
@@ -8,6 +9,8 @@ namespace vespera::platform {
 // the update framework's relaunch does after an installation.
 class ProcessRelauncher {
 public:
+    static inline const QString replaceOption = QStringLiteral("--replace");
+
     // False, and the program keeps running, when the new process could not be started.
     static bool relaunch();
     static std::function<void()> hook()

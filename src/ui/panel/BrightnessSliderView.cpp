@@ -240,12 +240,12 @@ void BrightnessSliderView::setDragging(bool dragging)
 
 void BrightnessSliderView::dimmer()
 {
-    m_controller.setLevel(m_controller.currentLevel() - 1);
+    m_controller.setLevel(m_controller.nextDistinctLevel(m_controller.currentLevel(), -1));
 }
 
 void BrightnessSliderView::brighter()
 {
-    m_controller.setLevel(m_controller.currentLevel() + 1);
+    m_controller.setLevel(m_controller.nextDistinctLevel(m_controller.currentLevel(), +1));
 }
 
 void BrightnessSliderView::togglePower()

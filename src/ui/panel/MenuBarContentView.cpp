@@ -67,6 +67,11 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
     stack->setSpacing(spacing);
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->addWidget(m_slider);
+    m_status = new PanelText(QString(), systemFont(detailFontSize), PanelColor::Secondary, this);
+    m_status->setObjectName(QStringLiteral("backlightStatus"));
+    m_status->setWordWrap(true);
+    m_status->setVisible(false);
+    stack->addWidget(m_status);
     stack->addWidget(buildUpdateRow());
     stack->addWidget(buildAutoUpdateChoice());
     stack->addWidget(new PanelDivider(this));
@@ -75,6 +80,19 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
     connect(&m_updateReminder, &UpdateReminder::availableVersionChanged, this,
             &MenuBarContentView::availableVersionChanged);
     availableVersionChanged();
+    connect(&m_appState.brightnessController(), &KeyboardBrightnessController::statusTextChanged,
+            this, &MenuBarContentView::statusTextChanged);
+    statusTextChanged();
+}
+
+void MenuBarContentView::statusTextChanged()
+{
+    const QString status = m_appState.brightnessController().statusText();
+    m_status->setText(status);
+    if (status.isEmpty() != m_status->isHidden()) {
+        m_status->setVisible(!status.isEmpty());
+        contentChanged();
+    }
 }
 
 MenuBarContentView::~MenuBarContentView() = default;
@@ -240,6 +258,8 @@ void MenuBarContentView::appeared()
 {
     m_appState.start();
     m_delegate.setAppState(&m_appState);
+    // Where the device does not announce changes, what it shows now is read on opening.
+    m_appState.brightnessController().refreshFromDevice();
     const bool choiceMade = m_appState.platform().defaults.boolForKey(keys::autoUpdateChoiceMade);
     setShowAutoUpdateChoice(!m_updater.automaticallyDownloadsUpdates() && !choiceMade, false);
 }

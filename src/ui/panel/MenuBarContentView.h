@@ -87,6 +87,7 @@ private:
 
     void appeared();
     void availableVersionChanged();
+    void statusTextChanged();
     void install();
     void chooseAutoUpdates(bool enabled);
     void setShowAutoUpdateChoice(bool show, bool animated);
@@ -106,6 +107,8 @@ private:
     BrightnessSliderView* m_slider = nullptr;
     QWidget* m_updateRow = nullptr;
     PanelText* m_updateVersion = nullptr;
+    // Why the backlight cannot be set; shown only then.
+    PanelText* m_status = nullptr;
     QWidget* m_autoUpdateChoice = nullptr;
     QGraphicsOpacityEffect* m_choiceFade = nullptr;
     QVariantAnimation* m_choiceFadeAnimation = nullptr;

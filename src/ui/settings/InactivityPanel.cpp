@@ -48,6 +48,16 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     , m_keystrokesRow(new SwitchRow(tr("Wake only for keystrokes"), std::nullopt, false, this))
     , m_ignoreExternalRow(new SwitchRow(tr("Ignore external keyboards"), std::nullopt, false, this))
 {
+    if (const IdleOffMonitor* monitor = m_controller.idleMonitor()) {
+        const platform::IdleInput::Abilities abilities = monitor->inputAbilities();
+        m_tellsKeystrokes = abilities.tellsKeystrokes;
+        m_tellsBuiltInKeyboard = abilities.tellsBuiltInKeyboard;
+        if (!m_tellsKeystrokes)
+            m_keystrokesRow->setDetail(abilities.whyNot);
+        if (!m_tellsBuiltInKeyboard)
+            m_ignoreExternalRow->setDetail(abilities.whyNot);
+    }
+
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(spacing);
@@ -205,8 +215,8 @@ void InactivityPanel::refresh()
                                    *m_choice == fixedTimeouts[static_cast<std::size_t>(i - 1)]);
 
     const bool enabled = wakeOptionsEnabled();
-    m_keystrokesRow->setEnabled(enabled);
-    m_ignoreExternalRow->setEnabled(enabled && m_keystrokesOnly);
+    m_keystrokesRow->setEnabled(enabled && m_tellsKeystrokes);
+    m_ignoreExternalRow->setEnabled(enabled && m_keystrokesOnly && m_tellsBuiltInKeyboard);
 
     const double effective = effectiveTimeout();
     if (!sameTimeout(effective, m_shownEffectiveTimeout)) {

@@ -105,6 +105,9 @@ private:
     std::optional<double> m_choice;
     bool m_keystrokesOnly = false;
     bool m_ignoreExternalKeyboards = false;
+    // What the machine's input can tell apart; an option it cannot honour stays disabled.
+    bool m_tellsKeystrokes = true;
+    bool m_tellsBuiltInKeyboard = true;
     double m_shownEffectiveTimeout = 0;
     bool m_shownWakeOptionsEnabled = false;
 

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 using vespera::AppIconView;
 
@@ -34,7 +36,10 @@ TEST_P(AppIconMetrics, FollowTheSize)
 
 INSTANTIATE_TEST_SUITE_P(OnboardingAndHeader, AppIconMetrics,
                          testing::Values(MetricsCase{64, 11.52, 3.84, 26.88, 5.12},
-                                         MetricsCase{52, 9.36, 3.12, 21.84, 4.16}));
+                                         MetricsCase{52, 9.36, 3.12, 21.84, 4.16}),
+                         [](const auto& param) {
+                             return "Size" + std::to_string(std::lround(param.param.size));
+                         });
 
 TEST(AppIconView, DrawsPurpleToCyanOutlineWithTheMoonLowerLeft)
 {

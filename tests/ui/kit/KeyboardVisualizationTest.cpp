@@ -1,5 +1,6 @@
 #include "ui/kit/KeyboardVisualization.h"
 
+#include "common/ParamNames.h"
 #include "ui/kit/KeyCap.h"
 #include "ui/kit/VespBrand.h"
 
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GlowCase{3.2, 0.12}, GlowCase{4.0, 0.12}, GlowCase{5.0, 0.12},
                     GlowCase{5.4, 0.56}, GlowCase{5.8, 1.0}, GlowCase{6.1, 1.0},
                     GlowCase{6.2 + 0.8, 1.0}, GlowCase{6.2 + 2.0, 0.4},
-                    GlowCase{6.2 * 100 + 4.0, 0.12}, GlowCase{-1.0, 1.0}));
+                    GlowCase{6.2 * 100 + 4.0, 0.12}, GlowCase{-1.0, 1.0}),
+    [](const auto& param) { return vespera::test::momentName(param.param.seconds); });
 
 TEST(KeyboardVisualization, GlowPhaseSignalsOnlyRealChanges)
 {

@@ -2,6 +2,7 @@
 // virtual clock, the switches acting on the login item and the user defaults, and the
 // request to close at the end.
 #include "app/ProductLinks.h"
+#include "common/ParamNames.h"
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
@@ -236,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(Timeline, StepReveal,
                          testing::Values(RevealCase{0.0, 0, 0, 0}, RevealCase{0.2, 0, 0, 0},
                                          RevealCase{0.45, 0.5, 0, 0}, RevealCase{0.7, 1, 0.4, 0},
                                          RevealCase{1.05, 1, 1, 0.5}, RevealCase{1.3, 1, 1, 1},
-                                         RevealCase{5.0, 1, 1, 1}));
+                                         RevealCase{5.0, 1, 1, 1}),
+                         [](const auto& param) {
+                             return vespera::test::momentName(param.param.seconds);
+                         });
 
 TEST_F(Onboarding, RowsStayHiddenUntilPageTwoAppears)
 {
@@ -287,7 +291,12 @@ TEST_P(AutomaticInstallation, IsTurnedOnOnlyWhenTheUserNeverChose)
 
 INSTANTIATE_TEST_SUITE_P(Stored, AutomaticInstallation,
                          testing::Values(StoredChoice{std::nullopt, true}, StoredChoice{true, true},
-                                         StoredChoice{false, false}));
+                                         StoredChoice{false, false}),
+                         [](const auto& param) -> std::string {
+                             if (!param.param.stored)
+                                 return "NeverChosen";
+                             return *param.param.stored ? "ChoseOn" : "ChoseOff";
+                         });
 
 TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
 {

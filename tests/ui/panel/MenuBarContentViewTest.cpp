@@ -114,6 +114,27 @@ TEST_F(MenuBarContentViewTest, EveryAppearanceHandsTheStateOverAndTheFirstStarts
     EXPECT_EQ(appState->powerObserver(), observer);
 }
 
+TEST_F(MenuBarContentViewTest, SaysWhyTheBacklightCannotBeSetAndOnlyThen)
+{
+    build();
+    open();
+    const auto* status = panel->findChild<PanelText*>(QStringLiteral("backlightStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isHidden());
+
+    panel.reset();
+    appState.reset();
+    parts.reset();
+    mac.faults().frameworkMissing = true;
+    build();
+    open();
+    status = panel->findChild<PanelText*>(QStringLiteral("backlightStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), appState->brightnessController().statusText());
+    EXPECT_FALSE(status->text().isEmpty());
+}
+
 struct QuestionCase {
     bool automaticDownloads;
     std::optional<bool> choiceMade; // none: never written

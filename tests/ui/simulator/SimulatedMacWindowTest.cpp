@@ -225,7 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Zones, HighPeriodPlotRangeTest,
                                            RangeCase{{11}, 960}, RangeCase{{20}, 960},
                                            RangeCase{{20, 5}, 25}, RangeCase{{5, 20}, 960},
                                            RangeCase{{5, 0}, 25}, RangeCase{{20, 0}, 960},
-                                           RangeCase{{3, 7, 0}, 25}, RangeCase{{20, 21, 22}, 960}));
+                                           RangeCase{{3, 7, 0}, 25}, RangeCase{{20, 21, 22}, 960}),
+                         [](const auto& param) {
+                             std::string name = "Levels";
+                             for (const int level : param.param.levels)
+                                 name += "_" + std::to_string(level);
+                             return name;
+                         });
 
 // Paint events reaching a widget.
 class PaintCounter : public QObject {

@@ -1,0 +1,286 @@
+#include "engine/RawLevelTechnique.h"
+
+#include "FakeMachine.h"
+#include "engine/DefaultsKeys.h"
+#include "engine/IdleOffMonitor.h"
+#include "engine/KeyboardBrightnessController.h"
+#include "engine/RawLevelMap.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/sim/VirtualScheduler.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vespera {
+namespace {
+
+TEST(RawLevelMapTest, EachLevelIsItsShareOfTheRangeAndLitLevelsStayLit)
+{
+    struct Case {
+        int max;
+        int level;
+        int raw;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0},    {1, 1, 1},     {1, 11, 1},     {1, 26, 1},     {2, 1, 1},
+        {2, 11, 1},   {2, 21, 1},    {2, 22, 2},     {2, 26, 2},     {3, 11, 1},
+        {3, 17, 1},   {3, 18, 2},    {3, 23, 2},     {3, 24, 3},     {3, 26, 3},
+        {100, 1, 1},  {100, 10, 1},  {100, 11, 6},   {100, 12, 13},  {100, 26, 100},
+        {255, 1, 1},  {255, 3, 1},   {255, 4, 2},    {255, 7, 2},    {255, 8, 3},
+        {255, 10, 3}, {255, 11, 16}, {255, 18, 128}, {255, 25, 239}, {255, 26, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RawLevelMap(c.max).raw(c.level), c.raw)
+            << "max " << c.max << " level " << c.level;
+
+    for (int max : {1, 2, 3, 100, 255}) {
+        const RawLevelMap map(max);
+        for (int level = 1; level <= 26; ++level) {
+            EXPECT_GE(map.raw(level), map.raw(level - 1)) << "max " << max << " level " << level;
+            EXPECT_GE(map.raw(level), 1);
+            EXPECT_LE(map.raw(level), max);
+        }
+    }
+}
+
+TEST(RawLevelMapTest, StepsSkipLevelsThatLookTheSame)
+{
+    struct Case {
+        int max;
+        int level;
+        int direction;
+        int next;
+    };
+    const std::vector<Case> cases = {
+        {255, 0, +1, 1},   {255, 1, +1, 4},   {255, 4, -1, 3},   {255, 3, -1, 0},
+        {255, 25, +1, 26}, {255, 26, +1, 26}, {255, 0, -1, 0},   {1, 1, +1, 1},
+        {1, 26, -1, 0},    {2, 21, +1, 22},   {100, 10, +1, 11}, {100, 11, -1, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RawLevelMap(c.max).nextDistinctLevel(c.level, c.direction), c.next)
+            << "max " << c.max << " from " << c.level << " direction " << c.direction;
+}
+
+TEST(RawLevelMapTest, ARawValueFoundOnTheDeviceReadsAsTheNearestLevel)
+{
+    const RawLevelMap map(255);
+    EXPECT_EQ(map.nearestLevel(0), 0);
+    EXPECT_EQ(map.nearestLevel(128), 18);
+    EXPECT_EQ(map.nearestLevel(255), 26);
+    EXPECT_EQ(map.nearestLevel(200), 23); // 0.784 of full light, nearest 13/16
+    EXPECT_EQ(map.nearestLevel(1, 3), 3) << "a level that shows the value is kept";
+    EXPECT_EQ(RawLevelMap(1).nearestLevel(1, 20), 20);
+}
+
+// The raw technique under the controller, on a fake LED and a virtual clock.
+class RawLevelTechniqueTest : public ::testing::Test {
+protected:
+    void build(int max, int value = 0)
+    {
+        controller.reset();
+        technique.reset();
+        led = std::make_unique<FakeKeyboardBacklight>(max, value);
+        technique = std::make_unique<RawLevelTechnique>(*led, clock);
+        controller = std::make_unique<KeyboardBrightnessController>(
+            platform::Platform{clock, clock, defaults, power, input}, *technique);
+    }
+    // Timers other than the inactivity check the monitor keeps while lit.
+    bool hasTimer() const
+    {
+        for (const auto& timer : clock.pendingTimers())
+            if (timer.interval || timer.leeway != IdleOffMonitor::checkLeeway)
+                return true;
+        return false;
+    }
+
+    sim::VirtualScheduler clock;
+    platform::InMemoryUserDefaults defaults;
+    FakePowerEvents power;
+    FakeIdleInput input;
+    std::unique_ptr<FakeKeyboardBacklight> led;
+    std::unique_ptr<RawLevelTechnique> technique;
+    std::unique_ptr<KeyboardBrightnessController> controller;
+};
+
+TEST_F(RawLevelTechniqueTest, FadesEndOnTheExactValueWithOneWriteAtMostPerStepAndNoTimerLeft)
+{
+    struct Case {
+        int max;
+        int from;
+        int to;
+    };
+    for (const Case c : {Case{255, 0, 18}, Case{255, 26, 11}, Case{3, 0, 26}, Case{100, 5, 20},
+                         Case{255, 18, 0}}) {
+        SCOPED_TRACE(testing::Message() << "max " << c.max << " " << c.from << " -> " << c.to);
+        build(c.max);
+        if (c.from > 0) {
+            controller->setLevel(c.from);
+            clock.advance(1);
+        }
+        led->writes.clear();
+        const double start = clock.uptime();
+        controller->setLevel(c.to);
+        ASSERT_FALSE(led->writes.empty()) << "the first step goes out at once";
+        double end = start;
+        while (hasTimer()) {
+            clock.advance(0.001);
+            end = clock.uptime();
+            ASSERT_LT(end - start, 1.0);
+        }
+        const int target = technique->map().raw(c.to);
+        EXPECT_EQ(led->writes.back(), target);
+        EXPECT_EQ(led->value(), target);
+        EXPECT_NEAR(end - start, RawLevelTechnique::levelChangeDuration, 0.05);
+        const int from = technique->map().raw(c.from);
+        EXPECT_LE(led->writes.size(), static_cast<std::size_t>(std::abs(target - from)));
+        for (std::size_t i = 1; i < led->writes.size(); ++i)
+            EXPECT_NE(led->writes[i], led->writes[i - 1]);
+        clock.advance(60);
+        EXPECT_EQ(led->writes.back(), target) << "steady: nothing more is written";
+    }
+}
+
+TEST_F(RawLevelTechniqueTest, ALevelPickedMidFadeEndsOnItsOwnValue)
+{
+    build(255);
+    controller->setLevel(26);
+    clock.advance(0.1);
+    controller->setLevel(12);
+    clock.advance(1);
+    EXPECT_EQ(led->value(), technique->map().raw(12));
+    EXPECT_FALSE(hasTimer());
+}
+
+TEST_F(RawLevelTechniqueTest, TheKeysAreAdoptedAndNeverFought)
+{
+    build(255);
+    controller->setLevel(18);
+    clock.advance(1);
+    const std::size_t writesBefore = led->writes.size();
+
+    led->pressKeysTo(200);
+    EXPECT_EQ(controller->currentLevel(), 23);
+    EXPECT_TRUE(controller->isActive());
+    EXPECT_EQ(defaults.integerForKey(keys::level), 23);
+    clock.advance(5);
+    EXPECT_EQ(led->value(), 200) << "the keys' value is not rounded to the level's";
+    EXPECT_EQ(led->writes.size(), writesBefore);
+
+    led->pressKeysTo(0);
+    EXPECT_EQ(controller->currentLevel(), 0);
+    EXPECT_FALSE(controller->isActive());
+    EXPECT_FALSE(controller->idleMonitor()->isWatching());
+    clock.advance(5);
+    EXPECT_EQ(led->writes.size(), writesBefore);
+}
+
+TEST_F(RawLevelTechniqueTest, OurOwnEchoesLabelledElsewhereAreNotAdopted)
+{
+    build(255);
+    led->echoesAsElsewhere = false;
+    controller->setLevel(26);
+    clock.advance(1);
+    // The echoes arrive late, after the fade has ended.
+    for (int value : std::vector<int>(led->writes))
+        emit led->brightnessChanged(value, FakeKeyboardBacklight::Origin::elsewhere);
+    EXPECT_EQ(controller->currentLevel(), 26);
+    EXPECT_EQ(led->value(), 255);
+
+    // Echoed at once (as UPower does) during a fade down: the fade runs to its end.
+    led->echoesAsElsewhere = true;
+    controller->setLevel(11);
+    clock.advance(1);
+    EXPECT_EQ(controller->currentLevel(), 11);
+    EXPECT_EQ(led->value(), technique->map().raw(11));
+}
+
+TEST_F(RawLevelTechniqueTest, AnUnannouncedChangeIsReadBackWhenThePanelOpensAndBeforeIdleOff)
+{
+    build(255);
+    defaults.set(keys::idleOffTimeout, 30.0);
+    input.pushesResume = false;
+    controller->setLevel(18);
+    clock.advance(1);
+
+    led->changeSilently(64);
+    controller->refreshFromDevice();
+    EXPECT_EQ(controller->currentLevel(), 14);
+
+    // Before going dark for inactivity: a device set to off by someone else stays off.
+    led->changeSilently(0);
+    const std::size_t writesBefore = led->writes.size();
+    clock.advance(40);
+    EXPECT_EQ(controller->currentLevel(), 0);
+    EXPECT_FALSE(controller->isIdleOff());
+    EXPECT_EQ(led->writes.size(), writesBefore);
+}
+
+TEST_F(RawLevelTechniqueTest, AnUnwritableBacklightIsLeftAloneAndSaysWhy)
+{
+    build(255, 40);
+    led->refuseWrites(QStringLiteral("Not the active session."));
+    EXPECT_EQ(controller->statusText(), QStringLiteral("Not the active session."));
+    EXPECT_EQ(controller->activeBackendName(), QStringLiteral("None"));
+    controller->setLevel(20);
+    controller->suspendForSleep();
+    clock.advance(5);
+    EXPECT_EQ(led->writeCalls(), 0);
+    EXPECT_EQ(led->value(), 40);
+    EXPECT_EQ(controller->currentLevel(), 0);
+    EXPECT_FALSE(hasTimer());
+}
+
+TEST_F(RawLevelTechniqueTest, SleepIsDarkInOneWrite)
+{
+    build(255);
+    controller->setLevel(26);
+    clock.advance(0.1); // mid-fade
+    led->writes.clear();
+    controller->suspendForSleep();
+    EXPECT_EQ(led->writes, std::vector<int>{0});
+    EXPECT_FALSE(hasTimer());
+    controller->resumeFromSleep();
+    clock.advance(1);
+    EXPECT_EQ(led->value(), 255);
+}
+
+TEST_F(RawLevelTechniqueTest, DarkForInactivityWaitsForThePushedResumeWithoutATimer)
+{
+    build(255);
+    defaults.set(keys::idleOffTimeout, 10.0);
+    controller->setLevel(20);
+    clock.advance(11 + RawLevelTechnique::idleFadeOutDuration);
+    ASSERT_TRUE(controller->isIdleOff());
+    EXPECT_EQ(led->value(), 0);
+    EXPECT_TRUE(input.isWatching);
+    EXPECT_FALSE(hasTimer()) << "dark for inactivity: no timer at all";
+    clock.advance(600);
+    EXPECT_FALSE(hasTimer());
+
+    led->writes.clear();
+    input.resume();
+    EXPECT_FALSE(controller->isIdleOff());
+    ASSERT_FALSE(led->writes.empty()) << "the first step of the wake is written at once";
+    clock.advance(1);
+    EXPECT_EQ(led->value(), technique->map().raw(20));
+}
+
+TEST_F(RawLevelTechniqueTest, WithoutAPushedResumeTheDarkPeriodIsPolled)
+{
+    build(255);
+    input.pushesResume = false;
+    defaults.set(keys::idleOffTimeout, 10.0);
+    controller->setLevel(20);
+    clock.advance(12);
+    ASSERT_TRUE(controller->isIdleOff());
+    const auto timers = clock.pendingTimers();
+    ASSERT_EQ(timers.size(), 1u);
+    ASSERT_TRUE(timers.front().interval);
+    EXPECT_DOUBLE_EQ(*timers.front().interval, IdleOffMonitor::darkPollInterval);
+    input.age = 0;
+    clock.advance(0.1);
+    EXPECT_FALSE(controller->isIdleOff());
+}
+
+} // namespace
+} // namespace vespera

@@ -1,0 +1,135 @@
+#include "main/InstanceChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vespera {
+namespace {
+
+// The running instance lives on a thread of its own: a request blocks the caller until
+// the answer comes, as it does between two processes.
+class RunningInstance {
+public:
+    explicit RunningInstance(const QString& path)
+    {
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, path] {
+                m_channel = new InstanceChannel(path);
+                m_isListening = m_channel->listen([](const QJsonObject& request) {
+                    return QJsonObject{{"ok", true},
+                                       {"output", "did " + request.value("command").toString()}};
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RunningInstance()
+    {
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_channel; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    bool isListening() const { return m_isListening; }
+
+private:
+    QThread m_thread;
+    QObject* m_context = [this] {
+        auto* context = new QObject;
+        context->moveToThread(&m_thread);
+        return context;
+    }();
+    InstanceChannel* m_channel = nullptr;
+    bool m_isListening = false;
+};
+
+class InstanceChannelTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath("instance"); }
+};
+
+TEST_F(InstanceChannelTest, ASecondStartHandsItsRequestToTheFirst)
+{
+    RunningInstance first(path());
+    ASSERT_TRUE(first.isListening());
+
+    InstanceChannel second(path());
+    EXPECT_FALSE(second.listen([](const QJsonObject&) { return QJsonObject{}; }));
+    const auto answer = second.send({{"command", "brighter"}});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->value("output").toString(), "did brighter");
+}
+
+TEST_F(InstanceChannelTest, WithNobodyRunningThereIsNoAnswerAndTheSocketIsFree)
+{
+    InstanceChannel channel(path());
+    EXPECT_FALSE(channel.send({{"command", "status"}}).has_value());
+    EXPECT_TRUE(channel.listen([](const QJsonObject&) { return QJsonObject{}; }));
+    channel.close();
+    // A successor takes over once the first one has let go.
+    RunningInstance successor(path());
+    EXPECT_TRUE(successor.isListening());
+}
+
+TEST_F(InstanceChannelTest, ASocketLeftByAProgramThatDiedIsTakenOver)
+{
+    QFile stale(path());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    RunningInstance instance(path());
+    EXPECT_TRUE(instance.isListening());
+    EXPECT_TRUE(InstanceChannel(path()).send({{"command", "toggle"}}).has_value());
+}
+
+TEST_F(InstanceChannelTest, GarbageAndEndlessLinesGetNoCommandThrough)
+{
+    RunningInstance instance(path());
+    ASSERT_TRUE(instance.isListening());
+
+    QLocalSocket garbage;
+    garbage.connectToServer(path());
+    ASSERT_TRUE(garbage.waitForConnected(1000));
+    garbage.write("{not json\n");
+    ASSERT_TRUE(garbage.waitForReadyRead(1000));
+    EXPECT_TRUE(garbage.readAll().contains("\"ok\":false"));
+
+    QLocalSocket endless;
+    endless.connectToServer(path());
+    ASSERT_TRUE(endless.waitForConnected(1000));
+    endless.write(QByteArray(InstanceChannel::maxRequestBytes * 4, 'x'));
+    endless.waitForBytesWritten(1000);
+    // Cut off without an answer.
+    EXPECT_TRUE(endless.waitForDisconnected(2000));
+    EXPECT_FALSE(endless.readAll().contains("did"));
+}
+
+TEST(InstanceChannelPath, IsPrivateAndRefusesAFolderThatIsNotOurs)
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString path = InstanceChannel::defaultSocketPath();
+    EXPECT_EQ(path, runtime.filePath("vespera/instance"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(runtime.filePath("vespera")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A folder others may enter, or a link planted where ours belongs, is not used.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.filePath("vespera")).constData(), 0755), 0);
+    EXPECT_TRUE(InstanceChannel::defaultSocketPath().isEmpty());
+    ASSERT_TRUE(QDir(runtime.filePath("vespera")).removeRecursively());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), runtime.filePath("vespera")));
+    EXPECT_TRUE(InstanceChannel::defaultSocketPath().isEmpty());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+} // namespace vespera

@@ -50,12 +50,14 @@ public:
 
     // How far back the plot looks.
     static constexpr double window = 30.0;
-    static constexpr double sampleInterval = 0.04;
-    static constexpr double sampleLeeway = 0.004;
+    // About two pixel columns of the plot at its usual width: finer shows nothing more.
+    static constexpr double sampleInterval = 0.08;
+    static constexpr double sampleLeeway = 0.008;
     // With no fade running, sampling stops once the samples have not changed for this long.
     static constexpr double settleTime = 0.5;
-    // Room for twice the window at the sampling rate, and for the marks of a busy minute.
-    static constexpr std::size_t sampleCapacity = 2048;
+    // Room for more than twice the window at the sampling rate, and for the marks of a busy
+    // minute.
+    static constexpr std::size_t sampleCapacity = 1024;
     static constexpr std::size_t markCapacity = 512;
 
     HighPeriodHistory(sim::SimulatedMac& mac, KeyboardBrightnessController& controller,

@@ -82,14 +82,20 @@ TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
     window.show();
     controller.setLevel(5);
+    // The reading is at most one sample old; the history's own test holds each sample to
+    // the driver's reading at its time.
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         SCOPED_TRACE(mac.now());
-        ASSERT_EQ(window.keyboardView().highPeriod(), window.history().latest().highPeriod);
+        const HighPeriodHistory::Sample& latest = window.history().latest();
+        ASSERT_LE(mac.now() - latest.time,
+                  HighPeriodHistory::sampleInterval + HighPeriodHistory::sampleLeeway);
+        ASSERT_EQ(window.keyboardView().highPeriod(), latest.highPeriod);
         EXPECT_EQ(window.keyboardView().glow(),
-                  BacklightKeyboardView::glowForHighPeriod(mac.highPeriod()));
+                  BacklightKeyboardView::glowForHighPeriod(latest.highPeriod));
     }
-    EXPECT_EQ(window.keyboardView().readingText(), QString::number(mac.highPeriod()));
+    EXPECT_EQ(window.keyboardView().readingText(),
+              QString::number(window.history().latest().highPeriod));
     EXPECT_EQ(window.keyboardView().detailText(), QStringLiteral("Level 5 \u00B7 target 7"));
 }
 
@@ -420,6 +426,8 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     MachineKey& repeat = controls().repeatKey(Activity::typeBuiltIn);
     repeat.click();
     EXPECT_TRUE(repeat.isLit());
+    // The reading is at most one sample old; the history's own test holds each sample to
+    // the driver's reading at its time.
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         ASSERT_LE(sinceInput(platform::InputEventSource::keyDown),

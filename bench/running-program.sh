@@ -87,9 +87,15 @@ stop() {
     wait "$pid" 2>/dev/null || true
 }
 
+# Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
+# window manager.
 open_panel() {
     xdotool mousemove "$ix" "$iy" click 1
     wait_window Vespera
+    local id
+    id=$(xdotool search --onlyvisible --name '^Vespera$' | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
     sleep 0.3
 }
 
@@ -98,12 +104,21 @@ close_panel() {
     sleep 0.3
 }
 
-# Up from off: level 1 is the dimmest sub-minimum level; 12 presses reach a standard level.
-press_up() {
-    for _ in $(seq "$1"); do
-        xdotool key Up
-        sleep 0.05
+level() { "$app" --status 2>/dev/null | awk '/^level:/ {print $2}'; }
+
+# Sets level $1 from off with the panel's Up key (level 1 is the dimmest sub-minimum level,
+# 12 a standard one), checked with --status; says so if it could not.
+set_level() {
+    for _ in 1 2 3; do
+        open_panel
+        for _ in $(seq $(($1 - $(level)))); do
+            xdotool key Up
+            sleep 0.05
+        done
+        close_panel
+        [ "$(level)" = "$1" ] && return 0
     done
+    echo "running-program: level $1 not reached (at $(level))" >&2
 }
 
 # The tray menu's items from the top: Show Simulated Mac, Settings…, Quit.
@@ -187,29 +202,23 @@ launch "$done_onboarding"
 row "off" "RSS <= 30 MiB"
 
 launch "$done_onboarding"
-open_panel
-press_up 12
-close_panel
+set_level 12
 row "standard level lit" "nothing runs"
 
 launch "$done_onboarding"
-open_panel
-press_up 1
-close_panel
+set_level 1
 row "sub-minimum held, window shown" "CPU <= 1 %"
 
 launch "$done_onboarding"
-open_panel
-press_up 1
-close_panel
+set_level 1
 close_simulated_mac
 row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
 
 launch "$done_onboarding, \"idleOffTimeout\": 5"
-open_panel
-press_up 1
-close_panel
+set_level 1
 sleep 6
+"$app" --status | grep -q "off for inactivity: yes" ||
+    echo "running-program: not dark for inactivity" >&2
 row "dark for inactivity" "nothing runs"
 
 launch "$done_onboarding"

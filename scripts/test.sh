@@ -23,9 +23,9 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
-# code are meaningful here: those with "Thread" in their name. The login-item registration
-# test is left out: its simulated login item waits on a QWaitCondition, which unlocks its
-# QMutex inside Qt where the sanitizer cannot see it, and is then reported as a double lock.
+# code are meaningful here: those with "Thread" in their name. The login-item worker's tests
+# use a service of their own on std::mutex: the simulated login item waits on a
+# QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer cannot see it.
 echo "== ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace vespera {
 
@@ -29,25 +27,14 @@ int savedLevelForRelaunch(const platform::UserDefaults& defaults)
 
 } // namespace
 
-void AppState::runDetached(std::function<void()> task)
-{
-    try {
-        std::thread(task).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: a short wait on the main thread beats a lost registration.
-        task();
-    }
-}
-
 AppState::AppState(const platform::Platform& platform, BacklightTechnique& technique,
-                   const platform::AppServices& services, BackgroundRunner runInBackground,
-                   QObject* parent)
+                   const platform::AppServices& services, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_services(services)
-    , m_runInBackground(runInBackground ? std::move(runInBackground) : runDetached)
     , m_appVersion(services.bundle)
     , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
+    , m_loginItemWorker(services.loginItem)
 {
     const int savedLevel = savedLevelForRelaunch(m_platform.defaults);
     // Consumed whatever it held, so a later ordinary launch never restores again.
@@ -98,17 +85,20 @@ void AppState::updateLaunchAtLogin()
 {
     if (!m_hasLoadedLaunchAtLogin)
         return;
-    // The task holds only the value and the service, never this object, which may be gone
-    // by the time the system answers. Failures are not shown: the switch keeps the value
-    // the user chose until the next launch reloads the real status.
-    const bool enable = m_launchAtLogin;
-    platform::LoginItemService& service = m_services.loginItem;
-    m_runInBackground([enable, &service] {
-        if (enable)
-            service.registerItem(nullptr);
-        else
-            service.unregisterItem(nullptr);
-    });
+    // Failures are not shown: the switch keeps the value the user chose until the next
+    // launch reloads the real status.
+    m_loginItemWorker.request(m_launchAtLogin);
+}
+
+void AppState::prepareToEnd(Ending ending)
+{
+    if (m_powerObserver)
+        m_powerObserver->stopObserving();
+    if (ending == Ending::Quit)
+        m_brightnessController->setLevel(0);
+    else
+        m_brightnessController->suspendForSleep(); // dark, the level kept for the new process
+    m_loginItemWorker.drain();
 }
 
 } // namespace vespera

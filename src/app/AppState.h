@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/AppVersion.h"
+#include "app/LoginItemWorker.h"
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 namespace vespera {
@@ -20,7 +20,7 @@ class PowerStateObserver;
 // Construction only builds the controller and consumes the relaunch marker; everything that
 // reaches the system waits for start(), which runs once (from the panel, or from the
 // start-up task after an automatic-update relaunch). Main thread only, except the login-item
-// registration, which runs in the background.
+// registration, which runs in order on a worker of its own.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(
@@ -29,13 +29,8 @@ class AppState : public QObject {
                    hasLoadedLaunchAtLoginChanged)
 
 public:
-    // Runs a task away from the main thread. The default starts a detached thread.
-    using BackgroundRunner = std::function<void(std::function<void()>)>;
-    static void runDetached(std::function<void()> task);
-
     AppState(const platform::Platform& platform, BacklightTechnique& technique,
-             const platform::AppServices& services, BackgroundRunner runInBackground = runDetached,
-             QObject* parent = nullptr);
+             const platform::AppServices& services, QObject* parent = nullptr);
     ~AppState() override;
 
     // Brings the program up; only the first call acts.
@@ -53,8 +48,16 @@ public:
     {
         return *m_brightnessController;
     }
-    // None until start(); the panel's Quit stops it.
+    // None until start(); quitting stops it.
     PowerStateObserver* powerObserver() const { return m_powerObserver.get(); }
+    // The one worker that applies launch-at-login choices (the onboarding's too).
+    LoginItemWorker& loginItemWorker() { return m_loginItemWorker; }
+
+    // What the program lets go of before it ends. Quit leaves the level at 0, so the
+    // backlight fades dark and the system's idle dimming comes back; a relaunch lets go the
+    // same way but keeps the stored level for the new process to restore.
+    enum class Ending { Quit, Relaunch };
+    void prepareToEnd(Ending ending);
 
     const AppVersion& appVersion() const { return m_appVersion; }
     const platform::Platform& platform() const { return m_platform; }
@@ -70,10 +73,10 @@ private:
 
     platform::Platform m_platform;
     platform::AppServices m_services;
-    BackgroundRunner m_runInBackground;
     AppVersion m_appVersion;
     std::unique_ptr<KeyboardBrightnessController> m_brightnessController;
     std::unique_ptr<PowerStateObserver> m_powerObserver;
+    LoginItemWorker m_loginItemWorker;
     bool m_launchAtLogin = false;
     bool m_hasLoadedLaunchAtLogin = false;
     bool m_hasStarted = false;

@@ -6,6 +6,7 @@
 #include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/AtomicFile.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clipboard.h"
 #include "platform/MailComposer.h"
@@ -18,10 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <cmath>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcDiagnostics, "com.vesp.Diagnostics", QtInfoMsg)
 
 namespace vespera {
 
@@ -44,6 +47,30 @@ QString timeoutText(double seconds)
     return QString::number(std::trunc(seconds), 'f', 0) + QStringLiteral(" s");
 }
 
+// A value from outside kept on its line: line breaks and other control characters are
+// written as escapes, and so is the backslash that starts them.
+QString oneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString systemVersion(const platform::OperatingSystemVersion& version)
 {
     return QStringLiteral("%1.%2.%3")
@@ -63,7 +90,7 @@ QString Diagnostics::macModel(const platform::SystemInfo& system)
 {
     const QString model = system.hardwareModel();
     const qsizetype end = model.indexOf(QChar(u'\0'));
-    return end < 0 ? model : model.left(end);
+    return oneLine(end < 0 ? model : model.left(end));
 }
 
 QString Diagnostics::inactivitySummary(const IdleOffMonitor* monitor)
@@ -92,7 +119,8 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QString(),
         QStringLiteral("App"),
         QStringLiteral("---"),
-        QStringLiteral("Version: %1 (%2)").arg(appState.appVersion().text(), buildVersion),
+        QStringLiteral("Version: %1 (%2)")
+            .arg(oneLine(appState.appVersion().text()), oneLine(buildVersion)),
         QStringLiteral("macOS: ") + systemVersion(services.system.operatingSystemVersion()),
         QStringLiteral("Mac Model: ") + macModel(services.system),
         QString(),
@@ -100,9 +128,10 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("-----------------"),
     };
     // What the machine's technique can tell about its backlight.
-    lines += controller.technique().describe();
+    for (const QString& line : controller.technique().describe())
+        lines += oneLine(line);
     lines += QStringList{
-        QStringLiteral("Active backend: ") + controller.activeBackendName(),
+        QStringLiteral("Active backend: ") + oneLine(controller.activeBackendName()),
         QStringLiteral("Current level: ") + QString::number(controller.currentLevel()),
         QStringLiteral("Is active: ") + yesNo(controller.isActive()),
         QStringLiteral("Off after inactivity: ") + inactivitySummary(controller.idleMonitor()),
@@ -117,15 +146,13 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
 
 bool Diagnostics::writeAtomically(const QString& path, const QString& text)
 {
-    // QSaveFile writes through a symbolic link to its target; an atomic replace must put a
-    // file of our own at the path instead, so a link found there is removed first.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    // A link at the path is replaced, never written through; a full disk leaves the old
+    // file whole.
+    QString error;
+    if (platform::AtomicFile::write(path, text.toUtf8(), 0644, &error))
+        return true;
+    qCWarning(lcDiagnostics, "Could not save the diagnostics: %s", qUtf8Printable(error));
+    return false;
 }
 
 bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
@@ -141,28 +168,54 @@ bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
     return false;
 }
 
+QString Diagnostics::writeReportForMail(const QString& directory, const QString& report)
+{
+    // Each report in a folder of its own, so a mail still being written keeps its file
+    // when another report is made; the oldest are pruned. Mail programs read the file when
+    // the mail is sent, long after this, so it must outlive the process.
+    QDir reports(directory);
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString folder = reportFolderPrefix + stamp;
+    for (int n = 2; reports.exists(folder); ++n)
+        folder = reportFolderPrefix + stamp + u'-' + QString::number(n);
+    if (!reports.mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    const QString path = reports.filePath(folder + u'/' + fileName);
+    if (!writeAtomically(path, report)) {
+        reports.rmdir(folder);
+        return {};
+    }
+    const QStringList all =
+        reports.entryList({reportFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks, QDir::Name);
+    for (qsizetype i = 0; i + keptReports < all.size(); ++i) {
+        QDir old(reports.filePath(all.at(i)));
+        old.removeRecursively();
+    }
+    return path;
+}
+
 void Diagnostics::reportBug(AppState& appState, const DateText& dateText)
 {
     const QString report = buildReport(appState, dateText);
     const platform::AppServices& services = appState.services();
 
-    // Without a private temporary directory there is no file; the clipboard still has it.
-    // A file that could not be written is not attached either: mail programs refuse a
-    // message whose attachment is missing, and the user would get no mail at all.
-    QString path;
+    // Without a private directory there is no file; the clipboard still has it. A file
+    // that could not be written is not attached either: mail programs refuse a message
+    // whose attachment is missing, and the user would get no mail at all.
     QString attachment;
-    if (const std::optional<QString> directory = services.system.temporaryDirectory()) {
-        path = QDir(*directory).filePath(fileName);
-        if (writeAtomically(path, report)) // a failed write is not reported
-            attachment = path;
-    }
+    if (const std::optional<QString> directory = services.system.temporaryDirectory())
+        attachment = writeReportForMail(*directory, report);
 
     const QString subject =
         QStringLiteral("Vespera v%1 bug report").arg(appState.appVersion().text());
-    const QString body = QStringLiteral("Please describe what happened:\n\n\n---\n"
-                                        "Diagnostics are attached. If your email client "
-                                        "didn't attach the file, you can find it at:\n") +
-                         path;
+    const QString body =
+        QStringLiteral("Please describe what happened:\n\n\n---\n") +
+        (attachment.isEmpty()
+             ? QStringLiteral("The diagnostics are on the clipboard: please paste them here.")
+             : QStringLiteral("Diagnostics are attached. If your email client didn't attach "
+                              "the file, you can find it at:\n") +
+                   attachment);
 
     services.clipboard.clear();
     services.clipboard.setText(report);

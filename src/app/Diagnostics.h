@@ -18,6 +18,9 @@ class IdleOffMonitor;
 class Diagnostics {
 public:
     static inline const QString fileName = QStringLiteral("Vesp-Diagnostics.txt");
+    // Bug reports live in folders named so in the private directory; this many are kept.
+    static inline const QString reportFolderPrefix = QStringLiteral("report-");
+    static constexpr qsizetype keptReports = 5;
 
     // The text of the "Generated:" line. The default is the current date and time in the
     // user's locale; tests pass a fixed text.
@@ -34,8 +37,9 @@ public:
     // True when it was saved. (The action is "export", a reserved word in C++.)
     static bool exportReport(AppState& appState, const DateText& dateText = currentDateText);
 
-    // Leaves the report in the user's temporary directory and on the clipboard, then opens
-    // a pre-filled e-mail with the file attached when the system can compose one.
+    // Leaves the report in the user's private directory (it outlives the program, as the
+    // mail program reads it later) and on the clipboard, then opens a pre-filled e-mail
+    // with the file attached when the system can compose one.
     static void reportBug(AppState& appState, const DateText& dateText = currentDateText);
 
     // The value of the "Off after inactivity:" line.
@@ -43,6 +47,8 @@ public:
 
 private:
     static bool writeAtomically(const QString& path, const QString& text);
+    // The report's path, or empty when it could not be written.
+    static QString writeReportForMail(const QString& directory, const QString& report);
 };
 
 } // namespace vespera

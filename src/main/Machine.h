@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace vespera {
@@ -25,6 +26,19 @@ public:
     // A window of the machine's own beside the program's (the simulated Mac shows itself
     // there); none on a real machine.
     virtual std::unique_ptr<QWidget> makeMachineWindow(AppState& appState) = 0;
+
+    // What the machine's update framework runs to relaunch the program after an update.
+    void setRelaunchHandler(std::function<void()> handler) { m_relaunch = std::move(handler); }
+
+protected:
+    void relaunch() const
+    {
+        if (m_relaunch)
+            m_relaunch();
+    }
+
+private:
+    std::function<void()> m_relaunch;
 };
 
 } // namespace vespera

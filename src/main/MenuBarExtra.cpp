@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "main/TrayBackground.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "ui/panel/MenuBarContentDelegate.h"
 #include "ui/panel/MenuBarContentView.h"
 #include "ui/panel/MenuBarIcon.h"
@@ -21,17 +24,18 @@ Q_LOGGING_CATEGORY(lcMenuBar, "com.vesp.MenuBar", QtInfoMsg)
 namespace vespera {
 
 MenuBarExtra::MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate,
-                           platform::Updater& updater, UpdateReminder& updateReminder,
-                           std::function<void()> quit, std::function<void()> terminate,
-                           QObject* parent)
+                           platform::Updater* updater, UpdateReminder& updateReminder,
+                           std::function<void()> quit, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
     , m_delegate(delegate)
     , m_updater(updater)
     , m_updateReminder(updateReminder)
     , m_quit(std::move(quit))
-    , m_terminate(std::move(terminate))
+    , m_isTrayAvailable(&QSystemTrayIcon::isSystemTrayAvailable)
+    , m_trayBackground(new TrayBackground(this))
 {
+    connect(m_trayBackground, &TrayBackground::changed, this, &MenuBarExtra::updateIcon);
     auto& controller = m_appState.brightnessController();
     connect(&controller, &KeyboardBrightnessController::isActiveChanged, this,
             &MenuBarExtra::updateIcon);
@@ -51,11 +55,33 @@ bool MenuBarExtra::hasTray() const
 
 void MenuBarExtra::show()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
-        ensurePanelWindow(false)->show();
+    if (m_isTrayAvailable()) {
+        showTray();
         return;
     }
+    qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
+    ensurePanelWindow(false)->show();
+    m_trayWatch = m_appState.platform().scheduler.repeating(
+        trayCheckInterval, trayCheckInterval, trayCheckInterval / 2, [this] { lookForTray(); });
+}
+
+void MenuBarExtra::lookForTray()
+{
+    if (!m_isTrayAvailable())
+        return;
+    m_trayWatch.cancel();
+    qCInfo(lcMenuBar) << "A system tray appeared; the panel moves into it";
+    // The window goes; the next opening builds the panel as a popup under the icon.
+    if (m_panelWindow) {
+        m_panelWindow->hide();
+        m_panelWindow->deleteLater();
+        m_panelWindow = nullptr;
+    }
+    showTray();
+}
+
+void MenuBarExtra::showTray()
+{
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
     m_settingsAction =
@@ -71,6 +97,10 @@ void MenuBarExtra::show()
             });
     updateIcon();
     m_tray->show();
+    // The tray embeds the icon a moment after it is shown; only then can its background
+    // be read.
+    for (const double delay : {0.5, 2.0})
+        m_appState.platform().scheduler.postAfter(delay, this, [this] { updateIcon(); });
 }
 
 void MenuBarExtra::addWindowItem(QWidget* window)
@@ -100,9 +130,10 @@ void MenuBarExtra::addWindowAction(QWidget* window)
 
 void MenuBarExtra::updateIcon()
 {
-    const MenuBarIcon icon(m_appState.brightnessController().isActive(),
-                           m_updateReminder.hasAvailableVersion());
     if (m_tray) {
+        const MenuBarIcon icon(m_appState.brightnessController().isActive(),
+                               m_updateReminder.hasAvailableVersion(),
+                               MenuBarIconTone::glyph(m_trayBackground->tone(m_tray->geometry())));
         m_tray->setIcon(icon.icon());
         m_tray->setToolTip(icon.accessibilityLabel());
     }
@@ -121,7 +152,7 @@ void MenuBarExtra::showSettings()
 {
     m_appState.start();
     m_delegate.setAppState(&m_appState);
-    m_delegate.showSettings(&m_updater);
+    m_delegate.showSettings(m_updater);
 }
 
 void MenuBarExtra::openPanel()
@@ -146,7 +177,7 @@ QWidget* MenuBarExtra::ensurePanelWindow(bool asPopup)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
-        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_terminate));
+        new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_quit));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_panelWindow = window;
     return window;

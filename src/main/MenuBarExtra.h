@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TimerHandle.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +17,7 @@ namespace vespera {
 
 class AppState;
 class MenuBarContentDelegate;
+class TrayBackground;
 class UpdateReminder;
 namespace platform {
 class Updater;
@@ -22,20 +25,22 @@ class Updater;
 
 // The icon in the menu bar (a tray icon) and the panel it opens. A left click opens the
 // panel as a popup under the icon; a click outside closes it. A right click offers
-// "Settings…" and "Quit", and below them nothing else: above "Settings…" come the machine's
-// windows offered with addWindowItem. Without a tray host the panel lives in an ordinary
-// window.
+// "Settings…" and "Quit", and above "Settings…" the machine's windows offered with
+// addWindowItem. Without a tray host the panel lives in an ordinary window, and the tray is
+// looked for again every few seconds: a tray host that starts after the program (a race at
+// login) gets the icon, and the window goes.
 class MenuBarExtra final : public QObject {
     Q_OBJECT
 public:
     // Space between the icon and the top of the panel, and from the screen edges.
     static constexpr int popupGap = 4;
+    // How often a missing tray is looked for, in seconds.
+    static constexpr double trayCheckInterval = 2.0;
 
-    // `quit` is the whole quit sequence (the menu's "Quit"); `terminate` only ends the
-    // program, after the panel's own "Quit" has let go of the backlight.
-    MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater& updater,
+    // `quit` is the whole quit sequence, for the menu's and the panel's "Quit".
+    MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater* updater,
                  UpdateReminder& updateReminder, std::function<void()> quit,
-                 std::function<void()> terminate, QObject* parent = nullptr);
+                 QObject* parent = nullptr);
     ~MenuBarExtra() override;
 
     // Shows the icon (or, without a tray, the panel's window).
@@ -44,6 +49,11 @@ public:
     // have closed; it shows the window again and brings it to the front.
     void addWindowItem(QWidget* window);
     bool hasTray() const;
+    // Whether a tray host is there; QSystemTrayIcon's answer unless a test sets another.
+    void setTrayAvailableCheck(std::function<bool()> check)
+    {
+        m_isTrayAvailable = std::move(check);
+    }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     // The panel's window while it exists.
     QWidget* panelWindow() const { return m_panelWindow; }
@@ -53,6 +63,8 @@ public:
     void showSettings();
 
 private:
+    void showTray();
+    void lookForTray();
     void updateIcon();
     QWidget* ensurePanelWindow(bool asPopup);
     QPoint popupPosition(const QSize& size) const;
@@ -60,15 +72,17 @@ private:
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
-    platform::Updater& m_updater;
+    platform::Updater* m_updater; // null without an update framework
     UpdateReminder& m_updateReminder;
     std::function<void()> m_quit;
-    std::function<void()> m_terminate;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
+    std::function<bool()> m_isTrayAvailable;
+    platform::TimerHandle m_trayWatch;
     QPointer<QWidget> m_panelWindow;
     QList<QPointer<QWidget>> m_windowItems;
     QAction* m_settingsAction = nullptr;
+    TrayBackground* m_trayBackground;
 };
 
 } // namespace vespera

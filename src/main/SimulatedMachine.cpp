@@ -3,10 +3,11 @@
 #include "app/AppState.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
+#include "main/DesktopSystemInfo.h"
 #include "main/PersonInputRelay.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
-#include "platform/qt/ProcessRelauncher.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtSavePanel.h"
 #include "platform/qt/QtUrlOpener.h"
@@ -33,6 +34,8 @@ struct SimulatedMachine::Impl {
     sim::RealTimeDriver driver{mac.scheduler()};
     MacMachineParts parts{mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults()};
     platform::BuildBundleInfo bundle;
+    platform::LinuxSystemInfo linuxSystem;
+    DesktopSystemInfo system{mac.bundle(), linuxSystem};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
@@ -46,7 +49,7 @@ SimulatedMachine::SimulatedMachine(QObject* parent)
     , d(std::make_unique<Impl>())
 {
     // Installing a simulated update starts this program afresh, as the real updater would.
-    d->mac.updateFramework().setRelaunchHook(platform::ProcessRelauncher::hook());
+    d->mac.updateFramework().setRelaunchHook([this] { relaunch(); });
     d->driver.start();
 }
 
@@ -76,7 +79,7 @@ platform::AppServices SimulatedMachine::appServices()
     // The machine's model and system version are the simulated Mac's; the rest is real.
     return {d->loginItem,     d->mac.updateFramework(),
             d->mac.windows(), d->bundle,
-            d->mac.bundle(),  d->clipboard,
+            d->system,        d->clipboard,
             d->savePanel,     d->mail,
             d->urlOpener,     d->mac.appServices().applicationCenter};
 }

@@ -8,6 +8,7 @@
 #include "ui/onboarding/SplashWindow.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace vespera {
@@ -51,8 +52,8 @@ template <typename Window> void release(std::unique_ptr<Window>& window)
 void SplashAppDelegate::showSplash()
 {
     release(d->splashWindow);
-    d->splashWindow =
-        std::make_unique<SplashWindow>(d->platform, d->services, [this] { dismissSplash(); });
+    d->splashWindow = std::make_unique<SplashWindow>(
+        d->platform, d->services, [this] { dismissSplash(); }, nullptr, m_loginItemWorker);
     connect(d->splashWindow.get(), &SplashWindow::finished, this, [this] {
         release(d->splashWindow);
         // Here a Mac switches to having no Dock icon; a Linux desktop has no such switch.
@@ -68,6 +69,10 @@ void SplashAppDelegate::dismissSplash()
 
 void SplashAppDelegate::showSettings(platform::Updater* updater)
 {
+    // An open popup (the menu-bar panel) holds the keyboard and the pointer: it goes, so
+    // the settings window gets them, as a menu-bar window closes when another one comes up.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     if (d->settingsWindow && d->settingsWindow->isVisible()) {
         d->settingsWindow->raise();
         d->settingsWindow->activateWindow();

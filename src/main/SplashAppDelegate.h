@@ -9,6 +9,7 @@
 
 namespace vespera {
 
+class LoginItemWorker;
 class SettingsWindow;
 class SplashWindow;
 
@@ -27,6 +28,8 @@ public:
                       QObject* parent = nullptr);
     ~SplashAppDelegate() override;
 
+    // The onboarding's launch-at-login switch hands its choices to this worker.
+    void setLoginItemWorker(LoginItemWorker* worker) { m_loginItemWorker = worker; }
     void applicationDidFinishLaunching();
     // The program stays in the menu bar when its last window closes.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
@@ -47,6 +50,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QPointer<AppState> m_appState;
+    LoginItemWorker* m_loginItemWorker = nullptr;
 };
 
 } // namespace vespera

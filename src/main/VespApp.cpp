@@ -1,12 +1,17 @@
 #include "VespApp.h"
 
 #include "app/AppState.h"
-#include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
-#include "engine/KeyboardBrightnessController.h"
+#include "engine/DefaultsKeys.h"
 #include "main/MenuBarExtra.h"
 #include "main/SplashAppDelegate.h"
+#include "platform/LogCategories.h"
 #include "platform/UpdateFramework.h"
+#include "platform/UserDefaults.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcQuit, "com.vesp.App", QtInfoMsg)
 
 namespace vespera {
 
@@ -35,22 +40,45 @@ AppState& VespApp::appState()
     return *m_appState;
 }
 
+platform::Updater* VespApp::updater()
+{
+    return m_updaterController ? &m_updaterController->updater() : nullptr;
+}
+
 void VespApp::launch()
 {
-    m_menuBarExtra = std::make_unique<MenuBarExtra>(
-        appState(), *m_appDelegate, m_updaterController->updater(), *m_updateReminder,
-        [this] { quit(); }, m_terminate);
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(appState(), *m_appDelegate, updater(),
+                                                    *m_updateReminder, [this] { quit(); });
+    m_appDelegate->setLoginItemWorker(&appState().loginItemWorker());
     m_menuBarExtra->show();
     m_appDelegate->applicationDidFinishLaunching();
 }
 
 void VespApp::quit()
 {
-    AppState& state = appState();
-    if (auto* observer = state.powerObserver())
-        observer->stopObserving();
-    state.brightnessController().setLevel(0);
+    if (m_isEnding)
+        return;
+    m_isEnding = true;
+    qCInfo(lcQuit, "Quitting: letting go of the backlight");
+    appState().prepareToEnd(AppState::Ending::Quit);
     m_terminate();
+}
+
+bool VespApp::relaunch(const std::function<bool()>& startNewProcess)
+{
+    if (m_isEnding)
+        return false;
+    if (!startNewProcess()) {
+        // Left set, the marker would make the next ordinary launch light the backlight.
+        m_platform.defaults.remove(keys::relaunchedForAutomaticUpdate);
+        qCCritical(lcUpdates, "The relaunch after the update failed; staying open");
+        return false;
+    }
+    m_isEnding = true;
+    qCInfo(lcQuit, "Relaunched: letting go of the backlight, keeping the level");
+    appState().prepareToEnd(AppState::Ending::Relaunch);
+    m_terminate();
+    return true;
 }
 
 } // namespace vespera

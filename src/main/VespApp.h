@@ -15,14 +15,16 @@ class MenuBarExtra;
 class SplashAppDelegate;
 class UpdateReminder;
 namespace platform {
+class Updater;
 class UpdaterController;
-}
+} // namespace platform
 
 // The application: owns the long-lived objects, in the order they come up, and the
-// menu-bar scene.
+// menu-bar scene, and the one way the program ends.
 class VespApp final : public QObject {
     Q_OBJECT
 public:
+    // `terminate` ends the event loop, whatever the windows say.
     VespApp(const platform::Platform& platform, BacklightTechnique& technique,
             const platform::AppServices& services, std::function<void()> terminate,
             QObject* parent = nullptr);
@@ -32,13 +34,20 @@ public:
     AppState& appState();
     SplashAppDelegate& appDelegate() { return *m_appDelegate; }
     UpdateReminder& updateReminder() { return *m_updateReminder; }
-    platform::UpdaterController& updaterController() { return *m_updaterController; }
+    // Null when the machine has no update framework.
+    platform::Updater* updater();
     MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
 
     // Builds the menu-bar scene, then lets the delegate finish launching.
     void launch();
-    // Lets go of everything and ends the program: the panel's and the menu's "Quit".
+    // Lets go of everything and ends the program: the panel's and the menu's "Quit", and
+    // the termination signals. Only the first call acts.
     void quit();
+    // After an installed update: starts the new process, then lets go (keeping the level
+    // for the new process) and ends. When the new process cannot be started this one stays,
+    // the relaunch marker is cleared and the failure logged; false then.
+    bool relaunch(const std::function<bool()>& startNewProcess);
+    bool isEnding() const { return m_isEnding; }
 
 private:
     platform::Platform m_platform;
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<UpdateReminder> m_updateReminder;
     std::unique_ptr<platform::UpdaterController> m_updaterController;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    bool m_isEnding = false;
 };
 
 } // namespace vespera

@@ -2,18 +2,24 @@
 #include "app/LevelCommands.h"
 #include "main/CommandLine.h"
 #include "main/ControlBus.h"
+#include "main/DisplayCheck.h"
 #include "main/InstanceChannel.h"
 #include "main/InstanceRequests.h"
 #include "main/Machine.h"
 #include "main/MachineChoice.h"
 #include "main/MenuBarExtra.h"
+#include "main/TerminationSignals.h"
 #include "main/VespApp.h"
+#include "platform/qt/ProcessRelauncher.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QThread>
 #include <cstdio>
+
+Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
 
 namespace {
 
@@ -85,7 +91,13 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    if (const QString missing = vespera::DisplayCheck::missingDisplay(); !missing.isEmpty()) {
+        print(stderr, missing + u'\n');
+        return vespera::DisplayCheck::exitStatus;
+    }
+    vespera::DisplayCheck::guardStartup();
     QApplication app(argc, argv);
+    vespera::DisplayCheck::release();
     QApplication::setApplicationName(QStringLiteral("Vespera"));
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
@@ -93,8 +105,19 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<vespera::Machine> machine =
         vespera::MachineChoice::choose({options.simulated, options.device});
+    // Ends the event loop without asking the windows: some refuse to close, and a quit must
+    // not be cancelled by them.
     vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
-                          [] { QApplication::quit(); });
+                          [] { QApplication::exit(0); });
+    // An installed update starts the program afresh, then this process ends.
+    machine->setRelaunchHandler(
+        [&vesp] { vesp.relaunch(vespera::platform::ProcessRelauncher::startAgain); });
+    vespera::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vespera::TerminationSignals::received, &vesp,
+                     [&vesp](int number) {
+                         qCInfo(lcApp, "Signal %d received", number);
+                         vesp.quit();
+                     });
     vespera::LevelCommands commands(vesp.appState());
 
     // Taken before anything is shown, so two starts at once cannot both come up.
@@ -115,15 +138,17 @@ int main(int argc, char* argv[])
             return reportAnswer(*answer);
     }
 
-    vesp.launch();
-    vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
-    bus.publish();
+    // The machine's own window comes before the launch, so the onboarding opens last, on
+    // top of it.
     const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
-    if (machineWindow) {
+    if (machineWindow)
         machineWindow->show();
+    vesp.launch();
+    if (machineWindow)
         if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
             extra->addWindowItem(machineWindow.get());
-    }
+    vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
+    bus.publish();
     if (options.command == CommandLine::Command::settings)
         vesp.menuBarExtra()->showSettings();
     return QApplication::exec();

@@ -84,7 +84,8 @@ public:
 };
 
 // Makes the controller, as the program does once at launch. Both delegates must outlive
-// the controller.
+// the controller. A machine without an update framework makes none (null): the program then
+// offers no update actions.
 class UpdateFramework {
 public:
     virtual ~UpdateFramework() = default;

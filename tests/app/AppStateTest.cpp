@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 namespace vespera {
@@ -21,11 +20,12 @@ using Call = sim::SimLoginItem::Call;
 
 class AppStateTest : public ::testing::Test {
 protected:
-    std::unique_ptr<AppState> makeState(AppState::BackgroundRunner runner = runOnThreadAndJoin)
+    std::unique_ptr<AppState> makeState()
     {
-        return std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
-                                          std::move(runner));
+        return std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services());
     }
+    // Waits for the login-item worker to hand every choice to the service.
+    static void settle(AppState& state) { state.loginItemWorker().drain(); }
     int changeCalls() const
     {
         return sim.loginItem.count(Call::Register) + sim.loginItem.count(Call::Unregister);
@@ -171,6 +171,7 @@ TEST_P(AppStateLoginLoadTest, StartLoadsTheLoginItemStatus)
     QSignalSpy changed(state.get(), &AppState::launchAtLoginChanged);
 
     state->start();
+    settle(*state);
 
     EXPECT_TRUE(state->hasLoadedLaunchAtLogin());
     EXPECT_EQ(loaded.count(), 1);
@@ -210,13 +211,16 @@ TEST_F(AppStateTest, SwitchingAfterStartRegistersAndUnregisters)
     QSignalSpy changed(state.get(), &AppState::launchAtLoginChanged);
 
     state->setLaunchAtLogin(true);
+    settle(*state);
     EXPECT_EQ(sim.loginItem.calls().back(), Call::Register);
     EXPECT_EQ(sim.loginItem.status(), LoginItemStatus::Enabled);
 
     state->setLaunchAtLogin(true); // the same value: nothing reaches the system
+    settle(*state);
     EXPECT_EQ(changeCalls(), 1);
 
     state->setLaunchAtLogin(false);
+    settle(*state);
     EXPECT_EQ(sim.loginItem.calls().back(), Call::Unregister);
     EXPECT_EQ(changeCalls(), 2);
     EXPECT_EQ(changed.count(), 2);
@@ -230,42 +234,30 @@ TEST_F(AppStateTest, FailedRegistrationKeepsTheRequestedValue)
     state->start();
 
     state->setLaunchAtLogin(true);
+    settle(*state);
     EXPECT_TRUE(state->launchAtLogin());
     EXPECT_EQ(sim.loginItem.status(), LoginItemStatus::NotRegistered);
 
     sim.loginItem.setStatus(LoginItemStatus::Enabled);
     state->setLaunchAtLogin(false);
+    settle(*state);
     EXPECT_FALSE(state->launchAtLogin());
     EXPECT_EQ(sim.loginItem.status(), LoginItemStatus::Enabled);
     EXPECT_EQ(changeCalls(), 2);
 }
 
-TEST_F(AppStateTest, RegistrationRunsInTheBackgroundWithoutTheState)
+TEST_F(AppStateTest, RegistrationRunsInTheBackgroundAndQuittingWaitsForIt)
 {
-    std::vector<std::function<void()>> queued;
-    auto state =
-        makeState([&queued](std::function<void()> task) { queued.push_back(std::move(task)); });
+    auto state = makeState();
     state->start();
     state->setLaunchAtLogin(true);
-
-    // Handed over, not run on the caller's thread.
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(changeCalls(), 0);
-
-    // The task holds only the value and the service, so it may outlive the state.
-    state.reset();
-    std::thread(queued.front()).join();
-    EXPECT_EQ(sim.loginItem.count(Call::Register), 1);
-}
-
-TEST_F(AppStateTest, DefaultRunnerRegistersFromAnotherThread)
-{
-    auto state = std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services());
-    state->start();
-    state->setLaunchAtLogin(true);
-    // Waits for the detached thread's call; it returns as soon as the call is made.
+    // Waits for the worker's call; it returns as soon as the call is made.
     ASSERT_TRUE(sim.loginItem.waitForChanges(1));
     EXPECT_EQ(sim.loginItem.count(Call::Register), 1);
+
+    state->setLaunchAtLogin(false);
+    state->prepareToEnd(AppState::Ending::Quit);
+    EXPECT_EQ(sim.loginItem.calls().back(), Call::Unregister) << "drained before the end";
 }
 
 TEST_F(AppStateTest, AppVersionComesFromTheBundleOnce)

@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
+#include "common/FileSizeLimit.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
@@ -89,8 +91,7 @@ protected:
     AppState& appState()
     {
         if (!m_state)
-            m_state = std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
-                                                 runOnThreadAndJoin);
+            m_state = std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services());
         return *m_state;
     }
     QStringList reportLines()
@@ -266,11 +267,21 @@ TEST_F(DiagnosticsTest, KeyboardIDFallsBackToDeviceID)
     MacMachineParts withoutKeyboardID(
         {apis.loader, registry, apis.display, apis.input, apis.workspaceCenter},
         sim.mac.scheduler(), sim.mac.scheduler(), sim.mac.userDefaults());
-    AppState state(withoutKeyboardID.platform(), withoutKeyboardID.technique(), sim.services(),
-                   runOnThreadAndJoin);
+    AppState state(withoutKeyboardID.platform(), withoutKeyboardID.technique(), sim.services());
     const QStringList lines =
         Diagnostics::buildReport(state, fixedDateText).split(QLatin1Char('\n'));
     EXPECT_EQ(lines[17], QStringLiteral("Keyboard ID: 4294968439")); // the DeviceID
+}
+
+TEST_F(DiagnosticsTest, ValuesWithLineBreaksStayOnTheirLine)
+{
+    sim.bundle.setBundleVersion(QStringLiteral("142\nInjected: yes\r\\n"));
+    sim.bundle.setHardwareModel(QStringLiteral("Mac15,6\nOther line\u2028"));
+    const QStringList lines =
+        Diagnostics::buildReport(appState(), fixedDateText).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[8], QStringLiteral(R"(Mac Model: Mac15,6\nOther line\u2028)"));
+    EXPECT_EQ(lines[6], QStringLiteral(R"(Version: 1.4.2 (142\nInjected: yes\r\\n))"));
 }
 
 TEST_F(DiagnosticsTest, VersionLineWithoutBundleVersions)
@@ -326,6 +337,27 @@ TEST_F(DiagnosticsTest, SavedExportWritesExactlyTheReport)
     EXPECT_TRUE(sim.clipboard.operations().isEmpty());
 }
 
+TEST_F(DiagnosticsTest, ASaveOnAFullDiskLeavesTheEarlierFileWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("chosen.txt"));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier report");
+    earlier.close();
+    sim.savePanel.answerWith(path);
+    {
+        test::FileSizeLimit full(64); // far less than a report
+        LogCapture log("com.vesp.Diagnostics");
+        EXPECT_TRUE(Diagnostics::exportReport(appState(), fixedDateText));
+        EXPECT_EQ(log.texts(QtWarningMsg).size(), 1) << "the failure is reported";
+    }
+    EXPECT_EQ(readFile(path), QStringLiteral("the earlier report"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no half-written file beside it";
+}
+
 TEST_F(DiagnosticsTest, FailedSaveIsStillASave)
 {
     sim.savePanel.answerWith(QStringLiteral("/nonexistent-folder/Vesp-Diagnostics.txt"));
@@ -335,14 +367,29 @@ TEST_F(DiagnosticsTest, FailedSaveIsStillASave)
 
 // --- bug report ---
 
+// The report files in the private directory, oldest first.
+QStringList reportFiles(const QString& directory)
+{
+    QStringList files;
+    const QDir dir(directory);
+    for (const QString& folder :
+         dir.entryList({Diagnostics::reportFolderPrefix + '*'}, QDir::Dirs, QDir::Name))
+        files << dir.filePath(folder + "/" + Diagnostics::fileName);
+    return files;
+}
+
 TEST_F(DiagnosticsTest, BugReportMailFileAndClipboard)
 {
     Diagnostics::reportBug(appState(), fixedDateText);
     const QString report = Diagnostics::buildReport(appState(), fixedDateText);
-    const QString path =
-        QDir(*sim.bundle.temporaryDirectory()).filePath(QStringLiteral("Vesp-Diagnostics.txt"));
+    const QStringList files = reportFiles(*sim.bundle.temporaryDirectory());
+    ASSERT_EQ(files.size(), 1);
+    const QString path = files.front();
 
     EXPECT_EQ(readFile(path), report);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Vesp-Diagnostics.txt"));
+    EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).permissions() & 0x0077, 0)
+        << "the report's folder is the user's alone";
     EXPECT_EQ(sim.clipboard.text(), report);
     EXPECT_EQ(sim.clipboard.operations(),
               (QStringList{QStringLiteral("clear"), QStringLiteral("setText")}));
@@ -357,29 +404,18 @@ TEST_F(DiagnosticsTest, BugReportMailFileAndClipboard)
     EXPECT_EQ(mail.attachmentPath, path);
 }
 
-TEST_F(DiagnosticsTest, BugReportReplacesTheEarlierFileAndNeverFollowsALink)
+TEST_F(DiagnosticsTest, EachBugReportKeepsItsFileAndTheOldestArePruned)
 {
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
-    QFile victimFile(victim);
-    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
-    victimFile.write("keep me");
-    victimFile.close();
-    const QString path =
-        QDir(*sim.bundle.temporaryDirectory()).filePath(QStringLiteral("Vesp-Diagnostics.txt"));
-    ASSERT_TRUE(QFile::link(victim, path));
-
-    Diagnostics::reportBug(appState(), fixedDateText);
-
-    EXPECT_EQ(readFile(victim), QStringLiteral("keep me"));
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readFile(path), Diagnostics::buildReport(appState(), fixedDateText));
-
-    // A second report replaces the first.
-    sim.bundle.setBundleVersion(QStringLiteral("143"));
-    Diagnostics::reportBug(appState(), fixedDateText);
-    EXPECT_EQ(readFile(path), Diagnostics::buildReport(appState(), fixedDateText));
+    QStringList attached;
+    for (int i = 0; i < Diagnostics::keptReports + 2; ++i) {
+        sim.bundle.setBundleVersion(QString::number(100 + i));
+        Diagnostics::reportBug(appState(), fixedDateText);
+        attached << sim.mail.messages().back().attachmentPath;
+    }
+    const QStringList files = reportFiles(*sim.bundle.temporaryDirectory());
+    EXPECT_EQ(files, attached.mid(2)) << "the newest five stay, each with its own report";
+    EXPECT_EQ(readFile(files.back()), Diagnostics::buildReport(appState(), fixedDateText));
+    EXPECT_FALSE(QFileInfo::exists(attached.front()));
 }
 
 TEST_F(DiagnosticsTest, BugReportWithoutAMailServiceLeavesFileAndClipboard)
@@ -389,9 +425,9 @@ TEST_F(DiagnosticsTest, BugReportWithoutAMailServiceLeavesFileAndClipboard)
     const QString report = Diagnostics::buildReport(appState(), fixedDateText);
     EXPECT_TRUE(sim.mail.messages().empty());
     EXPECT_EQ(sim.clipboard.text(), report);
-    EXPECT_EQ(readFile(QDir(*sim.bundle.temporaryDirectory())
-                           .filePath(QStringLiteral("Vesp-Diagnostics.txt"))),
-              report);
+    const QStringList files = reportFiles(*sim.bundle.temporaryDirectory());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(readFile(files.front()), report);
 }
 
 TEST_F(DiagnosticsTest, BugReportWithoutATemporaryDirectoryStillCopiesAndMails)
@@ -401,6 +437,9 @@ TEST_F(DiagnosticsTest, BugReportWithoutATemporaryDirectoryStillCopiesAndMails)
     EXPECT_EQ(sim.clipboard.text(), Diagnostics::buildReport(appState(), fixedDateText));
     ASSERT_EQ(sim.mail.messages().size(), 1u);
     EXPECT_TRUE(sim.mail.messages().front().attachmentPath.isEmpty());
+    // The body does not point at a file that is not there.
+    EXPECT_FALSE(sim.mail.messages().front().body.contains(QStringLiteral("find it at")));
+    EXPECT_TRUE(sim.mail.messages().front().body.endsWith(QStringLiteral("paste them here.")));
 }
 
 TEST_F(DiagnosticsTest, BugReportWhoseFileCannotBeWrittenMailsWithoutAnAttachment)
@@ -418,7 +457,8 @@ TEST_F(DiagnosticsTest, BugReportWhoseFileCannotBeWrittenMailsWithoutAnAttachmen
     ASSERT_EQ(sim.mail.messages().size(), 1u);
     // Mail programs refuse a missing attachment; the report is on the clipboard instead.
     EXPECT_TRUE(sim.mail.messages().front().attachmentPath.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(QDir(missing).filePath(QStringLiteral("Vesp-Diagnostics.txt"))));
+    EXPECT_FALSE(sim.mail.messages().front().body.contains(QStringLiteral("find it at")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 } // namespace

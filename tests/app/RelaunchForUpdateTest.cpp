@@ -1,6 +1,6 @@
-#include "UpdatesLogCapture.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
@@ -19,8 +19,7 @@ struct ProgramRun {
                                                     sim.services().applicationCenter))
         , updaterController(
               sim.updateFramework.makeStandardUpdaterController(true, *reminder, *reminder))
-        , appState(std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services(),
-                                              runOnThreadAndJoin))
+        , appState(std::make_unique<AppState>(sim.platform(), sim.technique(), sim.services()))
     {}
     ~ProgramRun()
     {
@@ -59,7 +58,7 @@ protected:
     }
 
     SimAppServices sim;
-    UpdatesLogCapture log;
+    LogCapture log{"com.vesp.Updates"};
     std::unique_ptr<ProgramRun> run;
     int relaunches = 0;
 };
@@ -83,7 +82,7 @@ TEST_P(RelaunchForUpdateTest, AutomaticUpdateKeepsTheLevel)
 
     ASSERT_EQ(relaunches, 1);
     EXPECT_EQ(
-        log.lines(),
+        log.texts(),
         (QStringList{
             QStringLiteral("Update 2.0 downloaded, installing the next time the screen sleeps"),
             QStringLiteral("Screen asleep, installing the update and relaunching")}));

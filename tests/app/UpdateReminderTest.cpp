@@ -1,6 +1,6 @@
 #include "app/UpdateReminder.h"
 
-#include "UpdatesLogCapture.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
 #include "engine/DefaultsKeys.h"
@@ -49,7 +49,7 @@ protected:
     int levelOf(quintptr id) const { return sim.windows.window(id)->level; }
 
     SimAppServices sim;
-    UpdatesLogCapture log;
+    LogCapture log{"com.vesp.Updates"};
     int relaunches = 0;
     bool markerAtRelaunch = false;
     std::unique_ptr<UpdateReminder> reminder;
@@ -62,7 +62,7 @@ protected:
 TEST_F(UpdateReminderTest, InstallsAfterTenSecondsOfScreenSleep)
 {
     EXPECT_TRUE(updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")}));
-    EXPECT_EQ(log.lines(), QStringList{downloadedLine});
+    EXPECT_EQ(log.texts(), QStringList{downloadedLine});
     EXPECT_TRUE(reminder->hasInstallAction());
 
     sim.mac.sleepDisplay();
@@ -75,7 +75,7 @@ TEST_F(UpdateReminderTest, InstallsAfterTenSecondsOfScreenSleep)
     // The marker is written before the action relaunches the program.
     EXPECT_TRUE(markerAtRelaunch);
     EXPECT_EQ(updater->installedUpdate()->displayVersionString, QStringLiteral("2.0"));
-    EXPECT_EQ(log.lines(), (QStringList{downloadedLine, installingLine}));
+    EXPECT_EQ(log.texts(), (QStringList{downloadedLine, installingLine}));
 }
 
 TEST_F(UpdateReminderTest, MarkerIsWrittenBeforeTheActionRuns)
@@ -117,7 +117,7 @@ TEST_F(UpdateReminderTest, WakingWithinTenSecondsInstallsNothing)
 
     EXPECT_EQ(relaunches, 0);
     EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(log.texts().isEmpty());
 }
 
 TEST_F(UpdateReminderTest, ScreenSleepWithoutADownloadedUpdateSchedulesNothing)
@@ -126,7 +126,7 @@ TEST_F(UpdateReminderTest, ScreenSleepWithoutADownloadedUpdateSchedulesNothing)
     EXPECT_TRUE(sim.mac.scheduler().pendingTimers().empty());
     sim.mac.advance(60);
     EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(log.texts().isEmpty());
 }
 
 TEST_F(UpdateReminderTest, DownloadWhileTheDisplaySleepsStartsTheCheckAtOnce)
@@ -321,11 +321,11 @@ TEST_F(UpdateReminderTest, RaisingPassesRunForFiveSeconds)
     const QStringList raisedLines = {
         QStringLiteral("Raised VU window NSWindow above other apps"),
         QStringLiteral("Raised VU window NSAlertPanel above other apps")};
-    EXPECT_EQ(log.lines(), raisedLines);
+    EXPECT_EQ(log.texts(), raisedLines);
 
     // Windows at the floating level are left alone by later passes, and say nothing.
     advanceTo(1.0);
-    EXPECT_EQ(log.lines(), raisedLines);
+    EXPECT_EQ(log.texts(), raisedLines);
     EXPECT_EQ(levelOf(raisedAlready), floatingWindowLevel);
     EXPECT_EQ(sim.windows.calls().size(), 4u);
 

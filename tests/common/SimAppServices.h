@@ -12,9 +12,6 @@
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 
-#include <functional>
-#include <thread>
-
 namespace vespera {
 
 // The simulated Mac together with the application-level services a test scripts.
@@ -35,12 +32,4 @@ struct SimAppServices {
     SubMinimumTechnique& technique() { return parts.technique(); }
     platform::AppServices services() { return mac.appServices(); }
 };
-
-// Runs background work on a thread of its own and waits for it, so a test sees the result
-// at once and still exercises the hand-over to another thread.
-inline void runOnThreadAndJoin(std::function<void()> task)
-{
-    std::thread(std::move(task)).join();
-}
-
 } // namespace vespera

@@ -1,6 +1,6 @@
 #include "engine/CoreBrightnessBackend.h"
 
-#include "LogCapture.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "engine/BrightnessError.h"
 #include "platform/sim/SimulatedMac.h"

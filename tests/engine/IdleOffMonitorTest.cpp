@@ -1,6 +1,6 @@
 #include "engine/IdleOffMonitor.h"
 
-#include "IdleOffLogCapture.h"
+#include "common/LogCapture.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/mac/MacBacklightAccess.h"
 #include "engine/mac/MacIdleInput.h"
@@ -74,7 +74,7 @@ protected:
     }
 
     sim::SimulatedMac mac;
-    IdleOffLogCapture log;
+    LogCapture log{"com.vesp.IdleOff"};
     std::unique_ptr<MacBacklightAccess> access;
     std::unique_ptr<MacIdleInput> input;
     std::unique_ptr<IdleOffMonitor> monitor;
@@ -102,8 +102,8 @@ TEST_F(IdleOffMonitorTest, NextCheckIsPlannedForTheExactRemainingTime)
     EXPECT_EQ(idleCalls, 1);
     EXPECT_TRUE(monitor->isDark());
     expectDarkPoll();
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines().front(),
+    ASSERT_EQ(log.texts().size(), 1);
+    EXPECT_EQ(log.texts().front(),
               "Idle 30.0 s (timeout 30.000000 s, keystrokes only false, built-in only false), "
               "keys off");
 }
@@ -189,7 +189,7 @@ TEST_F(IdleOffMonitorTest, ShorterSystemTimeBeyondTheIdleTimeGoesDarkAtOnce)
     EXPECT_EQ(idleCalls, 1);
     EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 30);
     EXPECT_EQ(timeoutSignals, 1);
-    EXPECT_EQ(log.lines(), QStringList({"macOS inactivity time is now 30.000000 s",
+    EXPECT_EQ(log.texts(), QStringList({"macOS inactivity time is now 30.000000 s",
                                         "Idle 100.0 s (timeout 30.000000 s, keystrokes only false, "
                                         "built-in only false), keys off"}));
 }
@@ -209,7 +209,7 @@ TEST_F(IdleOffMonitorTest, SystemTimeChangeUnderCustomTimeoutIsOnlyRecorded)
     mac.scheduler().runPending();
     EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 77);
     EXPECT_EQ(timeoutSignals, 1);
-    EXPECT_EQ(log.lines(), QStringList{"macOS inactivity time is now 77.000000 s"});
+    EXPECT_EQ(log.texts(), QStringList{"macOS inactivity time is now 77.000000 s"});
     // A fresh plan would have counted the pointer move and moved the check to 35 s.
     expectCheckAt(t0 + 30);
 }
@@ -294,8 +294,8 @@ TEST_P(InputRuleTest, InputWakesTheKeysOnlyIfItCounts)
     const QString rules = QStringLiteral("keystrokes only %1, built-in only %2")
                               .arg(c.keystrokesOnly ? "true" : "false",
                                    c.keystrokesOnly && c.ignoreExternal ? "true" : "false");
-    ASSERT_FALSE(log.lines().isEmpty());
-    EXPECT_TRUE(log.lines().front().contains(rules)) << qPrintable(log.lines().front());
+    ASSERT_FALSE(log.texts().isEmpty());
+    EXPECT_TRUE(log.texts().front().contains(rules)) << qPrintable(log.texts().front());
     mac.advance(2);
     act();
     mac.advance(0.1);
@@ -343,7 +343,7 @@ TEST_F(IdleOffMonitorTest, FirstInputAfterGoingDarkWakesAndReplans)
     EXPECT_FALSE(monitor->isDark());
     EXPECT_TRUE(monitor->isWatching());
     EXPECT_EQ(activityCalls, 1);
-    EXPECT_EQ(log.lines(), QStringList{"Input after 62.3 s dark, keys on"});
+    EXPECT_EQ(log.texts(), QStringList{"Input after 62.3 s dark, keys on"});
     // Back to a single check, planned from the input just seen.
     const auto timer = onlyTimer();
     ASSERT_TRUE(timer);
@@ -469,7 +469,7 @@ TEST_F(IdleOffMonitorTest, NothingRunsOnceTheMonitorIsGone)
     EXPECT_FALSE(onlyTimer());
     mac.advance(120);
     EXPECT_EQ(idleCalls, 0);
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(log.texts().isEmpty());
 }
 
 // The framework's idle-dim notification arrives on its own thread; the monitor must only see
@@ -513,7 +513,7 @@ TEST_F(IdleOffMonitorTest, CrossThreadNotificationsDuringActivityAreSerialisedOn
     framework.join();
     mac.scheduler().runPending();
     EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), seconds);
-    EXPECT_EQ(log.lines().count("macOS inactivity time is now 45.000000 s"), notifications + 1);
+    EXPECT_EQ(log.texts().count("macOS inactivity time is now 45.000000 s"), notifications + 1);
     EXPECT_FALSE(monitor->isDark());
 }
 

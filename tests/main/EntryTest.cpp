@@ -4,8 +4,10 @@
 #include "common/SimMacParts.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "main/DisplayCheck.h"
 #include "main/MenuBarExtra.h"
 #include "main/SplashAppDelegate.h"
+#include "main/TerminationSignals.h"
 #include "main/VespApp.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
@@ -19,7 +21,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace vespera {
 namespace {
@@ -92,6 +96,114 @@ TEST_F(EntryTest, QuitLetsGoOfTheBacklightBeforeTheProgramEnds)
     EXPECT_EQ(mac.workspaceObserverCount(), observersWhileRunning - 3);
 }
 
+TEST_F(EntryTest, QuitRunsItsStepsOnceHoweverOftenItIsAsked)
+{
+    app().launch();
+    app().appState().start();
+    app().appState().brightnessController().setLevel(20);
+    app().quit();
+    const std::size_t commands = mac.brightnessCommands().size();
+    app().quit(); // a second signal, or the menu's Quit after the panel's
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(mac.brightnessCommands().size(), commands);
+}
+
+TEST_F(EntryTest, ATerminationSignalRunsTheQuitSequence)
+{
+    app().launch();
+    app().appState().start();
+    app().appState().brightnessController().setLevel(20);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        TerminationSignals handlers;
+        ASSERT_TRUE(handlers.isInstalled());
+        QObject::connect(&handlers, &TerminationSignals::received, [this] { app().quit(); });
+        ::raise(signalNumber);
+        for (int i = 0; i < 100 && terminations == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(levelAtTermination, 0);
+    }
+}
+
+struct RelaunchCase {
+    const char* name;
+    bool started;
+    int terminations;
+    bool markerAfterwards;
+    int storedLevelAfterwards;
+};
+
+TEST_F(EntryTest, TheRelaunchEndsThisProcessOrClearsTheMarkerWhenItFails)
+{
+    const RelaunchCase cases[] = {
+        {"new process started", true, 1, true, 20},
+        {"new process failed", false, 0, false, 20},
+    };
+    for (const RelaunchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimulatedMac machine;
+        machine.defaults().set(keys::hasCompletedOnboarding, true);
+        int ended = 0;
+        int starts = 0;
+        VespApp* running = nullptr;
+        machine.updateFramework().setRelaunchHook([&] {
+            running->relaunch([&] {
+                ++starts;
+                return c.started;
+            });
+        });
+        SimMacParts machineParts{machine};
+        VespApp vesp(machineParts.platform(), machineParts.technique(), machine.appServices(),
+                     [&] { ++ended; });
+        running = &vesp;
+        vesp.launch();
+        vesp.appState().start();
+        vesp.appState().brightnessController().setLevel(20);
+        // The update arrives and installs while the screen sleeps.
+        sim::SimUpdater& updater = *machine.updateFramework().updater();
+        ASSERT_TRUE(updater.announceDownloadedUpdate({QStringLiteral("2.0")}));
+        machine.sleepDisplay();
+        machine.advance(11);
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(ended, c.terminations);
+        EXPECT_EQ(machine.defaults().boolForKey(keys::relaunchedForAutomaticUpdate),
+                  c.markerAfterwards);
+        EXPECT_EQ(machine.defaults().integerForKey(keys::level), c.storedLevelAfterwards)
+            << "the level stays for the new process to restore";
+    }
+}
+
+TEST(DisplayCheckTest, SaysWhatIsMissingOnlyWithoutAnyDisplay)
+{
+    const struct {
+        const char* name;
+        const char* platform;
+        const char* x11;
+        const char* wayland;
+        bool missing;
+    } cases[] = {
+        {"X11", "", ":0", "", false},
+        {"Wayland", "", "", "wayland-0", false},
+        {"a chosen platform", "offscreen", "", "", false},
+        {"nothing", "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString missing = DisplayCheck::missingDisplay([&](const char* name) {
+            const std::string_view n(name);
+            return QString::fromUtf8(n == "QT_QPA_PLATFORM"   ? c.platform
+                                     : n == "DISPLAY"         ? c.x11
+                                     : n == "WAYLAND_DISPLAY" ? c.wayland
+                                                              : "");
+        });
+        EXPECT_EQ(!missing.isEmpty(), c.missing);
+        if (c.missing) {
+            EXPECT_TRUE(missing.contains("DISPLAY"));
+        }
+    }
+}
+
 TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -106,6 +218,33 @@ TEST_F(EntryTest, WithoutATrayThePanelLivesInAnOrdinaryWindow)
     // Showing the panel starts the program, as opening it from the menu bar does.
     EXPECT_TRUE(app().appState().hasStarted());
     EXPECT_EQ(app().appDelegate().appState(), &app().appState());
+}
+
+TEST_F(EntryTest, ATrayThatStartsLaterGetsTheIconAndTheWindowGoes)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "a tray host is running";
+    bool trayRunning = false;
+    app().launch();
+    MenuBarExtra* extra = app().menuBarExtra();
+    extra->setTrayAvailableCheck([&] { return trayRunning; });
+    QPointer<QWidget> floating = extra->panelWindow();
+    ASSERT_NE(floating, nullptr);
+
+    mac.advance(MenuBarExtra::trayCheckInterval * 3);
+    EXPECT_FALSE(extra->hasTray()) << "still none: the window stays";
+    EXPECT_TRUE(floating->isVisible());
+
+    trayRunning = true; // the tray host comes up, as at a slow login
+    mac.advance(MenuBarExtra::trayCheckInterval);
+    EXPECT_TRUE(extra->hasTray());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(floating.isNull()) << "the floating window is gone";
+
+    extra->openPanel();
+    ASSERT_NE(extra->panelWindow(), nullptr);
+    EXPECT_TRUE(extra->panelWindow()->windowFlags().testFlag(Qt::Popup))
+        << "the panel now opens under the icon";
 }
 
 // Deleted windows go through deleteLater().
@@ -156,7 +295,7 @@ TEST_F(EntryTest, SettingsOpenOnceAndAFreshWindowAfterClosing)
 {
     app().launch();
     SplashAppDelegate& delegate = app().appDelegate();
-    platform::Updater* updater = &app().updaterController().updater();
+    platform::Updater* updater = app().updater();
     delegate.setAppState(nullptr);
     delegate.showSettings(updater);
     EXPECT_EQ(delegate.settingsWindow(), nullptr) << "nothing before the panel has appeared";

@@ -83,7 +83,7 @@ TEST_F(PrivateDirectoryTest, TemporaryDirectoryPrefersAUsableRuntimeDirectory)
         std::optional<QByteArray> runtimeDir;
         QString expected;
     } cases[] = {
-        {"runtime directory", runtime.toUtf8(), runtime},
+        {"runtime directory", runtime.toUtf8(), runtime + "/vespera"},
         {"loose runtime directory", makeDirectory("loose runtime", 0755).toUtf8(), fallback},
         {"no runtime directory", std::nullopt, fallback},
     };

@@ -1,11 +1,16 @@
+#include "ScopedEnvironment.h"
+#include "common/FileSizeLimit.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/qt/SettingsUserDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vespera::platform;
 
@@ -79,19 +84,136 @@ TEST(SettingsUserDefaults, RoundTripsTypesThroughItsJsonFile)
     EXPECT_FALSE(reread.contains("gone"));
 }
 
-TEST(SettingsUserDefaults, DamagedFileReadsAsEmpty)
+QByteArray contents(const QString& path)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("damaged.json");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"level\": 5,,, not json");
-    file.close();
+    file.write(bytes);
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(SettingsUserDefaults, ADamagedFileIsMovedAsideWholeAndDefaultsAreUsed)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated", "{\"level\": 5, \"hasCompletedOnboarding\": tr"},
+        {"trailing comma", "{\"level\": 5,}"},
+        {"NUL padding", QByteArray("{\"level\": 5}\n") + QByteArray(4096, '\0')},
+        {"only NULs", QByteArray(512, '\0')},
+        {"random bytes", QByteArray::fromHex("8f3a00ffe1c2b4995d10")},
+        {"an array", "[1, 2, 3]"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vespera.json");
+        writeFile(path, c.bytes);
+
+        SettingsUserDefaults defaults(path);
+        EXPECT_FALSE(defaults.contains("level"));
+        const QString aside = defaults.movedAsideTo();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_TRUE(aside.startsWith(path + ".damaged-")) << aside.toStdString();
+        EXPECT_EQ(contents(aside), c.bytes) << "nothing of the damaged file is lost";
+
+        defaults.set("level", 3);
+        EXPECT_EQ(SettingsUserDefaults(path).integerValue("level"), 3);
+        EXPECT_EQ(contents(aside), c.bytes) << "the next write goes to a fresh file";
+    }
+}
+
+TEST(SettingsUserDefaults, ASpecialFileAtThePathNeitherBlocksNorIsWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vespera.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SettingsUserDefaults defaults(path); // would hang in open() without O_NONBLOCK
+    EXPECT_FALSE(defaults.movedAsideTo().isEmpty());
+    defaults.set("level", 4);
+    EXPECT_EQ(SettingsUserDefaults(path).integerValue("level"), 4);
+}
+
+TEST(SettingsUserDefaults, AFullDiskKeepsTheOldFileWholeAndIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vespera.json");
+    {
+        SettingsUserDefaults defaults(path);
+        defaults.set("level", 9);
+        defaults.set("hasCompletedOnboarding", true);
+    }
+    const QByteArray before = contents(path);
+    const QStringList filesBefore = entries(dir.path());
 
     SettingsUserDefaults defaults(path);
-    EXPECT_FALSE(defaults.contains("level"));
-    defaults.set("level", 3);
-    EXPECT_EQ(defaults.integerValue("level"), 3);
+    {
+        vespera::test::FileSizeLimit full(8); // less than one setting
+        defaults.set("level", 12);
+        EXPECT_FALSE(defaults.isSaved());
+        defaults.remove("hasCompletedOnboarding");
+        EXPECT_FALSE(defaults.isSaved());
+    }
+    EXPECT_EQ(contents(path), before) << "the old file stays whole";
+    EXPECT_EQ(entries(dir.path()), filesBefore) << "no half-written file is left beside it";
+    EXPECT_EQ(defaults.integerValue("level"), 12) << "the program goes on with the new value";
+
+    defaults.set("level", 13); // space again: the next write saves everything
+    EXPECT_TRUE(defaults.isSaved());
+    SettingsUserDefaults reread(path);
+    EXPECT_EQ(reread.integerValue("level"), 13);
+    EXPECT_FALSE(reread.contains("hasCompletedOnboarding"));
+}
+
+TEST(SettingsUserDefaults, ReadsOnlyItsOwnFileUnderAnAbsoluteConfigHome)
+{
+    QTemporaryDir home;
+    const QString own = home.filePath(".config/Vespera/Vespera.json");
+    // Where QSettings also looked: the organisation-wide file and the system-wide folders.
+    const QString organisationWide = home.filePath(".config/Vespera.json");
+    const QString systemWide = home.filePath("xdg/Vespera/Vespera.json");
+    for (const QString& path : {organisationWide, systemWide}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, "{\"relaunchedForAutomaticUpdate\": true, \"level\": 20}");
+    }
+    ScopedEnvironment homeVar("HOME", QFile::encodeName(home.path()));
+    ScopedEnvironment dirs("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath("xdg")));
+    ScopedEnvironment relative("XDG_CONFIG_HOME", QByteArray("relative/config"));
+
+    SettingsUserDefaults defaults(QStringLiteral("Vespera"), QStringLiteral("Vespera"));
+    EXPECT_EQ(defaults.fileName(), own) << "a relative XDG_CONFIG_HOME is ignored";
+    EXPECT_FALSE(defaults.contains("relaunchedForAutomaticUpdate"));
+    defaults.remove("relaunchedForAutomaticUpdate");
+    defaults.set("level", 2);
+    EXPECT_EQ(SettingsUserDefaults(own).integerValue("level"), 2);
+    EXPECT_FALSE(QDir(home.path()).exists("relative"));
+}
+
+TEST(SettingsUserDefaults, AChangeMadeByAnotherProcessIsKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vespera.json");
+    SettingsUserDefaults first(path);
+    first.set("level", 5);
+    SettingsUserDefaults second(path); // the relaunched process
+    second.set("relaunchedForAutomaticUpdate", false);
+    first.set("idleOffTimeout", 30);
+    SettingsUserDefaults reread(path);
+    EXPECT_EQ(reread.boolValue("relaunchedForAutomaticUpdate"), false);
+    EXPECT_EQ(reread.integerValue("idleOffTimeout"), 30);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "ScopedEnvironment.h"
+#include "common/FileSizeLimit.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vespera::platform {
 void PrintTo(LoginItemStatus status, std::ostream* os)
@@ -78,7 +84,7 @@ TEST_F(XdgAutostartLoginItemTest, RegisterWritesAQuotedEntryAndIsEnabled)
               QStringLiteral("[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Vespera\n"
-                             "Exec=\"") +
+                             "Exec=env \"") +
                   base +
                   QStringLiteral(R"(/My Apps/Vespera \\"beta\\" \\$HOME 100%% it's\\\\back")") +
                   QStringLiteral("\nTryExec=") + base +
@@ -91,7 +97,7 @@ TEST_F(XdgAutostartLoginItemTest, RegisterWritesAQuotedEntryAndIsEnabled)
     EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
 }
 
-TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyForOurVisibleEntryForThisExecutable)
+TEST_F(XdgAutostartLoginItemTest, StatusIsWhatTheDesktopWillDoAtTheNextLogin)
 {
     const QString exec = *DesktopEntry::execValue({executable});
     const QString link = root.path() + QStringLiteral("/link to vespera");
@@ -112,20 +118,24 @@ TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyForOurVisibleEntryForThisEx
         {"ours but hidden",
          "[Desktop Entry]\nExec=" + exec + "\nHidden=true\nX-Vespera-Managed=true\n",
          LoginItemStatus::NotRegistered},
+        {"ours but switched off for GNOME",
+         "[Desktop Entry]\nExec=" + exec +
+             "\nX-GNOME-Autostart-enabled=false\nX-Vespera-Managed=true\n",
+         LoginItemStatus::NotRegistered},
+        {"through env", "[Desktop Entry]\nExec=env " + exec + "\n", LoginItemStatus::Enabled},
         {"ours for another executable",
          "[Desktop Entry]\nExec=/usr/bin/other\nX-Vespera-Managed=true\n",
          LoginItemStatus::NotRegistered},
-        {"not ours", "[Desktop Entry]\nExec=" + exec + "\n", LoginItemStatus::NotRegistered},
-        {"marker false", "[Desktop Entry]\nExec=" + exec + "\nX-Vespera-Managed=false\n",
-         LoginItemStatus::NotRegistered},
-        {"marker in another group",
-         "[Desktop Entry]\nExec=" + exec + "\n[Desktop Action A]\nX-Vespera-Managed=true\n",
+        // Whoever wrote it, the desktop starts this program.
+        {"not ours", "[Desktop Entry]\nExec=" + exec + "\n", LoginItemStatus::Enabled},
+        {"not ours, hidden", "[Desktop Entry]\nExec=" + exec + "\nHidden=true\n",
          LoginItemStatus::NotRegistered},
         {"broken quoting", "[Desktop Entry]\nExec=\"" + executable + "\nX-Vespera-Managed=true\n",
          LoginItemStatus::NotRegistered},
         {"no Exec", "[Desktop Entry]\nX-Vespera-Managed=true\n", LoginItemStatus::NotRegistered},
         {"not a desktop file", QString::fromLatin1("\x01\x02garbage\0\xff", 12),
          LoginItemStatus::NotRegistered},
+        {"empty, as a full disk leaves it", "", LoginItemStatus::NotRegistered},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,21 +164,164 @@ TEST_F(XdgAutostartLoginItemTest, UnregisterRemovesOnlyOurEntry)
     EXPECT_TRUE(loginItem.unregisterItem(&error));
 }
 
-TEST_F(XdgAutostartLoginItemTest, NeverRemovesOrOverwritesAnEntryThatIsNotOurs)
+TEST_F(XdgAutostartLoginItemTest, TheUsersChoiceWinsOverAnotherEntryForThisProgram)
 {
-    const QString foreign =
-        "[Desktop Entry]\nType=Application\nExec=" + *DesktopEntry::execValue({executable}) +
-        "\nHidden=true\n";
-    writeEntry(foreign);
+    const QString exec = *DesktopEntry::execValue({executable});
     auto loginItem = item();
 
+    // An entry of someone else's that starts the program: shown on, and "off" wins.
+    writeEntry("[Desktop Entry]\nType=Application\nExec=" + exec + "\n");
+    ASSERT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
+    EXPECT_EQ(readEntry(), *loginItem.desktopFileText(true)) << "ours, hidden, in its place";
+
+    // Someone else's hidden entry: shown off, and "on" wins.
+    writeEntry("[Desktop Entry]\nType=Application\nExec=" + exec + "\nHidden=true\n");
+    ASSERT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
+    EXPECT_TRUE(loginItem.registerItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+    EXPECT_EQ(readEntry(), *loginItem.desktopFileText());
+
+    // Turning off again removes our own entry.
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_FALSE(QFileInfo::exists(entryPath));
+}
+
+TEST_F(XdgAutostartLoginItemTest, ASystemWideEntryIsShadowedWhenSwitchedOff)
+{
+    const QString systemDir = root.path() + QStringLiteral("/system xdg");
+    ScopedEnvironment dirs("XDG_CONFIG_DIRS", systemDir.toUtf8());
+    QDir().mkpath(systemDir + "/autostart");
+    QFile system(systemDir + "/autostart/" + appId + ".desktop");
+    ASSERT_TRUE(system.open(QIODevice::WriteOnly));
+    system.write(
+        ("[Desktop Entry]\nType=Application\nExec=" + *DesktopEntry::execValue({executable}) + "\n")
+            .toUtf8());
+    system.close();
+
+    auto loginItem = item();
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled) << "the desktop starts it from there";
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
+    EXPECT_TRUE(QFileInfo::exists(entryPath)) << "removing ours would bring the system one back";
+    EXPECT_TRUE(loginItem.registerItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+}
+
+TEST_F(XdgAutostartLoginItemTest, AnEntryForAnotherProgramUnderOurNameIsLeftAlone)
+{
+    const QString foreign = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n";
+    writeEntry(foreign);
+    auto loginItem = item();
     QString error;
-    EXPECT_FALSE(loginItem.unregisterItem(&error));
-    EXPECT_FALSE(error.isEmpty());
-    error.clear();
     EXPECT_FALSE(loginItem.registerItem(&error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr)) << "it does not start us: already off";
     EXPECT_EQ(readEntry(), foreign);
+}
+
+TEST_F(XdgAutostartLoginItemTest, APlantedLinkIsReplacedNeverWrittenThrough)
+{
+    const QString marked = makeFile("outside/marked.txt");
+    {
+        QFile file(marked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QDir().mkpath(config + "/autostart");
+    ASSERT_TRUE(QFile::link(marked, entryPath));
+    auto loginItem = item();
+    EXPECT_TRUE(loginItem.registerItem(nullptr));
+    EXPECT_FALSE(QFileInfo(entryPath).isSymLink());
+    QFile file(marked);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "precious");
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+}
+
+TEST_F(XdgAutostartLoginItemTest, AFifoAtTheEntryPathNeverBlocks)
+{
+    QDir().mkpath(config + "/autostart");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(entryPath).constData(), 0600), 0);
+    auto loginItem = item();
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered); // would hang in open()
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_TRUE(loginItem.registerItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+}
+
+TEST_F(XdgAutostartLoginItemTest, AFullDiskKeepsTheEntryAndAnEmptyOneOfOursRecovers)
+{
+    auto loginItem = item();
+    writeEntry("[Desktop Entry]\nExec=/old/place/vespera\nHidden=true\nX-Vespera-Managed=true\n");
+    const QString before = readEntry();
+    {
+        vespera::test::FileSizeLimit full(16);
+        QString error;
+        EXPECT_FALSE(loginItem.registerItem(&error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(readEntry(), before) << "the old entry stays whole";
+    EXPECT_EQ(QDir(config + "/autostart").entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // What an earlier version left on a full disk: an empty entry of its own.
+    writeEntry("");
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_FALSE(QFileInfo::exists(entryPath));
+    writeEntry("");
+    EXPECT_TRUE(loginItem.registerItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::Enabled);
+}
+
+// The written entry as the freedesktop.org rules and GLib's launcher take it: it validates,
+// and `gio launch` starts the very program, for paths with every awkward character.
+TEST_F(XdgAutostartLoginItemTest, TheDesktopToolsAcceptAndLaunchTheEntry)
+{
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (validate.isEmpty() || gio.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or gio (libglib2.0-bin) "
+                        "is not installed";
+    const QString ran = root.path() + QStringLiteral("/ran");
+    const char* const paths[] = {
+        "plain/vespera",
+        "with space/Vespera App",
+        "100% sure/vespera",
+        R"(quotes "and" 'single'/vespera)",
+        R"(dollar $HOME and `tick`/vespera)",
+        R"(back\slash/vespera)",
+    };
+    for (const char* relative : paths) {
+        SCOPED_TRACE(relative);
+        const QString program = makeFile(QString::fromUtf8(relative));
+        {
+            QFile script(program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(("#!/bin/sh\necho \"$0\" > '" + ran + "'\n").toUtf8());
+        }
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(ran);
+        XdgAutostartLoginItem loginItem(appId, "Vespera", program);
+        ASSERT_TRUE(loginItem.registerItem(nullptr));
+
+        QProcess check;
+        check.start(validate, {entryPath});
+        ASSERT_TRUE(check.waitForFinished(10000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+        EXPECT_EQ(check.readAllStandardOutput(), "");
+
+        QProcess launch;
+        launch.start(gio, {QStringLiteral("launch"), entryPath});
+        ASSERT_TRUE(launch.waitForFinished(10000));
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+        QFile out(ran);
+        for (int i = 0; i < 100 && !(out.exists() && out.size() > 0); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "gio launch did not start the program";
+        EXPECT_EQ(QString::fromUtf8(out.readAll()).trimmed(), program);
+    }
 }
 
 TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)

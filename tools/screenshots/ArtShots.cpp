@@ -6,9 +6,14 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/VespBrand.h"
 #include "ui/panel/MenuBarIcon.h"
+#include "ui/panel/MenuBarIconTone.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
+#include <cmath>
+#include <vector>
 
 namespace vespera {
 
@@ -44,6 +49,45 @@ QImage tinted(const QImage& image, const QColor& color)
     p.fillRect(out.rect(), color);
     return out;
 }
+
+// The four icons in a tray strip of 28 points, in the tone chosen for the tray's colour,
+// as the tray asks for them at a device pixel ratio; enlarged to show single pixels.
+QImage trayStrip(const QColor& tray, qreal ratio)
+{
+    constexpr int kSlot = 28;
+    constexpr int kIcon = 22;
+    const QColor glyph = MenuBarIconTone::glyph(MenuBarIconTone::forBackground(tray));
+    const int slot = static_cast<int>(std::lround(kSlot * ratio));
+    QImage strip(slot * 4, slot, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(tray);
+    QPainter p(&strip);
+    for (int i = 0; i < 4; ++i) {
+        const IconState& s = kIconStates[i];
+        const QPixmap icon =
+            MenuBarIcon(s.active, s.update, glyph).icon().pixmap(QSize(kIcon, kIcon), ratio);
+        p.drawPixmap(i * slot + (slot - icon.width()) / 2, (slot - icon.height()) / 2, icon);
+    }
+    p.end();
+    return shots::magnified(strip, 4);
+}
+
+struct Tray {
+    const char* name;
+    QColor color;
+};
+const Tray kTrays[] = {{"light", QColor(0xDC, 0xDA, 0xD5)}, {"dark", QColor(0x33, 0x33, 0x33)}};
+
+const std::vector<shots::Registration> kTrayIcons = [] {
+    std::vector<shots::Registration> r;
+    for (const Tray& tray : kTrays) {
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            r.emplace_back(
+                QStringLiteral("tray-icon-%1@%2x").arg(QLatin1String(tray.name)).arg(ratio),
+                [color = tray.color, ratio] { return trayStrip(color, ratio); });
+        }
+    }
+    return r;
+}();
 
 const shots::Registration kIcons1x[] = {
     {iconName(kIconStates[0], 1), [] { return MenuBarIcon(true, false).image(1); }},

@@ -4,12 +4,16 @@
 #include "engine/mac/MacMachineParts.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/HowItWorksPage.h"
+#include "ui/onboarding/LinkButton.h"
+#include "ui/onboarding/PrimaryButton.h"
+#include "ui/onboarding/SplashSwitch.h"
 #include "ui/onboarding/SplashView.h"
 #include "ui/onboarding/SplashWindow.h"
 #include "ui/onboarding/WelcomePage.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <vector>
 
 namespace vespera {
 
@@ -57,8 +61,7 @@ QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
-                      [](std::function<void()> task) { task(); });
+    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr);
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
     mac.advance(m.secondsAfterAppearing);
@@ -107,8 +110,7 @@ const shots::Registration kSwitches{
     "onboarding-switches-toggled", [] {
         sim::SimulatedMac mac;
         MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr,
-                          [](std::function<void()> task) { task(); });
+        SplashView splash(parts.platform(), mac.appServices(), {}, nullptr);
         splash.setAttribute(Qt::WA_DontShowOnScreen);
         splash.show();
         splash.showNextPage();
@@ -123,19 +125,56 @@ const shots::Registration kSwitches{
         return shots::row({half, done}, 16, QColor(0x40, 0x40, 0x48));
     }};
 
-// The whole window, shadow and all, on a desktop.
-const shots::Registration kWindow{
-    "onboarding-window", [] {
+// The whole window on a desktop: with a compositor, translucent with its shadow; without
+// one, just the view on an opaque backdrop.
+QImage wholeWindow(bool composited)
+{
+    sim::SimulatedMac mac;
+    MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+    SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, nullptr, composited);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    mac.advance(1.0);
+    const QImage img = shots::grab(window, 1);
+    window.hide();
+    return onDesktop(img, QSize(720, 800));
+}
+
+const shots::Registration kWindow{"onboarding-window", [] { return wholeWindow(true); }};
+const shots::Registration kWindowWithoutCompositor{"onboarding-window-no-compositor",
+                                                   [] { return wholeWindow(false); }};
+
+// Each kind of control with the keyboard focus on it, cut out of the page at 2×: the
+// first page's Continue, then the second page's link, a switch and Get Started.
+const shots::Registration kFocusRings{
+    "onboarding-focus-rings", [] {
+        constexpr qreal ratio = 2;
         sim::SimulatedMac mac;
         MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-        SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr,
-                            [](std::function<void()> task) { task(); });
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.show();
+        SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, nullptr, true);
+        window.present();
+        for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         mac.advance(1.0);
-        const QImage img = shots::grab(window, 1);
+        SplashView& splash = window.view();
+        std::vector<QImage> crops;
+        const auto cut = [&](QWidget& control) {
+            control.setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QImage page = shots::grab(splash, ratio);
+            QRect area(control.mapTo(&splash, QPoint(0, 0)), control.size());
+            area = area.adjusted(-12, -10, 12, 10).intersected(splash.rect());
+            crops.push_back(page.copy(QRect(area.topLeft() * ratio, area.size() * ratio)));
+        };
+        cut(splash.welcomePage()->continueButton());
+        splash.showNextPage();
+        mac.advance(1.5);
+        HowItWorksPage& page = *splash.howItWorksPage();
+        cut(page.learnMore());
+        cut(page.updatesSwitch());
+        cut(page.getStartedButton());
         window.hide();
-        return onDesktop(img, QSize(720, 800));
+        return shots::column(crops, 12, QColor(0x40, 0x40, 0x48));
     }};
 
 } // namespace

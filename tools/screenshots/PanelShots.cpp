@@ -76,12 +76,11 @@ QImage renderPanel(const Look& look, const PanelState& state)
     if (!state.askAboutUpdates)
         mac.defaults().set(keys::autoUpdateChoiceMade, true);
 
-    AppState appState(parts.platform(), parts.technique(), services,
-                      [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services);
     UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);
     const auto controller = updateFramework.makeStandardUpdaterController(true, reminder, reminder);
     NoDelegate delegate;
-    MenuBarContentView panel(appState, delegate, controller->updater(), reminder, [] {});
+    MenuBarContentView panel(appState, delegate, &controller->updater(), reminder, [] {});
 
     // Everything is set while the panel is hidden, so it shows its final state at once.
     appState.brightnessController().setLevel(state.level);

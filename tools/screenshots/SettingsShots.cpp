@@ -85,6 +85,16 @@ void finishAnimations(QWidget& widget)
     }
 }
 
+// Focus as the keyboard gives it: the window active, the control reached by Tab.
+void focusByKeyboard(SettingsWindow& w, QWidget& control)
+{
+    w.activateWindow();
+    for (int i = 0; i < 100 && !w.isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    control.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
 QPalette lightSystemPalette()
 {
     QPalette palette;
@@ -122,8 +132,7 @@ QImage renderWindow(const WindowState& state, qreal ratio)
                                             : platform::LoginItemStatus::NotRegistered);
     mac.setIdleDimTime(state.macOSTimeout);
 
-    AppState appState(parts.platform(), parts.technique(), services,
-                      [](std::function<void()> task) { task(); });
+    AppState appState(parts.platform(), parts.technique(), services);
     mac.scheduler().runPending();
     appState.start();
     appState.brightnessController().setLevel(20);
@@ -188,6 +197,21 @@ const std::vector<WindowState>& states()
              click(diagnostics);
          }},
         {"light-system", std::nullopt, 60, true, false, true, true, true, true, {}},
+        // The focus ring on each kind of keycap control, unlit and lit.
+        {"focus-toggle", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) {
+             focusByKeyboard(w, w.view().preferenceKeys().launchAtLoginKey());
+         }},
+        {"focus-time-lit", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, *panel(w).timeKeys()[3]); }},
+        {"focus-time", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, *panel(w).timeKeys()[4]); }},
+        {"focus-switch", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) { focusByKeyboard(w, panel(w).ignoreExternalKeyboardsRow()); }},
+        {"focus-action", 30.0, 10, true, false, true, true, false, false,
+         [](SettingsWindow& w) {
+             focusByKeyboard(w, w.view().actionKeys().key(ActionKeys::Key::WhatsNew));
+         }},
     };
     return all;
 }

@@ -102,6 +102,32 @@ const shots::Registration kLevels{
                           8, fill);
     }};
 
+// The window at the size it opens at, after its keys switched to their longest texts:
+// the external keyboard removed, the update offered, the display asleep.
+const shots::Registration kLongLabels{
+    "simulator-long-labels", [] {
+        sim::SimulatedMac mac;
+        MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
+        KeyboardBrightnessController controller(parts.platform(), parts.technique());
+        UpdateReminder reminder(parts.platform(), mac.windows(),
+                                mac.appServices().applicationCenter);
+        const auto updaterController =
+            mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
+        SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+        window.show();
+        QCoreApplication::processEvents();
+        SimulatedMacControls& controls = window.controls();
+        if (mac.hasExternalKeyboard())
+            controls.externalKeyboardKey().click();
+        controls.offerUpdateKey().click();
+        controls.displayKey().click();
+        mac.advance(1.0);
+        QCoreApplication::processEvents();
+        const QImage image = shots::grab(window, 1.0);
+        window.hide();
+        return image;
+    }};
+
 } // namespace
 
 } // namespace vespera

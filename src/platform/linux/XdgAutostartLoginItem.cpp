@@ -1,12 +1,18 @@
 #include "XdgAutostartLoginItem.h"
 
 #include "DesktopEntry.h"
+#include "platform/AtomicFile.h"
+#include "platform/XdgBaseDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vespera::platform {
 
@@ -14,20 +20,12 @@ namespace {
 
 // A desktop file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 maximumFileSize = 64 * 1024;
+constexpr mode_t entryMode = 0644;
 
 void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
-}
-
-QString configHome()
-{
-    // The base directory specification: unset, empty or relative means the default.
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::homePath() + QStringLiteral("/.config");
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -43,6 +41,16 @@ bool isTrue(const QHash<QString, QString>& keys, const QString& key)
     return keys.value(key).trimmed() == QStringLiteral("true");
 }
 
+bool isFalse(const QHash<QString, QString>& keys, const QString& key)
+{
+    return keys.value(key).trimmed() == QStringLiteral("false");
+}
+
+QString entryName(const QString& applicationId)
+{
+    return applicationId + QStringLiteral(".desktop");
+}
+
 } // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString applicationId, QString displayName,
@@ -54,13 +62,19 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString applicationId, QString disp
 
 QString XdgAutostartLoginItem::desktopFilePath() const
 {
-    return configHome() + QStringLiteral("/autostart/") + m_applicationId +
-           QStringLiteral(".desktop");
+    return XdgBaseDirectory::configHome() + QStringLiteral("/autostart/") +
+           entryName(m_applicationId);
 }
 
-std::optional<QString> XdgAutostartLoginItem::desktopFileText() const
+std::optional<QString> XdgAutostartLoginItem::desktopFileText(bool hidden) const
 {
-    const auto exec = DesktopEntry::execValue({m_executablePath});
+    // A '%' in the program's path must be written "%%", which GLib's launcher expands only
+    // when it runs the entry: it looks the program up unexpanded first and refuses the entry.
+    // Through env the program it looks up is env, and env gets the expanded path.
+    QStringList commandLine{m_executablePath};
+    if (m_executablePath.contains(u'%'))
+        commandLine.prepend(QStringLiteral("env"));
+    const auto exec = DesktopEntry::execValue(commandLine);
     if (!exec)
         return std::nullopt;
     QString text;
@@ -70,48 +84,74 @@ std::optional<QString> XdgAutostartLoginItem::desktopFileText() const
     text += QStringLiteral("Exec=") + *exec + u'\n';
     text += QStringLiteral("TryExec=") + DesktopEntry::escapeString(m_executablePath) + u'\n';
     text += QStringLiteral("Terminal=false\n");
+    if (hidden)
+        text += QStringLiteral("Hidden=true\nX-GNOME-Autostart-enabled=false\n");
     text += markerKey + QStringLiteral("=true\n");
     return text;
 }
 
-XdgAutostartLoginItem::Ownership XdgAutostartLoginItem::ownership(const QString& path,
-                                                                  bool* pointsHereAndShown) const
+XdgAutostartLoginItem::Entry XdgAutostartLoginItem::readEntry(const QString& path)
 {
-    *pointsHereAndShown = false;
-    QFile file(path);
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return Ownership::Missing;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
-        return Ownership::Foreign;
-    const auto keys = DesktopEntry::parseMainGroup(QString::fromUtf8(file.read(maximumFileSize)));
-    if (!keys || !isTrue(*keys, markerKey))
-        return Ownership::Foreign;
-    const auto exec = DesktopEntry::splitExecValue(keys->value(QStringLiteral("Exec")));
-    const bool pointsHere = exec && !exec->isEmpty() && sameFile(exec->front(), m_executablePath);
-    *pointsHereAndShown = pointsHere && !isTrue(*keys, QStringLiteral("Hidden"));
-    return Ownership::Ours;
+    Entry entry;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return entry;
+    entry.exists = true;
+    // Links are followed, as the desktop follows them; O_NONBLOCK keeps a FIFO from hanging.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return entry;
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return entry;
+    }
+    entry.isEmptyFile = info.st_size == 0;
+    entry.keys = DesktopEntry::parseMainGroup(QString::fromUtf8(file.read(maximumFileSize)));
+    return entry;
+}
+
+bool XdgAutostartLoginItem::startsThisProgram(const QHash<QString, QString>& keys) const
+{
+    const auto exec = DesktopEntry::splitExecValue(keys.value(QStringLiteral("Exec")));
+    if (!exec || exec->isEmpty())
+        return false;
+    QString program = exec->front();
+    if (QFileInfo(program).fileName() == QStringLiteral("env") && exec->size() > 1)
+        program = exec->at(1);
+    return sameFile(program, m_executablePath);
+}
+
+bool XdgAutostartLoginItem::startsAtLogin(const Entry& entry) const
+{
+    return entry.keys && startsThisProgram(*entry.keys) &&
+           !isTrue(*entry.keys, QStringLiteral("Hidden")) &&
+           !isFalse(*entry.keys, QStringLiteral("X-GNOME-Autostart-enabled"));
+}
+
+bool XdgAutostartLoginItem::systemEntryStartsAtLogin() const
+{
+    for (const QString& dir : XdgBaseDirectory::configDirs()) {
+        const Entry entry =
+            readEntry(dir + QStringLiteral("/autostart/") + entryName(m_applicationId));
+        if (entry.exists)
+            return startsAtLogin(entry); // the first folder that has one decides
+    }
+    return false;
 }
 
 LoginItemStatus XdgAutostartLoginItem::status() const
 {
     QMutexLocker lock(&m_mutex);
-    bool enabled = false;
-    ownership(desktopFilePath(), &enabled);
+    const Entry user = readEntry(desktopFilePath());
+    const bool enabled = user.exists ? startsAtLogin(user) : systemEntryStartsAtLogin();
     return enabled ? LoginItemStatus::Enabled : LoginItemStatus::NotRegistered;
 }
 
-bool XdgAutostartLoginItem::registerItem(QString* error)
+bool XdgAutostartLoginItem::write(const QString& path, bool hidden, QString* error) const
 {
-    QMutexLocker lock(&m_mutex);
-    const QString path = desktopFilePath();
-    bool enabled = false;
-    if (ownership(path, &enabled) == Ownership::Foreign) {
-        // Someone else's entry under our name (perhaps one the user wrote to disable a
-        // system-wide entry): not ours to overwrite.
-        setError(error, QStringLiteral("%1 exists and was not written by this program").arg(path));
-        return false;
-    }
-    const auto text = desktopFileText();
+    const auto text = desktopFileText(hidden);
     if (!text) {
         setError(error, QStringLiteral("the program's path cannot be used in a desktop entry: %1")
                             .arg(m_executablePath));
@@ -122,40 +162,45 @@ bool XdgAutostartLoginItem::registerItem(QString* error)
         setError(error, QStringLiteral("cannot create %1").arg(directory));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return AtomicFile::write(path, text->toUtf8(), entryMode, error);
+}
+
+bool XdgAutostartLoginItem::registerItem(QString* error)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString path = desktopFilePath();
+    const Entry user = readEntry(path);
+    if (user.keys && !isTrue(*user.keys, markerKey) &&
+        user.keys->contains(QStringLiteral("Exec")) && !startsThisProgram(*user.keys)) {
+        // Someone else's program under our name: not ours to replace.
+        setError(error, QStringLiteral("%1 starts another program; left in place").arg(path));
         return false;
     }
-    const QByteArray bytes = text->toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    // Anything else is replaced: our entry (hidden, for an old path, or left empty by a full
+    // disk), another entry for this program, a link, a file that is no entry.
+    return write(path, false, error);
 }
 
 bool XdgAutostartLoginItem::unregisterItem(QString* error)
 {
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
-    bool enabled = false;
-    switch (ownership(path, &enabled)) {
-    case Ownership::Missing:
+    const Entry user = readEntry(path);
+    const bool ours = user.keys && isTrue(*user.keys, markerKey);
+    if (user.exists && (ours || user.isEmptyFile) && !systemEntryStartsAtLogin()) {
+        // unlink removes a link itself, never what it points to.
+        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+            setError(error, QStringLiteral("cannot remove %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
         return true;
-    case Ownership::Foreign:
-        setError(error,
-                 QStringLiteral("%1 was not written by this program; left in place").arg(path));
-        return false;
-    case Ownership::Ours:
-        break;
     }
-    QFile file(path);
-    if (!file.remove()) {
-        setError(error, QStringLiteral("cannot remove %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const bool enabled = user.exists ? startsAtLogin(user) : systemEntryStartsAtLogin();
+    if (!enabled)
+        return true; // the desktop will not start it: nothing to change
+    // Another entry would still start the program: ours, hidden, shadows it.
+    return write(path, true, error);
 }
 
 } // namespace vespera::platform

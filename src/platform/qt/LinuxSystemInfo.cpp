@@ -92,8 +92,9 @@ std::optional<QString> LinuxSystemInfo::privateDirectory(const QString& path, ui
 std::optional<QString> LinuxSystemInfo::temporaryDirectory() const
 {
     const uid_t user = ::geteuid();
+    // A folder of our own in the runtime directory: it outlives the program, until logout.
     if (auto runtime = privateDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), user, false))
-        return runtime;
+        return privateDirectory(*runtime + QStringLiteral("/vespera"), user, true);
     return privateDirectory(m_tempRoot + QStringLiteral("/vespera-") + QString::number(user), user,
                             true);
 }

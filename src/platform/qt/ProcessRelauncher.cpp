@@ -7,19 +7,21 @@
 
 namespace vespera::platform {
 
-bool ProcessRelauncher::relaunch()
+bool ProcessRelauncher::startAgain()
 {
     // The new process waits for this one to end before it takes over as the running one.
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.contains(replaceOption))
         arguments << replaceOption;
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
-        // Quitting now would leave the user without the program until they start it.
-        qCCritical(lcUpdates, "Could not start %s again; staying open",
-                   qUtf8Printable(QCoreApplication::applicationFilePath()));
+    const QString program = QCoreApplication::applicationFilePath();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!process.startDetached()) {
+        qCCritical(lcUpdates, "Could not start %s again: %s", qUtf8Printable(program),
+                   qUtf8Printable(process.errorString()));
         return false;
     }
-    QCoreApplication::quit();
     return true;
 }
 

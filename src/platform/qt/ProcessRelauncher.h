@@ -1,22 +1,17 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace vespera::platform {
 
-// Starts this executable again with the same arguments and quits the running one: what
-// the update framework's relaunch does after an installation.
+// Starts this executable again with the same arguments, as the update framework's relaunch
+// does after an installation. Ending the running process is the caller's part.
 class ProcessRelauncher {
 public:
     static inline const QString replaceOption = QStringLiteral("--replace");
 
-    // False, and the program keeps running, when the new process could not be started.
-    static bool relaunch();
-    static std::function<void()> hook()
-    {
-        return [] { relaunch(); };
-    }
+    // False when the new process could not be started.
+    static bool startAgain();
 };
 
 } // namespace vespera::platform

@@ -1,6 +1,8 @@
 #include "QtSavePanel.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vespera::platform {
@@ -8,6 +10,16 @@ namespace vespera::platform {
 QtSavePanel::QtSavePanel(QWidget* parent)
     : m_parent(parent)
 {}
+
+QString QtSavePanel::startFolder()
+{
+    // The documents folder is named even where it was never made; a dialog opened on a
+    // missing folder falls back to the working directory, which means nothing to the user.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 std::optional<QString> QtSavePanel::runModal(const QString& suggestedName)
 {
@@ -18,7 +30,7 @@ std::optional<QString> QtSavePanel::runModal(const QString& suggestedName)
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     // Creating folders is allowed as long as the dialog is not read-only (the default).
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(startFolder());
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -14,6 +14,10 @@ public:
 
     std::optional<QString> runModal(const QString& suggestedName) override;
 
+    // Where the panel opens: the user's documents folder, or the home folder when there
+    // is no documents folder.
+    static QString startFolder();
+
 private:
     QPointer<QWidget> m_parent;
 };

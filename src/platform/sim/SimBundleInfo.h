@@ -9,7 +9,7 @@
 namespace vespera::sim {
 
 // The simulated Mac's bundle and system facts, each settable; a private temporary
-// directory of its own that lives as long as the object.
+// directory of its own, made on first use, that lives as long as the object.
 class SimBundleInfo final : public platform::BundleInfo, public platform::SystemInfo {
 public:
     SimBundleInfo();
@@ -37,7 +37,7 @@ private:
     std::optional<QString> m_bundleVersion = QStringLiteral("142");
     platform::OperatingSystemVersion m_os{15, 2, 0};
     QString m_model = QStringLiteral("Mac15,6");
-    std::unique_ptr<QTemporaryDir> m_ownTemp;
+    mutable std::unique_ptr<QTemporaryDir> m_ownTemp;
     std::optional<QString> m_tempOverride;
     bool m_overridden = false;
 };

@@ -1,5 +1,6 @@
 #include "AppIconView.h"
 
+#include "AccessibleRole.h"
 #include "ContinuousRoundedRect.h"
 #include "GlowEffect.h"
 #include "Symbols.h"
@@ -53,6 +54,7 @@ AppIconView::AppIconView(qreal size, QWidget* parent)
     : QWidget(parent)
     , m_size(size > 0 ? size : 0)
 {
+    AccessibleRole::markDecorative(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -1,5 +1,6 @@
 #include "KeyboardVisualization.h"
 
+#include "AccessibleRole.h"
 #include "AnimationCurves.h"
 #include "GlowEffect.h"
 #include "KeyCap.h"
@@ -100,6 +101,7 @@ double KeyboardVisualization::glowPhaseAt(double seconds)
 KeyboardVisualization::KeyboardVisualization(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleRole::markDecorative(this);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

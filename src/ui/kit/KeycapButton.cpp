@@ -7,6 +7,7 @@
 #include "KeycapShape.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,7 @@ KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
     , m_glow(nullptr)
 {
     KeycapAccessible::install();
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     connect(m_hover, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
 
     m_glow = new KeycapGlowEffect(
@@ -75,6 +76,11 @@ qreal KeycapButton::opacity() const
     return m_dimsWhenDisabled && !isEnabled() ? disabledOpacity : 1.0;
 }
 
+FocusOutline::Shape KeycapButton::focusOutline() const
+{
+    return {clickableArea().boundingRect(), KeycapShape::cornerRadius};
+}
+
 void KeycapButton::click()
 {
     if (isEnabled())
@@ -119,8 +125,58 @@ void KeycapButton::hideEvent(QHideEvent* event)
 {
     setHovering(false);
     m_tracking = false;
+    m_spaceDown = false;
     setDown(false);
     QWidget::hideEvent(event);
+}
+
+void KeycapButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool modified = (event->modifiers() & ~Qt::KeypadModifier).toInt() != 0;
+    if (!isEnabled() || modified) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        // Pressed while the key is held, clicked on its release, as a push button does.
+        if (!event->isAutoRepeat()) {
+            m_spaceDown = true;
+            setDown(true);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void KeycapButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !m_spaceDown) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_spaceDown = false;
+    setDown(false);
+    event->accept();
+    click();
+}
+
+void KeycapButton::focusOutEvent(QFocusEvent* event)
+{
+    // Focus left while Space was held: nothing is pressed.
+    if (m_spaceDown) {
+        m_spaceDown = false;
+        setDown(false);
+    }
+    QWidget::focusOutEvent(event);
 }
 
 void KeycapButton::mousePressEvent(QMouseEvent* event)
@@ -163,6 +219,7 @@ void KeycapButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled()) {
             m_tracking = false;
+            m_spaceDown = false;
             setDown(false);
         }
         setHovering(isEnabled() && underMouse());

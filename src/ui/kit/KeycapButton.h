@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusOutline.h"
+
 #include <QAccessible>
 #include <QPainterPath>
 #include <QRectF>
@@ -15,8 +17,9 @@ class KeycapGlowEffect;
 // release on the clickable area; releasing elsewhere cancels), the hover flag, the
 // pressed look, the glow around the key and the dimming while disabled. The enabled
 // state is the widget's own, so a control inside a disabled container is disabled too;
-// a disabled control neither lights up nor reacts.
-class KeycapButton : public QWidget {
+// a disabled control neither lights up nor reacts. By keyboard a control takes focus with
+// Tab (not with a click), and Space or Return press it.
+class KeycapButton : public QWidget, public FocusOutline {
     Q_OBJECT
     Q_PROPERTY(bool hovering READ isHovering NOTIFY hoveringChanged)
     Q_PROPERTY(bool down READ isDown NOTIFY downChanged)
@@ -30,6 +33,9 @@ public:
 
     // The key face, in this widget's coordinates.
     virtual QRectF keycapRect() const;
+
+    // The clickable area's bounds, ringed while the control has keyboard focus.
+    Shape focusOutline() const override;
 
     // Presses the control as a click would (used by assistive technology); nothing
     // happens while it is disabled.
@@ -69,6 +75,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -83,6 +92,7 @@ private:
     bool m_hovering = false;
     bool m_down = false;
     bool m_tracking = false;
+    bool m_spaceDown = false;
     EasedValue* m_hover;
     KeycapGlowEffect* m_glow;
 };

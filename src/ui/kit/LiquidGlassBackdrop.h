@@ -11,14 +11,15 @@ namespace vespera {
 //
 // Qt offers neither a glass material nor the system's thin material, and it cannot blur
 // what lies behind a window. So the thin-material form is used on every system: the
-// whole rectangle, square-edged, in the brand background colour at partial opacity,
-// which lets the desktop show through faintly while keeping text legible. With the
-// accessibility setting that reduces transparency the same fill is opaque. The window
-// showing it must itself be translucent for the partial opacity to matter.
+// whole rectangle, square-edged, in the brand background colour at partial opacity. With
+// nothing blurred, the desktop must only just show through, or the windows behind bleed
+// into the icon and the title. With the accessibility setting that reduces transparency,
+// or on a screen without a compositor, the same fill is opaque. The window showing it
+// must itself be translucent for the partial opacity to matter.
 class LiquidGlassBackdrop {
 public:
     // Opacity of the thin-material stand-in.
-    static constexpr double kThinMaterialOpacity = 0.82;
+    static constexpr double kThinMaterialOpacity = 0.94;
 
     explicit LiquidGlassBackdrop(bool reduceTransparency = false)
         : m_reduceTransparency(reduceTransparency)

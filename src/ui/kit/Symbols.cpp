@@ -18,8 +18,8 @@ namespace vespera {
 
 namespace {
 
-constexpr const char* kIconFontPath =
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+// Built into the program (Material Icons, from the Debian font package at build time).
+constexpr const char* kIconFontPath = ":/vespera/fonts/MaterialIcons-Regular.ttf";
 // The icon font draws on a 24-unit grid; its glyphs stay within one unit of the edge, so
 // that inset square is what gets fitted to a symbol's box.
 constexpr qreal kGlyphPixelSize = 240.0;
@@ -274,7 +274,8 @@ std::optional<QFont> iconFont()
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontPath));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
-            qWarning("Symbol font not found at %s; font symbols will not be drawn", kIconFontPath);
+            qWarning("Symbol font could not be loaded from %s; font symbols will not be drawn",
+                     kIconFontPath);
             return QString();
         }
         return families.first();

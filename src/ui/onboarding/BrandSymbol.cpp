@@ -1,5 +1,7 @@
 #include "BrandSymbol.h"
 
+#include "ui/kit/AccessibleRole.h"
+
 #include <QPainter>
 #include <cmath>
 
@@ -13,6 +15,7 @@ BrandSymbol::BrandSymbol(const QString& name, qreal pointSize, const QColor& col
     , m_color(color)
     , m_weight(weight)
 {
+    AccessibleRole::markDecorative(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

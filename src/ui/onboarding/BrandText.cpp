@@ -1,5 +1,7 @@
 #include "BrandText.h"
 
+#include "ui/kit/AccessibleRole.h"
+
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
@@ -53,6 +55,7 @@ BrandText::BrandText(const QString& text, const QFont& font, const QBrush& brush
     , m_brush(brush)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    AccessibleRole::markStaticText(this);
     setAccessibleName(text);
     updatePolicy();
 }

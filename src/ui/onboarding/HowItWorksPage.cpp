@@ -6,6 +6,7 @@
 #include "PrimaryButton.h"
 #include "SplashSwitch.h"
 #include "StepRow.h"
+#include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
 #include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"
@@ -13,13 +14,14 @@
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace vespera {
@@ -81,20 +83,15 @@ StepRow::Icon stepIcon(const char* symbol)
 
 HowItWorksPage::HowItWorksPage(const FrameTicker::Timing& timing, const Services& services,
                                std::function<void()> onGetStarted, QWidget* parent,
-                               BackgroundRunner runInBackground)
+                               LoginItemWorker* loginItemWorker)
     : QWidget(parent)
     , m_services(services)
     , m_onGetStarted(std::move(onGetStarted))
-    , m_runInBackground(std::move(runInBackground))
+    , m_ownLoginItemWorker(loginItemWorker ? nullptr
+                                           : std::make_unique<LoginItemWorker>(services.loginItem))
+    , m_loginItemWorker(loginItemWorker ? *loginItemWorker : *m_ownLoginItemWorker)
     , m_ticker(new FrameTicker(timing, this))
 {
-    if (!m_runInBackground) {
-        m_pool = std::make_unique<QThreadPool>();
-        m_pool->setMaxThreadCount(1);
-        m_runInBackground = [pool = m_pool.get()](std::function<void()> task) {
-            pool->start(std::move(task));
-        };
-    }
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* page = new QVBoxLayout(this);
@@ -128,6 +125,8 @@ HowItWorksPage::HowItWorksPage(const FrameTicker::Timing& timing, const Services
     button->setContentsMargins(kButtonPadding, 0, kButtonPadding, kButtonBottomPadding);
     button->addWidget(m_getStarted);
     page->addLayout(button);
+
+    new FocusRing(this);
 
     connect(m_ticker, &FrameTicker::frame, this, &HowItWorksPage::advance);
     connect(m_getStarted, &QAbstractButton::clicked, this, [this] {
@@ -219,8 +218,23 @@ bool HowItWorksPage::isAnimating() const
 void HowItWorksPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_appeared)
+    if (!m_appeared) {
+        // The focus comes over from "Continue" onto the page's own default, never onto the
+        // link a stray Space would open.
+        m_getStarted->setFocus(Qt::OtherFocusReason);
         appear();
+    }
+}
+
+void HowItWorksPage::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        event->accept();
+        m_getStarted->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HowItWorksPage::hideEvent(QHideEvent* event)
@@ -278,15 +292,8 @@ void HowItWorksPage::toggleLaunchAtLogin()
 {
     const bool enable = !m_launchAtLogin;
     setLaunchAtLogin(enable);
-    // The call may block; it holds the service, never this page. A refusal is not shown:
-    // the switch keeps the position the user chose.
-    platform::LoginItemService& service = m_services.loginItem;
-    m_runInBackground([enable, &service] {
-        if (enable)
-            service.registerItem(nullptr);
-        else
-            service.unregisterItem(nullptr);
-    });
+    // A refusal is not shown: the switch keeps the position the user chose.
+    m_loginItemWorker.request(enable);
 }
 
 void HowItWorksPage::toggleInstallUpdatesAutomatically()

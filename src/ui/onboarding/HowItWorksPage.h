@@ -9,7 +9,6 @@
 #include <memory>
 
 class QPainter;
-class QThreadPool;
 
 namespace vespera {
 
@@ -20,6 +19,7 @@ class UserDefaults;
 } // namespace platform
 
 class BrandText;
+class LoginItemWorker;
 class LinkButton;
 class PrimaryButton;
 class SplashSwitch;
@@ -43,8 +43,6 @@ public:
         platform::LoginItemService& loginItem;
         platform::UrlOpener& urlOpener;
     };
-    // Runs a blocking call of the login-item service away from the main thread.
-    using BackgroundRunner = std::function<void(std::function<void()>)>;
 
     static constexpr int kSpacing = 24;
     static constexpr int kHeadingPixelSize = 28;
@@ -78,7 +76,7 @@ public:
 
     HowItWorksPage(const FrameTicker::Timing& timing, const Services& services,
                    std::function<void()> onGetStarted, QWidget* parent = nullptr,
-                   BackgroundRunner runInBackground = {});
+                   LoginItemWorker* loginItemWorker = nullptr);
     ~HowItWorksPage() override;
 
     static void paintMenuBarGlyph(QPainter& painter, const QRectF& iconRect);
@@ -109,6 +107,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return is "Get Started", the page's default action.
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -120,8 +120,9 @@ private:
 
     Services m_services;
     std::function<void()> m_onGetStarted;
-    std::unique_ptr<QThreadPool> m_pool; // the default runner's one thread, calls in order
-    BackgroundRunner m_runInBackground;
+    // The program's one worker; a page shown on its own has one of its own.
+    std::unique_ptr<LoginItemWorker> m_ownLoginItemWorker;
+    LoginItemWorker& m_loginItemWorker;
     FrameTicker* m_ticker;
     bool m_appeared = false;
     bool m_launchAtLogin = false;

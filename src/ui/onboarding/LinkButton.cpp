@@ -23,6 +23,7 @@ LinkButton::LinkButton(const QString& title, const QFont& font, const QColor& co
     setText(title);
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/FocusOutline.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -8,7 +10,7 @@ namespace vespera {
 
 // A link drawn as plain text in one colour, with the pointing-hand cursor; what a click
 // opens is the owner's business.
-class LinkButton : public QAbstractButton {
+class LinkButton : public QAbstractButton, public FocusOutline {
     Q_OBJECT
 
 public:
@@ -19,6 +21,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    Shape focusOutline() const override { return {QRectF(rect()), kFocusRadius}; }
+
+    static constexpr qreal kFocusRadius = 3;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

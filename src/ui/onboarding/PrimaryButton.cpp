@@ -24,6 +24,8 @@ PrimaryButton::PrimaryButton(const QString& title, QWidget* parent)
 {
     setText(title);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Focus by keyboard only, so a click leaves no ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

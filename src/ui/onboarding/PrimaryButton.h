@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/FocusOutline.h"
+
 #include <QAbstractButton>
 
 namespace vespera {
@@ -7,7 +9,7 @@ namespace vespera {
 // The onboarding pages' main button ("Continue", "Get Started"): a white semibold title
 // on the brand gradient, as wide as it is allowed to be, in a rounded rectangle. No
 // bezel of the system's; a press only dims it a little.
-class PrimaryButton : public QAbstractButton {
+class PrimaryButton : public QAbstractButton, public FocusOutline {
     Q_OBJECT
 
 public:
@@ -20,6 +22,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    Shape focusOutline() const override { return {QRectF(rect()), kCornerRadius}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -36,6 +36,7 @@ SplashSwitch::SplashSwitch(const QString& title, bool on, std::function<void()> 
     SplashSwitchAccessible::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(title);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
@@ -117,6 +118,12 @@ QRectF SplashSwitch::knobRect() const
     const qreal travel = track.width() - kKnobDiameter - 2 * kKnobPadding;
     return {track.left() + kKnobPadding + travel * m_knob, track.top() + kKnobPadding,
             kKnobDiameter, kKnobDiameter};
+}
+
+FocusOutline::Shape SplashSwitch::focusOutline() const
+{
+    const QRectF track = trackRect();
+    return {track, track.height() / 2};
 }
 
 QLinearGradient SplashSwitch::trackGradient() const

@@ -2,6 +2,7 @@
 
 #include "FrameTicker.h"
 #include "Tween.h"
+#include "ui/kit/FocusOutline.h"
 
 #include <QAbstractButton>
 #include <QLinearGradient>
@@ -15,7 +16,7 @@ class PaintedItem;
 // white knob, the brand gradient when on and flat when off. Only the track is the button.
 // The switch holds no value of its own: the owner sets what it shows, and a click runs the
 // owner's toggle action. A change of the value slides the knob.
-class SplashSwitch : public QAbstractButton {
+class SplashSwitch : public QAbstractButton, public FocusOutline {
     Q_OBJECT
     Q_PROPERTY(bool on READ isOn WRITE setOn NOTIFY onChanged)
     Q_PROPERTY(double knobPosition READ knobPosition NOTIFY knobPositionChanged)
@@ -42,6 +43,8 @@ public:
 
     QRectF trackRect() const;
     QRectF knobRect() const;
+    // The track, which is the button.
+    Shape focusOutline() const override;
     // The track's fill as drawn now, leading to trailing across the track.
     QLinearGradient trackGradient() const;
 

@@ -34,13 +34,13 @@ QPalette darkPalette()
 
 SplashView::SplashView(const platform::Platform& platform, const platform::AppServices& services,
                        std::function<void()> onDismiss, QWidget* parent,
-                       HowItWorksPage::BackgroundRunner runInBackground)
+                       LoginItemWorker* loginItemWorker)
     : QWidget(parent)
     , m_timing{platform.scheduler, platform.clock}
     , m_defaults(platform.defaults)
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
-    , m_runInBackground(std::move(runInBackground))
+    , m_loginItemWorker(loginItemWorker)
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
     , m_backdrop(LiquidGlassBackdrop::systemReducesTransparency())
@@ -71,6 +71,12 @@ bool SplashView::isAnimating() const
     return m_ticker->isRunning();
 }
 
+void SplashView::setOpaque(bool opaque)
+{
+    m_backdrop.setReduceTransparency(opaque || LiquidGlassBackdrop::systemReducesTransparency());
+    update();
+}
+
 void SplashView::showNextPage()
 {
     if (m_currentPage != 0)
@@ -78,7 +84,7 @@ void SplashView::showNextPage()
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
         m_timing, {m_defaults, m_loginItem, m_urlOpener}, [this] { getStarted(); }, this,
-        m_runInBackground);
+        m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));
     m_pageChange = Tween(m_ticker->now(), 0, kPageChangeDuration, Tween::Curve::EaseInOut);

@@ -37,7 +37,7 @@ public:
 
     SplashView(const platform::Platform& platform, const platform::AppServices& services,
                std::function<void()> onDismiss, QWidget* parent = nullptr,
-               HowItWorksPage::BackgroundRunner runInBackground = {});
+               LoginItemWorker* loginItemWorker = nullptr);
     ~SplashView() override;
 
     // 0 while the welcome page shows, 1 from "Continue" on.
@@ -57,6 +57,8 @@ public:
     void getStarted();
 
     const LiquidGlassBackdrop& backdrop() const { return m_backdrop; }
+    // An opaque backdrop, for a screen where nothing behind the window would show.
+    void setOpaque(bool opaque);
     // The x offset and opacity of a page during the page change, at eased progress p.
     static qreal outgoingOffset(double p) { return -kSize.width() * p; }
     static qreal incomingOffset(double p) { return kSize.width() * (1 - p); }
@@ -81,7 +83,7 @@ private:
     platform::UserDefaults& m_defaults;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
-    HowItWorksPage::BackgroundRunner m_runInBackground;
+    LoginItemWorker* m_loginItemWorker;
     std::function<void()> m_onDismiss;
     FrameTicker* m_ticker;
     LiquidGlassBackdrop m_backdrop;

@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/qt/QtApplicationWindows.h"
+#include "platform/qt/ScreenCompositing.h"
 #include "ui/kit/GlowEffect.h"
 
 #include <QCloseEvent>
@@ -21,16 +22,23 @@ namespace vespera {
 
 SplashWindow::SplashWindow(const platform::Platform& platform,
                            const platform::AppServices& services, std::function<void()> onDismiss,
-                           QWidget* parent, HowItWorksPage::BackgroundRunner runInBackground)
+                           QWidget* parent, LoginItemWorker* loginItemWorker,
+                           std::optional<bool> composited)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
     , m_defaults(platform.defaults)
-    , m_view(new SplashView(platform, services, std::move(onDismiss), this,
-                            std::move(runInBackground)))
+    , m_view(new SplashView(platform, services, std::move(onDismiss), this, loginItemWorker))
+    , m_composited(composited.value_or(platform::ScreenCompositing::isActive()))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Vespera"));
     setProperty(platform::QtApplicationWindows::classNameProperty, kWindowClassName);
+    if (!m_composited) {
+        m_view->setOpaque(true);
+        setFixedSize(SplashView::kSize);
+        m_view->move(0, 0);
+        return;
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(SplashView::kSize.grownBy(
         QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin)));
     m_view->move(kShadowMargin, kShadowMargin);
@@ -160,6 +168,9 @@ const QImage& SplashWindow::shadow(qreal devicePixelRatio)
 
 void SplashWindow::paintEvent(QPaintEvent*)
 {
+    // Without a compositor the view covers the whole window, opaque.
+    if (!m_composited)
+        return;
     QPainter p(this);
     p.drawImage(QPointF(0, 0), shadow(devicePixelRatioF()));
 }

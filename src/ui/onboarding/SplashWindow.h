@@ -19,12 +19,15 @@ struct AppServices;
 struct Platform;
 } // namespace platform
 
+class LoginItemWorker;
 class SplashView;
 
-// The onboarding window: borderless, translucent, floating above normal windows and
-// movable by dragging its background, with the onboarding view on the glass backdrop and
-// a shadow drawn around it. Qt cannot ask the window system for a shadow, so the window
-// is larger than the view by a transparent margin the shadow is drawn into.
+// The onboarding window: borderless, floating above normal windows and movable by dragging
+// its background, with the onboarding view on the glass backdrop. Where a compositor runs
+// the window is translucent with a shadow drawn around the view: Qt cannot ask the window
+// system for a shadow, so the window is larger than the view by a transparent margin the
+// shadow is drawn into. Without one, a translucent window shows black where it should be
+// see-through, so the window is just the view on an opaque backdrop.
 //
 // dismiss() records that the onboarding is complete, fades the window out, hides it and
 // then emits finished(). finished() is also emitted when the window is closed some other
@@ -47,15 +50,18 @@ public:
     static constexpr double kShadowOpacity = 0.45;
     static constexpr int kShadowMargin = 38; // the shadow's reach below the view
 
+    // `composited`: whether a compositor shows what lies behind; empty asks the screen.
     SplashWindow(const platform::Platform& platform, const platform::AppServices& services,
                  std::function<void()> onDismiss, QWidget* parent = nullptr,
-                 HowItWorksPage::BackgroundRunner runInBackground = {});
+                 LoginItemWorker* loginItemWorker = nullptr,
+                 std::optional<bool> composited = std::nullopt);
     ~SplashWindow() override;
 
     // The window's opacity after `step` of the fade's steps: (1 - step / steps)².
     static double fadeOpacityAfter(int step);
 
     SplashView& view() const { return *m_view; }
+    bool isComposited() const { return m_composited; }
     // The view's place on the screen (480 × 600), inside the shadow margin.
     QRect contentGeometry() const;
 
@@ -89,6 +95,7 @@ private:
     platform::Scheduler& m_scheduler;
     platform::UserDefaults& m_defaults;
     SplashView* m_view;
+    bool m_composited;
     bool m_dismissing = false;
     bool m_finished = false;
     int m_fadeStep = 0;

@@ -4,6 +4,7 @@
 #include "PrimaryButton.h"
 #include "SplashTitle.h"
 #include "ui/kit/AppIconView.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyboardVisualization.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/OverhangItem.h"
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -72,6 +74,10 @@ WelcomePage::WelcomePage(const FrameTicker::Timing& timing, std::function<void()
     stack->addWidget(m_tagline, 0, Qt::AlignHCenter);
     stack->addLayout(padded(m_continue, kButtonPadding, kButtonBottomPadding));
 
+    // The ring lies in the stack, so it fades in with the page.
+    new FocusRing(m_stack);
+    m_continue->setFocus(Qt::OtherFocusReason);
+
     connect(m_ticker, &FrameTicker::frame, this, &WelcomePage::advance);
     connect(m_continue, &QAbstractButton::clicked, this, [this] {
         if (m_onContinue)
@@ -113,6 +119,17 @@ void WelcomePage::showEvent(QShowEvent* event)
         appear();
     else
         followSeen();
+}
+
+void WelcomePage::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        event->accept();
+        m_continue->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WelcomePage::hideEvent(QHideEvent* event)

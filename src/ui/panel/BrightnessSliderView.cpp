@@ -101,6 +101,7 @@ void BrightnessSliderView::buildLayout()
     m_slider = new LevelSlider(Controller::maxLevel, this);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setAccessibleName(sliderAccessibleName);
+    m_slider->setValueWords(&LevelText::level, &LevelText::zone);
     auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), rangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
 

@@ -1,5 +1,6 @@
 #include "LevelSlider.h"
 
+#include "LevelSliderAccessible.h"
 #include "ui/kit/Appearance.h"
 
 #include <QEvent>
@@ -28,6 +29,7 @@ LevelSlider::LevelSlider(int maximum, QWidget* parent)
     : QAbstractSlider(parent)
     , m_glide(new QVariantAnimation(this))
 {
+    LevelSliderAccessible::install();
     setOrientation(Qt::Horizontal);
     setRange(0, maximum);
     setSingleStep(1);
@@ -81,6 +83,22 @@ QSize LevelSlider::sizeHint() const
 QSize LevelSlider::minimumSizeHint() const
 {
     return {minimumWidth, controlHeight};
+}
+
+void LevelSlider::setValueWords(Words text, Words description)
+{
+    m_valueText = std::move(text);
+    m_valueDescription = std::move(description);
+}
+
+QString LevelSlider::valueText() const
+{
+    return m_valueText ? m_valueText(value()) : QString::number(value());
+}
+
+QString LevelSlider::valueDescription() const
+{
+    return m_valueDescription ? m_valueDescription(value()) : QString();
 }
 
 void LevelSlider::sliderChange(SliderChange change)

@@ -4,6 +4,8 @@
 #include "PanelTransition.h"
 
 #include <QAbstractSlider>
+#include <QString>
+#include <functional>
 
 class QVariantAnimation;
 
@@ -27,6 +29,13 @@ public:
 
     void setTint(PanelColor tint);
     PanelColor tint() const { return m_tint; }
+
+    // The words for a value, as assistive technology reads it, and what the value means;
+    // without them, the number and no description.
+    using Words = std::function<QString(int value)>;
+    void setValueWords(Words text, Words description);
+    QString valueText() const;
+    QString valueDescription() const;
 
     // Moves to value at once; the thumb glides there along curve.
     void setValueAnimated(int value, const AnimationCurve& curve);
@@ -59,6 +68,8 @@ private:
     bool m_glideNextChange = false;
     AnimationCurve m_glideCurve = PanelAnimation::spring();
     QVariantAnimation* m_glide;
+    Words m_valueText;
+    Words m_valueDescription;
 };
 
 } // namespace vespera

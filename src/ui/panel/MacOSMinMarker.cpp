@@ -1,6 +1,7 @@
 #include "MacOSMinMarker.h"
 
 #include "LevelSlider.h"
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 
 #include <QEvent>
@@ -33,6 +34,7 @@ MacOSMinMarker::MacOSMinMarker(double fraction, QWidget* parent)
     setFont(f);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    AccessibleRole::markDecorative(this);
 }
 
 qreal MacOSMinMarker::stackHeight() const

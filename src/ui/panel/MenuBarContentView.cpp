@@ -9,7 +9,6 @@
 #include "PanelText.h"
 #include "PanelTransition.h"
 #include "app/AppState.h"
-#include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
 #include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -48,7 +47,7 @@ BorderedButton* smallButton(BorderedButton::Style style, const QString& title, Q
 } // namespace
 
 MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegate& delegate,
-                                       platform::Updater& updater, UpdateReminder& updateReminder,
+                                       platform::Updater* updater, UpdateReminder& updateReminder,
                                        QuitFunction quit, bool reduceTransparency, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
@@ -261,7 +260,8 @@ void MenuBarContentView::appeared()
     // Where the device does not announce changes, what it shows now is read on opening.
     m_appState.brightnessController().refreshFromDevice();
     const bool choiceMade = m_appState.platform().defaults.boolForKey(keys::autoUpdateChoiceMade);
-    setShowAutoUpdateChoice(!m_updater.automaticallyDownloadsUpdates() && !choiceMade, false);
+    setShowAutoUpdateChoice(m_updater && !m_updater->automaticallyDownloadsUpdates() && !choiceMade,
+                            false);
 }
 
 void MenuBarContentView::availableVersionChanged()
@@ -277,14 +277,15 @@ void MenuBarContentView::availableVersionChanged()
 void MenuBarContentView::install()
 {
     m_updateReminder.bringUpdateWindowsForward();
-    m_updater.checkForUpdates();
+    if (m_updater)
+        m_updater->checkForUpdates();
 }
 
 void MenuBarContentView::chooseAutoUpdates(bool enabled)
 {
-    if (enabled) {
-        m_updater.setAutomaticallyChecksForUpdates(true);
-        m_updater.setAutomaticallyDownloadsUpdates(true);
+    if (enabled && m_updater) {
+        m_updater->setAutomaticallyChecksForUpdates(true);
+        m_updater->setAutomaticallyDownloadsUpdates(true);
     }
     m_appState.platform().defaults.set(keys::autoUpdateChoiceMade, true);
     setShowAutoUpdateChoice(false, true);
@@ -338,14 +339,12 @@ void MenuBarContentView::finishChoiceFade()
 void MenuBarContentView::openSettings()
 {
     m_appState.platform().scheduler.postAfter(settingsDelay, this,
-                                              [this] { m_delegate.showSettings(&m_updater); });
+                                              [this] { m_delegate.showSettings(m_updater); });
 }
 
 void MenuBarContentView::quit()
 {
-    if (PowerStateObserver* observer = m_appState.powerObserver())
-        observer->stopObserving();
-    m_appState.brightnessController().setLevel(0);
+    // The owner's quit sequence lets go of the backlight and ends the program.
     if (m_quit)
         m_quit();
 }

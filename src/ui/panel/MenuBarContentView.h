@@ -55,8 +55,9 @@ public:
 
     using QuitFunction = std::function<void()>;
 
+    // Without an updater (a machine with no update framework) the panel offers no update.
     MenuBarContentView(AppState& appState, MenuBarContentDelegate& delegate,
-                       platform::Updater& updater, UpdateReminder& updateReminder,
+                       platform::Updater* updater, UpdateReminder& updateReminder,
                        QuitFunction quit, bool reduceTransparency = false,
                        QWidget* parent = nullptr);
     ~MenuBarContentView() override;
@@ -98,7 +99,7 @@ private:
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
-    platform::Updater& m_updater;
+    platform::Updater* m_updater;
     UpdateReminder& m_updateReminder;
     QuitFunction m_quit;
     bool m_reduceTransparency;

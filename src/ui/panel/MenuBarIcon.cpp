@@ -1,5 +1,6 @@
 #include "MenuBarIcon.h"
 
+#include "MenuBarIconEngine.h"
 #include "ui/kit/Symbols.h"
 
 #include <QPainter>
@@ -18,16 +19,27 @@ QImage MenuBarIcon::image(qreal devicePixelRatio) const
     img.fill(Qt::transparent);
 
     QPainter p(&img);
+    paint(p, QRectF(0, 0, kSide, kSide));
+    return img;
+}
+
+void MenuBarIcon::paint(QPainter& p, const QRectF& target) const
+{
+    if (target.isEmpty())
+        return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(target.topLeft());
+    p.scale(target.width() / kSide, target.height() / kSide);
 
     QPainterPath outline;
     outline.addRoundedRect(kOutline, kOutlineRadius, kOutlineRadius);
-    QColor outlineColor(Qt::white);
-    outlineColor.setAlphaF(static_cast<float>(kOutlineAlpha));
+    QColor outlineColor(m_glyph);
+    outlineColor.setAlphaF(static_cast<float>(kOutlineAlpha * m_glyph.alphaF()));
     p.strokePath(outline, QPen(outlineColor, kOutlineWidth));
 
     Symbols::paint(p, m_isActive ? QStringLiteral("moon.fill") : QStringLiteral("moon"), kMoon,
-                   Qt::white, Symbols::Weight::Medium);
+                   m_glyph, Symbols::Weight::Medium);
 
     if (m_updateAvailable) {
         // Clear a ring around the dot so it stands apart from the outline.
@@ -36,19 +48,15 @@ QImage MenuBarIcon::image(qreal devicePixelRatio) const
         p.setBrush(Qt::black);
         p.drawEllipse(kBadgeClearance);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setBrush(Qt::white);
+        p.setBrush(m_glyph);
         p.drawEllipse(kBadge);
     }
-    return img;
+    p.restore();
 }
 
 QIcon MenuBarIcon::icon() const
 {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image(1.0)));
-    icon.addPixmap(QPixmap::fromImage(image(2.0)));
-    icon.setIsMask(true);
-    return icon;
+    return QIcon(new MenuBarIconEngine(*this));
 }
 
 QString MenuBarIcon::accessibilityLabel(bool updateAvailable)

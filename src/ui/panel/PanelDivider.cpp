@@ -1,6 +1,7 @@
 #include "PanelDivider.h"
 
 #include "PanelColor.h"
+#include "ui/kit/AccessibleRole.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@ namespace vespera {
 PanelDivider::PanelDivider(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleRole::markDecorative(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(thickness);
 }

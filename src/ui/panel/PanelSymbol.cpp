@@ -1,5 +1,7 @@
 #include "PanelSymbol.h"
 
+#include "ui/kit/AccessibleRole.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <cmath>
@@ -20,6 +22,8 @@ PanelSymbol::PanelSymbol(const QString& name, qreal pointSize, PanelColor color,
     , m_previous{name, color}
     , m_transition(new PanelTransition(*this))
 {
+    // Every symbol of the panel is drawn decoration; the buttons carry their own names.
+    AccessibleRole::markDecorative(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

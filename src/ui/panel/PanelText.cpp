@@ -1,5 +1,7 @@
 #include "PanelText.h"
 
+#include "ui/kit/AccessibleRole.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -21,6 +23,7 @@ PanelText::PanelText(const QString& text, const QFont& font, PanelColor color, Q
     , m_transition(new PanelTransition(*this))
 {
     setFont(font);
+    AccessibleRole::markStaticText(this);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

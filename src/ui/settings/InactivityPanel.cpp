@@ -14,9 +14,11 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vespera {
@@ -103,6 +105,8 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     stack->addLayout(wake);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The painted title names the group of controls.
+    setAccessibleName(m_titleText);
 
     // The rows ask; the panel decides and shows the value it keeps.
     connect(m_keystrokesRow, &SwitchRow::toggled, this, &InactivityPanel::setKeystrokesOnly);
@@ -227,6 +231,19 @@ void InactivityPanel::refresh()
         m_shownWakeOptionsEnabled = enabled;
         emit wakeOptionsEnabledChanged();
     }
+}
+
+void InactivityPanel::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const qsizetype at = m_timeKeys.indexOf(qobject_cast<TimeKey*>(focusWidget()));
+    if (step == 0 || at < 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const qsizetype next = std::clamp<qsizetype>(at + step, 0, m_timeKeys.size() - 1);
+    m_timeKeys[next]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void InactivityPanel::showEvent(QShowEvent* event)

@@ -86,6 +86,8 @@ signals:
     void wakeOptionsEnabledChanged();
 
 protected:
+    // Left and right move the focus along the row of times.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "SettingsBackground.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/VespBrand.h"
 
@@ -28,6 +29,7 @@ SettingsBackground::SettingsBackground(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    AccessibleRole::markDecorative(this);
 }
 
 const QImage& SettingsBackground::glowImage(const Glow& glow, QImage& cache, qreal dpr)

@@ -1,5 +1,6 @@
 #include "SettingsFooter.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/VespBrand.h"
 
@@ -22,6 +23,7 @@ SettingsFooter::SettingsFooter(QWidget* parent)
     , m_text(tr("Vespera stays in the menu bar when this window is closed."))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleRole::markStaticText(this);
     setAccessibleName(m_text);
 }
 

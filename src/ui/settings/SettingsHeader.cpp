@@ -1,5 +1,6 @@
 #include "SettingsHeader.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/AppIconView.h"
 #include "ui/kit/GlowEffect.h"
 #include "ui/kit/OneLineText.h"
@@ -49,6 +50,7 @@ SettingsHeader::SettingsHeader(const QString& appVersion, QWidget* parent)
     row->addStretch();
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleRole::markStaticText(this);
     setAccessibleName(productName);
     setAccessibleDescription(m_versionText);
 }

@@ -1,12 +1,17 @@
 #include "SettingsView.h"
 
+#include "ActionKey.h"
 #include "ActionKeys.h"
 #include "InactivityPanel.h"
+#include "KeycapToggle.h"
 #include "PreferenceKeys.h"
 #include "SettingsBackground.h"
 #include "SettingsFooter.h"
 #include "SettingsHeader.h"
+#include "SwitchRow.h"
+#include "TimeKey.h"
 #include "app/AppState.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KeycapButton.h"
 #include "ui/kit/OverhangItem.h"
 #include "ui/kit/VespBrand.h"
@@ -59,6 +64,7 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
                                             appState.platform().defaults, m_content))
     , m_actionKeys(new ActionKeys(appState, updater, m_content))
     , m_footer(new SettingsFooter(m_content))
+    , m_focusRing(new FocusRing(m_content))
 {
     setPalette(darkPalette());
     m_content->setObjectName(QStringLiteral("settingsContent"));
@@ -88,6 +94,25 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     centring->addStretch(1);
 
     m_background->lower();
+
+    const QList<QWidget*> order = focusOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QList<QWidget*> SettingsView::focusOrder() const
+{
+    QList<QWidget*> order{&m_preferenceKeys->launchAtLoginKey(),
+                          &m_preferenceKeys->automaticUpdatesKey()};
+    for (TimeKey* key : m_inactivityPanel->timeKeys())
+        order << key;
+    order << &m_inactivityPanel->keystrokesOnlyRow()
+          << &m_inactivityPanel->ignoreExternalKeyboardsRow();
+    for (ActionKeys::Key key :
+         {ActionKeys::Key::CheckNow, ActionKeys::Key::WhatsNew, ActionKeys::Key::ReportBug,
+          ActionKeys::Key::Diagnostics, ActionKeys::Key::Support})
+        order << &m_actionKeys->key(key);
+    return order;
 }
 
 void SettingsView::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,7 @@ namespace vespera {
 
 class ActionKeys;
 class AppState;
+class FocusRing;
 class InactivityPanel;
 class PreferenceKeys;
 class SettingsBackground;
@@ -48,6 +49,9 @@ public:
     InactivityPanel& inactivityPanel() const { return *m_inactivityPanel; }
     ActionKeys& actionKeys() const { return *m_actionKeys; }
     SettingsFooter& footer() const { return *m_footer; }
+    FocusRing& focusRing() const { return *m_focusRing; }
+    // Every keycap control in the order Tab visits them: top to bottom, leading to trailing.
+    QList<QWidget*> focusOrder() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +64,7 @@ private:
     InactivityPanel* m_inactivityPanel;
     ActionKeys* m_actionKeys;
     SettingsFooter* m_footer;
+    FocusRing* m_focusRing;
 };
 
 } // namespace vespera

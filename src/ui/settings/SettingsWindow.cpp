@@ -69,7 +69,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Close)) {
+    if (event->matches(QKeySequence::Close) || event->matches(QKeySequence::Cancel)) {
         event->accept();
         requestClose();
         return;

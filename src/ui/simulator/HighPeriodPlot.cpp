@@ -196,7 +196,6 @@ double HighPeriodPlot::shownTime() const
 void HighPeriodPlot::redrawAll()
 {
     m_column = columnAt(m_history.now());
-    m_drawnSample = m_history.latest().time;
     m_drawnMark = m_history.lastCommand() ? m_history.lastCommand()->time : 0;
     m_data = {};
     update();
@@ -273,7 +272,6 @@ void HighPeriodPlot::follow()
     double from = shownBefore;
     const HighPeriodHistory::Sample& latest = m_history.latest();
     from = std::min(from, latest.time);
-    m_drawnSample = latest.time;
     if (const auto mark = m_history.lastCommand(); mark && mark->time > m_drawnMark) {
         from = std::min(from, mark->time);
         m_drawnMark = mark->time;

@@ -118,8 +118,7 @@ private:
     int m_yMaximum = kSubMinimumRange;
     // The column the right edge shows, in pixels since the clock's zero.
     qint64 m_column = 0;
-    // The newest data already drawn, so data arriving late is drawn where it belongs.
-    double m_drawnSample = 0;
+    // The newest command mark already drawn: one noted late is drawn where it belongs.
     double m_drawnMark = 0;
     // Opaque, so they are copied onto the window without blending: the whole widget
     // without data, and the plot under each half's band (a band is drawn by copying).

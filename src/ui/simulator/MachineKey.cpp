@@ -8,6 +8,8 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vespera {
@@ -85,10 +87,28 @@ void MachineKey::setDetail(const QString& detail)
     updateHints();
 }
 
+void MachineKey::reserve(const QStringList& titles, const QStringList& details)
+{
+    for (const QString& t : titles)
+        m_reservedTitleWidth =
+            std::max(m_reservedTitleWidth, OneLineText::naturalSize(t, titleFont()).width());
+    for (const QString& d : details)
+        m_reservedDetailWidth =
+            std::max(m_reservedDetailWidth, OneLineText::naturalSize(d, detailFont()).width());
+    updateHints();
+}
+
 void MachineKey::updateHints()
 {
-    m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
-    m_detailItem->setSizeHint(OneLineText::naturalSize(m_detail, detailFont()));
+    QSizeF title = OneLineText::naturalSize(m_title, titleFont());
+    QSizeF detail = OneLineText::naturalSize(m_detail, detailFont());
+    title.setWidth(std::max(title.width(), m_reservedTitleWidth));
+    detail.setWidth(std::max(detail.width(), m_reservedDetailWidth));
+    m_titleItem->setSizeHint(title);
+    m_detailItem->setSizeHint(detail);
+    // Never narrower than its widest text: a key is cut by nothing.
+    m_titleItem->setMinimumWidth(static_cast<int>(std::ceil(title.width())));
+    m_detailItem->setMinimumWidth(static_cast<int>(std::ceil(detail.width())));
     setAccessibleName(m_title);
     setAccessibleDescription(m_detail);
     relayout();

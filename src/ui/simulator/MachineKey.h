@@ -2,6 +2,7 @@
 
 #include "ui/kit/KeycapButton.h"
 
+#include <QStringList>
 #include <functional>
 
 class QVBoxLayout;
@@ -37,6 +38,8 @@ public:
     void setTitle(const QString& title);
     QString detail() const { return m_detail; }
     void setDetail(const QString& detail);
+    // Makes room for texts the key may show later, so that no text it switches to is cut.
+    void reserve(const QStringList& titles, const QStringList& details);
 
     void addAccessibleState(QAccessible::State& state) const override;
 
@@ -52,6 +55,8 @@ private:
 
     QString m_title;
     QString m_detail;
+    qreal m_reservedTitleWidth = 0;
+    qreal m_reservedDetailWidth = 0;
     bool m_lit = false;
     std::function<void()> m_action;
     EasedValue* m_litValue;

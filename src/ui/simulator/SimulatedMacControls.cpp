@@ -156,7 +156,31 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
           platform::notifications::willSleep, platform::notifications::didWake})
         m_observers.push_back(center.addObserver(name, [this] { refresh(); }));
 
+    // Each key is as wide as the longest text it can show, so none is cut at the window's
+    // own size.
+    for (MachineKey* key : m_repeatKeys)
+        key->reserve({}, {QStringLiteral("every second"), QStringLiteral("off")});
+    activityKey(Activity::typeExternal)
+        .reserve({}, {QStringLiteral("external keyboard"), QStringLiteral("none attached")});
+    m_externalKeyboardKey->reserve(
+        {QStringLiteral("Remove keyboard"), QStringLiteral("Attach keyboard")},
+        {QStringLiteral("external attached"), QStringLiteral("no external one")});
+    m_displayKey->reserve({QStringLiteral("Wake display"), QStringLiteral("Sleep display")},
+                          {QStringLiteral("display asleep"), QStringLiteral("display on")});
+    m_systemKey->reserve({QStringLiteral("Wake system"), QStringLiteral("Sleep system")},
+                         {QStringLiteral("system asleep"), QStringLiteral("system awake")});
+    m_offerUpdateKey->reserve({}, {QStringLiteral("no updater"), offerText(std::nullopt),
+                                   offerText(true), offerText(false)});
+
     refresh();
+}
+
+QString SimulatedMacControls::offerText(std::optional<bool> taken)
+{
+    if (!taken)
+        return QStringLiteral("%1, downloaded").arg(offeredVersion);
+    return *taken ? QStringLiteral("%1 taken: installs at display sleep").arg(offeredVersion)
+                  : QStringLiteral("%1 not taken").arg(offeredVersion);
 }
 
 SimulatedMacControls::~SimulatedMacControls()
@@ -235,9 +259,7 @@ void SimulatedMacControls::offerUpdate()
     if (!m_updater)
         return;
     const bool taken = m_updater->announceDownloadedUpdate(platform::UpdateItem{offeredVersion});
-    m_offerResult = taken
-                        ? QStringLiteral("%1 taken: installs at display sleep").arg(offeredVersion)
-                        : QStringLiteral("%1 not taken").arg(offeredVersion);
+    m_offerResult = offerText(taken);
     refresh();
 }
 
@@ -283,10 +305,9 @@ void SimulatedMacControls::refresh()
         m_idleDimKeys[i]->setLit(dimTime == idleDimTimes[static_cast<std::size_t>(i)]);
 
     m_offerUpdateKey->setEnabled(!m_updater.isNull());
-    m_offerUpdateKey->setDetail(!m_updater ? QStringLiteral("no updater")
-                                : m_offerResult.isEmpty()
-                                    ? QStringLiteral("%1, downloaded").arg(offeredVersion)
-                                    : m_offerResult);
+    m_offerUpdateKey->setDetail(!m_updater                ? QStringLiteral("no updater")
+                                : m_offerResult.isEmpty() ? offerText(std::nullopt)
+                                                          : m_offerResult);
 }
 
 void SimulatedMacControls::showEvent(QShowEvent* event)

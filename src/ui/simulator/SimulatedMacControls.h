@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -76,6 +77,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    // The update key's detail: before an offer (empty), or after one, taken or not.
+    static QString offerText(std::optional<bool> taken);
     static std::size_t indexOf(Activity activity);
     bool canPerform(Activity activity) const;
     void perform(Activity activity);

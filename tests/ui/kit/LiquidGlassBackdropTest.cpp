@@ -34,7 +34,7 @@ TEST(LiquidGlassBackdrop, TranslucentUnlessTransparencyIsReduced)
         if (c.reduce) {
             EXPECT_EQ(centre.rgb(), vespera::VespBrand::background().rgb());
         } else {
-            EXPECT_GT(centre.red(), vespera::VespBrand::background().red() + 20);
+            EXPECT_GT(centre.red(), vespera::VespBrand::background().red() + 10);
         }
         EXPECT_EQ(img.pixel(1, 1), QColor(Qt::white).rgb());
     }

@@ -2,6 +2,7 @@
 
 #include "common/QtPrinters.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -134,4 +135,14 @@ TEST(Symbols, FilledAndHollowMoonDifferInside)
     const QPoint bite(8 + 26, 8 + 7);
     EXPECT_EQ(qAlpha(filled.pixel(bite)), 0);
     EXPECT_EQ(qAlpha(hollow.pixel(bite)), 0);
+}
+
+TEST(Symbols, TheIconFontIsBuiltIntoTheProgram)
+{
+    // Glyph symbols must not depend on a font package being installed where the program runs.
+    QFile font(QStringLiteral(":/vespera/fonts/MaterialIcons-Regular.ttf"));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    EXPECT_GT(font.size(), 1000);
+    EXPECT_FALSE(
+        vespera::Symbols::path(QStringLiteral("gearshape"), QRectF(0, 0, 20, 20)).isEmpty());
 }

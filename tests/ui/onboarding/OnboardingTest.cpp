@@ -1,6 +1,7 @@
 // The onboarding view on the simulated Mac: the two pages, their animations on the
 // virtual clock, the switches acting on the login item and the user defaults, and the
 // request to close at the end.
+#include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
 #include "common/ParamNames.h"
 #include "common/QtPrinters.h"
@@ -39,8 +40,9 @@ class Onboarding : public testing::Test {
 protected:
     void open()
     {
-        view = std::make_unique<SplashView>(parts.platform(), mac.appServices(),
-                                            [this] { ++dismissals; });
+        view = std::make_unique<SplashView>(
+            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
+            &loginItemWorker);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
     }
@@ -66,6 +68,7 @@ protected:
 
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
+    LoginItemWorker loginItemWorker{mac.loginItem()};
     std::unique_ptr<SplashView> view;
     int dismissals = 0;
 };
@@ -326,7 +329,7 @@ TEST_F(Onboarding, StartAtLoginShowsOnOnlyForAnEnabledLoginItem)
     }
 }
 
-TEST_F(Onboarding, LoginSwitchRegistersAndUnregistersInTheOrderChosen)
+TEST_F(Onboarding, LoginSwitchHandsItsChoicesToTheWorkerAndTheLastOneWins)
 {
     HowItWorksPage& page = toSecondPage();
     SplashSwitch& login = page.loginSwitch();
@@ -335,9 +338,13 @@ TEST_F(Onboarding, LoginSwitchRegistersAndUnregistersInTheOrderChosen)
     EXPECT_TRUE(login.isOn());
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
-    ASSERT_TRUE(mac.loginItem().waitForChanges(3));
+    loginItemWorker.drain();
+    // Choices that wait behind a running one collapse into the latest.
     using C = SimLoginItem::Call;
-    EXPECT_EQ(changes(), (std::vector<C>{C::Register, C::Unregister, C::Register}));
+    const std::vector<C> made = changes();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.front(), C::Register);
+    EXPECT_EQ(made.back(), C::Register);
     EXPECT_EQ(mac.loginItem().status(), LoginItemStatus::Enabled);
     EXPECT_TRUE(page.launchAtLogin());
 }
@@ -361,7 +368,7 @@ TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
             splash.showNextPage();
             HowItWorksPage& page = *splash.howItWorksPage();
             page.toggleLaunchAtLogin();
-            ASSERT_TRUE(machine.loginItem().waitForChanges(1));
+            ASSERT_TRUE(machine.loginItem().waitForChanges(1)); // the page's own worker
             machine.advance(1.0);
             EXPECT_EQ(page.launchAtLogin(), c.chosen);
             EXPECT_EQ(page.loginSwitch().isOn(), c.chosen);

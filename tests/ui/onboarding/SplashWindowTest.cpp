@@ -26,11 +26,14 @@ class OnboardingWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        window = new SplashWindow(parts.platform(), mac.appServices(), [this] {
-            ++dismissRequests;
-            if (window)
-                window->dismiss();
-        });
+        window = new SplashWindow(
+            parts.platform(), mac.appServices(),
+            [this] {
+                ++dismissRequests;
+                if (window)
+                    window->dismiss();
+            },
+            nullptr, {}, true);
         window->setAttribute(Qt::WA_DontShowOnScreen);
         QObject::connect(window, &SplashWindow::finished, [this] {
             ++finishes;
@@ -74,6 +77,32 @@ TEST_F(OnboardingWindow, IsABorderlessFloatingTranslucentWindowCentredOnTheScree
     EXPECT_EQ(
         window->view().geometry(),
         QRect(QPoint(SplashWindow::kShadowMargin, SplashWindow::kShadowMargin), QSize(480, 600)));
+}
+
+TEST(OnboardingWindowWithoutCompositor, IsJustTheViewOnAnOpaqueBackdrop)
+{
+    sim::SimulatedMac mac;
+    SimMacParts parts{mac};
+    SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, {}, false);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.present();
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground))
+        << "a translucent window turns black where nothing composites it";
+    EXPECT_EQ(window.size(), QSize(480, 600)) << "no margin for a shadow";
+    EXPECT_EQ(window.view().geometry(), QRect(0, 0, 480, 600));
+    EXPECT_EQ(window.view().backdrop().fillColor().alpha(), 255);
+    // Every pixel, corners included, is drawn opaque.
+    const QImage shot = window.grab().toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(479, 0), QPoint(0, 599), QPoint(479, 599)})
+        EXPECT_EQ(qAlpha(shot.pixel(p)), 255) << p.x() << "," << p.y();
+}
+
+TEST(OnboardingWindowWithoutCompositor, OffscreenCountsAsNoCompositor)
+{
+    sim::SimulatedMac mac;
+    SimMacParts parts{mac};
+    SplashWindow window(parts.platform(), mac.appServices(), {});
+    EXPECT_FALSE(window.isComposited());
 }
 
 TEST_F(OnboardingWindow, MovesWhenItsBackgroundIsDragged)

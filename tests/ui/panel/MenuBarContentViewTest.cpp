@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/PowerStateObserver.h"
 #include "app/UpdateReminder.h"
+#include "common/AccessibleTree.h"
 #include "common/PanelTestSupport.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
@@ -45,21 +46,23 @@ public:
 // prepare the defaults and the bundle first.
 class MenuBarContentViewTest : public ::testing::Test, protected SimAppServices {
 protected:
-    MenuBarContentView& build(bool reduceTransparency = false)
+    // Without an updater: a machine with no update framework.
+    MenuBarContentView& build(bool reduceTransparency = false, bool withUpdater = true)
     {
         panel.reset();
         updaterController.reset();
         reminder.reset();
         appState.reset();
-        appState = std::make_unique<AppState>(platform(), technique(), services(),
-                                              [](std::function<void()> task) { task(); });
+        appState = std::make_unique<AppState>(platform(), technique(), services());
         reminder =
             std::make_unique<UpdateReminder>(platform(), windows, services().applicationCenter);
         updaterController =
             updateFramework.makeStandardUpdaterController(true, *reminder, *reminder);
         panel = std::make_unique<MenuBarContentView>(
-            *appState, delegate, updaterController->updater(), *reminder,
+            *appState, delegate, withUpdater ? &updaterController->updater() : nullptr, *reminder,
+            // The program's quit sequence, as the application hands it to the panel.
             [this] {
+                appState->prepareToEnd(AppState::Ending::Quit);
                 ++quits;
                 levelAtQuit = appState->brightnessController().currentLevel();
                 observingAtQuit = appState->powerObserver()->isObserving();
@@ -197,6 +200,17 @@ TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpda
     }
 }
 
+TEST_F(MenuBarContentViewTest, WithoutAnUpdaterNoUpdateIsOfferedOrAsked)
+{
+    mac.defaults().remove(keys::autoUpdateChoiceMade);
+    build(false, false);
+    updater().setAutomaticallyDownloadsUpdates(false); // would be asked with an updater
+    open();
+    EXPECT_FALSE(panel->showAutoUpdateChoice());
+    EXPECT_FALSE(question().isVisible());
+    EXPECT_FALSE(updateRow().isVisible());
+}
+
 TEST_F(MenuBarContentViewTest, UpdateRowFollowsTheAvailableVersionWhileOpen)
 {
     build();
@@ -303,6 +317,58 @@ TEST_F(MenuBarContentViewTest, GearPressedJustBeforeThePanelGoesAwayOpensNothing
     panel.reset();
     mac.advance(1.0);
     EXPECT_TRUE(delegate.settingsShownWith.empty());
+}
+
+} // namespace
+} // namespace vespera
+
+namespace vespera {
+namespace {
+
+TEST_F(MenuBarContentViewTest, AccessibilityTreeReadsWhatThePanelShows)
+{
+    build();
+    open();
+    const struct {
+        int level;
+        const char* value;
+        const char* zone;
+    } cases[] = {{5, "Sub-min 5", "Below the macOS minimum"},
+                 {11, "1%", "The macOS minimum"},
+                 {18, "50%", "Standard macOS range"},
+                 {0, "Off", "Backlight off"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        appState->brightnessController().setLevel(c.level);
+        mac.advance(1.0);
+        test::finishAnimations(*panel);
+        ASSERT_EQ(appState->brightnessController().currentLevel(), c.level);
+
+        const std::vector<test::AccessibleNode> tree = test::accessibleTree(panel.get());
+        const QString text = test::dump(tree);
+        int sliders = 0;
+        for (const test::AccessibleNode& n : tree) {
+            const QString cls = QString::fromLatin1(n.object->metaObject()->className());
+            if (n.role == QAccessible::Slider) {
+                ++sliders;
+                EXPECT_EQ(n.name, QStringLiteral("Keyboard brightness"));
+                EXPECT_EQ(n.value, QString::fromUtf8(c.value)) << "the words the panel shows";
+                EXPECT_EQ(n.description, QString::fromUtf8(c.zone));
+            }
+            if (cls == QLatin1String("vespera::PanelSymbol") ||
+                cls == QLatin1String("vespera::MacOSMinMarker")) {
+                EXPECT_TRUE(n.invisible) << "decoration: " << text.toStdString();
+                EXPECT_TRUE(n.name.isEmpty());
+            }
+            if (cls == QLatin1String("vespera::PanelText") &&
+                n.object->property("visible").toBool()) {
+                EXPECT_EQ(n.role, QAccessible::StaticText) << text.toStdString();
+                EXPECT_EQ(n.name, n.object->property("text").toString());
+            }
+        }
+        EXPECT_EQ(sliders, 1) << text.toStdString();
+        EXPECT_TRUE(test::silentLeaves(tree).empty()) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 #include "ui/panel/MenuBarIcon.h"
 
 #include "common/QtPrinters.h"
+#include "ui/panel/MenuBarIconTone.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
 using vespera::MenuBarIcon;
+using vespera::MenuBarIconTone;
 
 namespace {
 
@@ -185,13 +191,86 @@ TEST(MenuBarIcon, AccessibilityLabelNamesAnAvailableUpdate)
               QStringLiteral("Vespera, update available"));
 }
 
-TEST(MenuBarIcon, IconCarriesBothResolutionsAsAMask)
+TEST(MenuBarIcon, IconIsDrawnAfreshAtEveryDevicePixelRatio)
 {
-    const QIcon icon = MenuBarIcon(true, true).icon();
-    EXPECT_TRUE(icon.isMask());
-    const QList<QSize> sizes = icon.availableSizes();
-    EXPECT_TRUE(sizes.contains(QSize(22, 22)));
-    EXPECT_TRUE(sizes.contains(QSize(44, 44)));
+    const MenuBarIcon drawing(false, true, MenuBarIconTone::glyph(MenuBarIconTone::Tone::Dark));
+    const QIcon icon = drawing.icon();
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QPixmap pixmap = icon.pixmap(QSize(22, 22), ratio);
+        const int pixels = static_cast<int>(std::lround(22 * ratio));
+        EXPECT_EQ(pixmap.size(), QSize(pixels, pixels));
+        EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), ratio);
+        // Sharp: the same pixels as the drawing made at that ratio, not a scaled copy.
+        // (At 1.25 the 27.5 pixels round up, and the drawing fills the 28.)
+        if (22 * ratio == pixels) {
+            EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+                      drawing.image(ratio).convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+}
+
+namespace {
+
+// Composites the icon over an opaque tray colour and measures the contrast of its
+// strongest pixel (the outline and the moon) against the tray.
+double strongestContrastOn(const QColor& tray, qreal ratio)
+{
+    const MenuBarIcon drawing(true, false,
+                              MenuBarIconTone::glyph(MenuBarIconTone::forBackground(tray)));
+    QImage canvas(drawing.image(ratio).size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(tray);
+    {
+        QPainter p(&canvas);
+        p.drawImage(0, 0, drawing.image(ratio));
+    }
+    double best = 1;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            best = std::max(best, MenuBarIconTone::contrast(canvas.pixelColor(x, y), tray));
+    return best;
+}
+
+} // namespace
+
+TEST(MenuBarIcon, StandsOutOnLightAndDarkTrays)
+{
+    struct Tray {
+        const char* name;
+        QColor color;
+        MenuBarIconTone::Tone tone;
+    };
+    const Tray trays[] = {
+        {"trayer's default", QColor(0xDC, 0xDA, 0xD5), MenuBarIconTone::Tone::Dark},
+        {"white", QColor(Qt::white), MenuBarIconTone::Tone::Dark},
+        {"dark grey", QColor(0x33, 0x33, 0x33), MenuBarIconTone::Tone::Light},
+        {"black", QColor(Qt::black), MenuBarIconTone::Tone::Light},
+        {"mid grey", QColor(0x80, 0x80, 0x80), MenuBarIconTone::Tone::Dark},
+    };
+    for (const Tray& tray : trays) {
+        SCOPED_TRACE(tray.name);
+        EXPECT_EQ(MenuBarIconTone::forBackground(tray.color), tray.tone);
+        for (const qreal ratio : {1.0, 1.5, 2.0})
+            EXPECT_GE(strongestContrastOn(tray.color, ratio), MenuBarIconTone::kMinimumContrast);
+    }
+    // The white-only icon of old on trayer's background: the fault this guards against.
+    EXPECT_LT(MenuBarIconTone::contrast(QColor(0xF1, 0xF0, 0xEE), QColor(0xDC, 0xDA, 0xD5)), 1.5);
+}
+
+TEST(MenuBarIcon, ToneFollowsTheMostDirectKnowledgeOfTheTray)
+{
+    using Tone = MenuBarIconTone::Tone;
+    using Scheme = MenuBarIconTone::ColorScheme;
+    const QColor light(0xEF, 0xEF, 0xEF);
+    const QColor dark(0x20, 0x20, 0x20);
+    // The tray's own pixels beat the desktop's preference, which beats the palette.
+    EXPECT_EQ(MenuBarIconTone::choose(dark, Scheme::PreferLight, light), Tone::Light);
+    EXPECT_EQ(MenuBarIconTone::choose(std::nullopt, Scheme::PreferDark, light), Tone::Light);
+    EXPECT_EQ(MenuBarIconTone::choose(std::nullopt, Scheme::PreferLight, dark), Tone::Dark);
+    // No preference, or nothing from the portal: the palette decides.
+    EXPECT_EQ(MenuBarIconTone::choose(std::nullopt, Scheme::NoPreference, dark), Tone::Light);
+    EXPECT_EQ(MenuBarIconTone::choose(std::nullopt, std::nullopt, light), Tone::Dark);
+    EXPECT_EQ(MenuBarIconTone::choose(QColor(), std::nullopt, light), Tone::Dark);
 }
 
 TEST(MenuBarIcon, OddRatiosStillGiveAnImage)

@@ -71,6 +71,7 @@ TEST_F(PreferenceKeysTest, LaunchAtLoginShowsTheLoginItemAndHandsChangesToTheApp
 
         PreferenceKeys row(state, nullptr);
         row.show();
+        state.loginItemWorker().drain();
         EXPECT_EQ(row.launchAtLogin(), c.shown);
         EXPECT_EQ(row.launchAtLoginKey().isOn(), c.shown);
         EXPECT_EQ(state.launchAtLogin(), c.shown);
@@ -85,12 +86,14 @@ TEST_F(PreferenceKeysTest, FlippingLaunchAtLoginRegistersAndUnregisters)
     KeycapToggle& key = keys->launchAtLoginKey();
 
     click(key);
+    state.loginItemWorker().drain();
     EXPECT_TRUE(key.isOn());
     EXPECT_TRUE(state.launchAtLogin());
     EXPECT_EQ(rig.loginItem.count(Call::Register), 1);
     EXPECT_EQ(rig.loginItem.status(), LoginItemStatus::Enabled);
 
     click(key);
+    state.loginItemWorker().drain();
     EXPECT_FALSE(key.isOn());
     EXPECT_FALSE(state.launchAtLogin());
     EXPECT_EQ(rig.loginItem.count(Call::Unregister), 1);

@@ -32,10 +32,10 @@ struct SettingsRig : SimAppServices {
 
     AppState& start()
     {
-        appState = std::make_unique<AppState>(platform(), technique(), services(),
-                                              [](std::function<void()> task) { task(); });
+        appState = std::make_unique<AppState>(platform(), technique(), services());
         mac.scheduler().runPending();
         appState->start();
+        appState->loginItemWorker().drain();
         return *appState;
     }
 

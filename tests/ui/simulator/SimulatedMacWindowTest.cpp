@@ -2,6 +2,7 @@
 // its controls do to the machine, and that closing it only hides it.
 #include "ui/simulator/SimulatedMacWindow.h"
 
+#include "app/UpdateReminder.h"
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
@@ -9,10 +10,12 @@
 #include "engine/mac/SubMinimumTechnique.h"
 #include "platform/InputEventSource.h"
 #include "platform/UpdateFramework.h"
+#include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimInput.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/kit/OneLineText.h"
 #include "ui/simulator/BacklightKeyboardView.h"
 #include "ui/simulator/HighPeriodHistory.h"
 #include "ui/simulator/HighPeriodPlot.h"
@@ -501,6 +504,55 @@ TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
         EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::offeredVersion});
         EXPECT_EQ(offer.detail().contains(QStringLiteral("not taken")), !taken);
     }
+}
+
+} // namespace
+} // namespace vespera
+
+namespace vespera {
+namespace {
+
+// Every key's title and detail fit its face at full size, neither shrunk nor cut.
+void expectEveryLabelInFull(const SimulatedMacWindow& window, const char* when)
+{
+    const QFont title = OneLineText::systemFont(MachineKey::titlePixelSize, QFont::DemiBold);
+    const QFont detail = OneLineText::systemFont(MachineKey::detailPixelSize, QFont::Medium);
+    for (const MachineKey* key : window.findChildren<MachineKey*>()) {
+        const qreal room = key->width() - 2 * MachineKey::horizontalPadding;
+        EXPECT_LE(OneLineText::naturalSize(key->title(), title).width(), room + 0.5)
+            << when << ": " << key->title().toStdString();
+        EXPECT_LE(OneLineText::naturalSize(key->detail(), detail).width(), room + 0.5)
+            << when << ": " << key->detail().toStdString();
+    }
+}
+
+TEST(SimulatedMacWindowLabels, EveryLabelReadsInFullAtTheDefaultSize)
+{
+    sim::SimulatedMac mac;
+    SimMacParts parts{mac};
+    KeyboardBrightnessController controller{parts.platform(), parts.technique()};
+    UpdateReminder reminder(parts.platform(), mac.windows(), mac.appServices().applicationCenter);
+    const auto updaterController =
+        mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
+    SimulatedMacWindow window{mac, controller, mac.updateFramework().updater()};
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QCoreApplication::processEvents();
+    const QSize defaultSize = window.size();
+    expectEveryLabelInFull(window, "at first");
+
+    // The keys' other texts, the longest among them.
+    MachineKey& keyboard = window.controls().externalKeyboardKey();
+    const QString firstTitle = keyboard.title();
+    keyboard.click();
+    EXPECT_NE(keyboard.title(), firstTitle);
+    window.controls().offerUpdateKey().click();
+    window.controls().displayKey().click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.controls().offerUpdateKey().detail().contains(QStringLiteral("taken")))
+        << window.controls().offerUpdateKey().detail().toStdString();
+    EXPECT_EQ(window.size(), defaultSize);
+    expectEveryLabelInFull(window, "after the texts changed");
 }
 
 } // namespace

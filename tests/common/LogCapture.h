@@ -2,8 +2,8 @@
 
 #include <QMessageLogContext>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
-#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -43,6 +43,16 @@ public:
     {
         std::lock_guard guard(m_mutex);
         return m_lines;
+    }
+    // The texts of the lines of one level, in order.
+    QStringList texts(QtMsgType type = QtInfoMsg) const
+    {
+        std::lock_guard guard(m_mutex);
+        QStringList result;
+        for (const Line& line : m_lines)
+            if (line.type == type)
+                result.append(line.text);
+        return result;
     }
     void clear()
     {

@@ -87,15 +87,32 @@ stop() {
     wait "$pid" 2>/dev/null || true
 }
 
+# Prints WxH+X+Y of the open panel (the icon's window has the same name), polling for 5 s.
+panel_geometry() {
+    for _ in $(seq 100); do
+        local found
+        found=$(xwininfo -root -tree 2>/dev/null |
+            awk '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}')
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
 open_panel() {
     xdotool mousemove "$ix" "$iy" click 1
-    wait_window Vespera
-    local id
-    id=$(xdotool search --onlyvisible --name '^Vespera$' | head -n1)
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
+    local at
+    at=$(panel_geometry) || { echo "running-program: the panel did not open" >&2; return 0; }
+    local width x y
+    width=${at%%x*}
+    x=$(echo "$at" | cut -d+ -f2)
+    y=$(echo "$at" | cut -d+ -f3)
+    xdotool mousemove $((x + width / 2)) $((y + 40))
     sleep 0.3
 }
 
@@ -104,14 +121,16 @@ close_panel() {
     sleep 0.3
 }
 
-level() { "$app" --status 2>/dev/null | awk '/^level:/ {print $2}'; }
+level() { "$app" --status 2>/dev/null | awk '/^level:/ {print $2}' || true; }
 
 # Sets level $1 from off with the panel's Up key (level 1 is the dimmest sub-minimum level,
 # 12 a standard one), checked with --status; says so if it could not.
 set_level() {
     for _ in 1 2 3; do
         open_panel
-        for _ in $(seq $(($1 - $(level)))); do
+        local now
+        now=$(level)
+        for _ in $(seq $(($1 - ${now:-0}))); do
             xdotool key Up
             sleep 0.05
         done

@@ -105,9 +105,12 @@ panel_geometry() {
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
 open_panel() {
-    xdotool mousemove "$ix" "$iy" click 1
-    local at
-    at=$(panel_geometry) || { echo "running-program: the panel did not open" >&2; return 0; }
+    local at=""
+    for _ in 1 2 3; do
+        xdotool mousemove "$ix" "$iy" click 1
+        at=$(panel_geometry) && break
+    done
+    [ -n "$at" ] || { echo "running-program: the panel did not open" >&2; return 0; }
     local width x y
     width=${at%%x*}
     x=$(echo "$at" | cut -d+ -f2)

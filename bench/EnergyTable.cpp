@@ -2,11 +2,11 @@
 // time, beside the rate the design implies.
 
 #include "BenchTable.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
 #include "engine/mac/SubMinimumTechnique.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "HoldMeasurement.h"
 
 #include "RecordingRegistry.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
 #include "engine/mac/SubMinimumTechnique.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <algorithm>

@@ -4,10 +4,11 @@
 #include "BenchTable.h"
 #include "MemoryBacklight.h"
 #include "QuietMachine.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/RawLevelTechnique.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/Settings.h"
 #include "platform/sim/VirtualScheduler.h"
 
 #include <QString>
@@ -29,12 +30,13 @@ struct RawMachine {
 
     sim::VirtualScheduler clock;
     platform::InMemoryUserDefaults defaults;
+    platform::Settings settings{defaults};
     QuietPowerEvents power;
     QuietIdleInput input;
     MemoryBacklight led{maxRaw};
     RawLevelTechnique technique{led, clock};
     KeyboardBrightnessController controller{
-        platform::Platform{clock, clock, defaults, power, input}, technique};
+        platform::Platform{clock, clock, defaults, settings, power, input}, technique};
 };
 
 struct SteadyState {

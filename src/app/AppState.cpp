@@ -1,10 +1,10 @@
 #include "app/AppState.h"
 
 #include "app/PowerStateObserver.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/LoginItemService.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -12,33 +12,21 @@
 
 namespace vespera {
 
-namespace {
-
-// The level saved before an automatic-update relaunch; 0 after any other launch. A stored
-// number outside the int range must not wrap into a valid level.
-int savedLevelForRelaunch(const platform::UserDefaults& defaults)
-{
-    if (!defaults.boolForKey(keys::relaunchedForAutomaticUpdate))
-        return 0;
-    const qint64 stored = defaults.integerForKey(keys::level);
-    return static_cast<int>(std::clamp<qint64>(stored, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
-}
-
-} // namespace
-
 AppState::AppState(const platform::Platform& platform, BacklightTechnique& technique,
                    const platform::AppServices& services, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_services(services)
     , m_appVersion(services.bundle)
+    , m_systemNaming(SystemNaming::of(services.system))
     , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
     , m_loginItemWorker(services.loginItem)
 {
-    const int savedLevel = savedLevelForRelaunch(m_platform.defaults);
+    // The level saved before an automatic-update relaunch; none after any other launch.
+    platform::Settings& settings = m_platform.settings;
+    const int savedLevel = settings.isRelaunchedForAutomaticUpdate() ? settings.level() : 0;
     // Consumed whatever it held, so a later ordinary launch never restores again.
-    m_platform.defaults.remove(keys::relaunchedForAutomaticUpdate);
+    settings.clearRelaunchMarker();
     // After construction has returned, so whoever builds the state sees it first.
     m_platform.scheduler.post(this, [this, savedLevel] { runStartupTask(savedLevel); });
 }

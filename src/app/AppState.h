@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "app/LoginItemWorker.h"
+#include "app/SystemNaming.h"
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 
@@ -60,6 +61,8 @@ public:
     void prepareToEnd(Ending ending);
 
     const AppVersion& appVersion() const { return m_appVersion; }
+    // How the texts name the system the program runs on.
+    const SystemNaming& systemNaming() const { return m_systemNaming; }
     const platform::Platform& platform() const { return m_platform; }
     const platform::AppServices& services() const { return m_services; }
 
@@ -74,6 +77,7 @@ private:
     platform::Platform m_platform;
     platform::AppServices m_services;
     AppVersion m_appVersion;
+    SystemNaming m_systemNaming;
     std::unique_ptr<KeyboardBrightnessController> m_brightnessController;
     std::unique_ptr<PowerStateObserver> m_powerObserver;
     LoginItemWorker m_loginItemWorker;

@@ -3,14 +3,16 @@
 #include "app/AppState.h"
 #include "app/ProductLinks.h"
 #include "engine/BacklightTechnique.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AtomicFile.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clipboard.h"
+#include "platform/IdleInput.h"
 #include "platform/MailComposer.h"
+#include "platform/PowerEvents.h"
 #include "platform/SavePanel.h"
+#include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
 
@@ -71,14 +73,6 @@ QString oneLine(const QString& text)
     return out;
 }
 
-QString systemVersion(const platform::OperatingSystemVersion& version)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(version.majorVersion)
-        .arg(version.minorVersion)
-        .arg(version.patchVersion);
-}
-
 } // namespace
 
 QString Diagnostics::currentDateText()
@@ -86,22 +80,16 @@ QString Diagnostics::currentDateText()
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
-QString Diagnostics::macModel(const platform::SystemInfo& system)
-{
-    const QString model = system.hardwareModel();
-    const qsizetype end = model.indexOf(QChar(u'\0'));
-    return oneLine(end < 0 ? model : model.left(end));
-}
-
-QString Diagnostics::inactivitySummary(const IdleOffMonitor* monitor)
+QString Diagnostics::inactivitySummary(const IdleOffMonitor* monitor, const SystemNaming& naming)
 {
     if (monitor == nullptr)
-        return QStringLiteral("Never (follows macOS, macOS is Never)");
-    const QString source = monitor->customTimeout() ? QStringLiteral("set in Vespera")
-                                                    : QStringLiteral("follows macOS");
-    return QStringLiteral("%1 (%2, macOS is %3)")
+        return QStringLiteral("%1 (%2, %3)")
+            .arg(never, naming.followsSystem(), naming.systemTimeoutIs(never));
+    const QString source =
+        monitor->customTimeout() ? QStringLiteral("set in Vespera") : naming.followsSystem();
+    return QStringLiteral("%1 (%2, %3)")
         .arg(timeoutText(monitor->effectiveTimeout()), source,
-             timeoutText(monitor->macOSTimeout()));
+             naming.systemTimeoutIs(timeoutText(monitor->macOSTimeout())));
 }
 
 QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
@@ -121,8 +109,11 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("---"),
         QStringLiteral("Version: %1 (%2)")
             .arg(oneLine(appState.appVersion().text()), oneLine(buildVersion)),
-        QStringLiteral("macOS: ") + systemVersion(services.system.operatingSystemVersion()),
-        QStringLiteral("Mac Model: ") + macModel(services.system),
+    };
+    // What the machine says it is: a Mac's system and model, a distribution and kernel.
+    for (const QString& line : services.system.describe())
+        lines += oneLine(line);
+    lines += QStringList{
         QString(),
         QStringLiteral("Brightness Engine"),
         QStringLiteral("-----------------"),
@@ -134,12 +125,19 @@ QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)
         QStringLiteral("Active backend: ") + oneLine(controller.activeBackendName()),
         QStringLiteral("Current level: ") + QString::number(controller.currentLevel()),
         QStringLiteral("Is active: ") + yesNo(controller.isActive()),
-        QStringLiteral("Off after inactivity: ") + inactivitySummary(controller.idleMonitor()),
+        QStringLiteral("Off after inactivity: ") +
+            inactivitySummary(controller.idleMonitor(), appState.systemNaming()),
         QStringLiteral("Wake only for keystrokes: ") +
-            yesNo(platform.defaults.boolForKey(keys::wakeOnlyForKeystrokes)),
+            yesNo(platform.settings.wakeOnlyForKeystrokes()),
         QStringLiteral("Ignore external keyboards: ") +
-            yesNo(platform.defaults.boolForKey(keys::ignoreExternalKeyboards)),
+            yesNo(platform.settings.ignoreExternalKeyboards()),
         QStringLiteral("Off for inactivity now: ") + yesNo(controller.isIdleOff()),
+        // Where sleep, display sleep and input are learnt of on this machine.
+        QStringLiteral("Sleep sources: ") + oneLine(platform.powerEvents.describeSources()),
+        QStringLiteral("Input sources: ") + oneLine(platform.idleInput.describeSources()),
+        QStringLiteral("Display sleep: ") + (platform.powerEvents.reportsDisplaySleep()
+                                                 ? QStringLiteral("reported")
+                                                 : QStringLiteral("not reported")),
     };
     return lines.join(QLatin1Char('\n'));
 }

@@ -3,14 +3,11 @@
 #include <QString>
 #include <functional>
 
-namespace vespera::platform {
-class SystemInfo;
-}
-
 namespace vespera {
 
 class AppState;
 class IdleOffMonitor;
+class SystemNaming;
 
 // The plain-text diagnostic report of the program and the backlight hardware, saved to a
 // file or copied, and the pre-filled bug-report e-mail that carries it. No state of its own;
@@ -27,9 +24,6 @@ public:
     using DateText = std::function<QString()>;
     static QString currentDateText();
 
-    // The hardware model identifier, up to its first NUL.
-    static QString macModel(const platform::SystemInfo& system);
-
     // Lines separated by a line feed, none after the last.
     static QString buildReport(AppState& appState, const DateText& dateText = currentDateText);
 
@@ -42,8 +36,8 @@ public:
     // with the file attached when the system can compose one.
     static void reportBug(AppState& appState, const DateText& dateText = currentDateText);
 
-    // The value of the "Off after inactivity:" line.
-    static QString inactivitySummary(const IdleOffMonitor* monitor);
+    // The value of the "Off after inactivity:" line, the system named as `naming` says.
+    static QString inactivitySummary(const IdleOffMonitor* monitor, const SystemNaming& naming);
 
 private:
     static bool writeAtomically(const QString& path, const QString& text);

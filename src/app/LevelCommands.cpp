@@ -48,8 +48,8 @@ LevelCommands::Status LevelCommands::status() const
 {
     const Controller& controller = m_state.brightnessController();
     const int level = controller.currentLevel();
-    return {level, LevelText::level(level), LevelText::zone(level), controller.isIdleOff(),
-            controller.isSuspendedForSleep()};
+    return {level, LevelText::level(level), LevelText::zone(level, m_state.systemNaming()),
+            controller.isIdleOff(), controller.isSuspendedForSleep()};
 }
 
 QString LevelCommands::format(const Status& status)

@@ -1,5 +1,6 @@
 #include "app/LevelText.h"
 
+#include "app/SystemNaming.h"
 #include "engine/KeyboardBrightnessController.h"
 
 #include <cmath>
@@ -33,15 +34,15 @@ QString LevelText::level(int level)
     return QStringLiteral("%1%").arg(std::lround(percent));
 }
 
-QString LevelText::zone(int level)
+QString LevelText::zone(int level, const SystemNaming& naming)
 {
     if (level <= 0)
         return QStringLiteral("Backlight off");
     if (isSubMinimum(level))
-        return QStringLiteral("Below the macOS minimum");
+        return naming.belowMinimumZone();
     if (level == systemMinimumLevel)
-        return QStringLiteral("The macOS minimum");
-    return QStringLiteral("Standard macOS range");
+        return naming.minimumZone();
+    return naming.standardZone();
 }
 
 } // namespace vespera

@@ -1,9 +1,9 @@
 #include "app/UpdateReminder.h"
 
-#include "engine/DefaultsKeys.h"
 #include "platform/LogCategories.h"
 #include "platform/PowerEvents.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
@@ -66,7 +66,7 @@ void UpdateReminder::updaterWillRelaunchApplication()
 
 void UpdateReminder::markRelaunch()
 {
-    m_platform.defaults.set(keys::relaunchedForAutomaticUpdate, true);
+    m_platform.settings.markRelaunchForAutomaticUpdate();
 }
 
 void UpdateReminder::installWhileScreenSleeps()

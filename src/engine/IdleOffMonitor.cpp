@@ -1,10 +1,9 @@
 #include "engine/IdleOffMonitor.h"
 
-#include "engine/DefaultsKeys.h"
 #include "platform/Clock.h"
 #include "platform/LogCategories.h"
 #include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 
@@ -22,19 +21,24 @@ const char* boolText(bool value)
 } // namespace
 
 IdleOffMonitor::IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
-                               platform::Scheduler& scheduler, platform::UserDefaults& defaults,
+                               platform::Scheduler& scheduler, platform::Settings& settings,
                                QObject* parent)
     : QObject(parent)
     , m_input(input)
     , m_clock(clock)
     , m_scheduler(scheduler)
-    , m_defaults(defaults)
+    , m_settings(settings)
 {
     m_macOSTimeout = m_input.systemIdleTimeout();
     // Delivered on the main thread; a connection dies with the monitor.
     connect(&m_input, &platform::IdleInput::systemIdleTimeoutChanged, this,
             &IdleOffMonitor::macOSTimeoutChanged);
     connect(&m_input, &platform::IdleInput::inputResumed, this, &IdleOffMonitor::inputResumed);
+    // A choice the person makes counts as their activity, as it does in the settings window.
+    for (const auto signal : {&platform::Settings::idleOffTimeoutChanged,
+                              &platform::Settings::wakeOnlyForKeystrokesChanged,
+                              &platform::Settings::ignoreExternalKeyboardsChanged})
+        connect(&m_settings, signal, this, [this] { settingsChanged(true); });
 }
 
 IdleOffMonitor::~IdleOffMonitor()
@@ -107,7 +111,7 @@ double IdleOffMonitor::macOSTimeout() const
 
 std::optional<double> IdleOffMonitor::customTimeout() const
 {
-    return m_defaults.doubleValue(keys::idleOffTimeout);
+    return m_settings.idleOffTimeout();
 }
 
 double IdleOffMonitor::effectiveTimeout() const
@@ -230,12 +234,12 @@ void IdleOffMonitor::setMacOSTimeout(double value)
 
 bool IdleOffMonitor::wakeOnlyForKeystrokes() const
 {
-    return m_defaults.boolForKey(keys::wakeOnlyForKeystrokes);
+    return m_settings.wakeOnlyForKeystrokes();
 }
 
 bool IdleOffMonitor::builtInKeyboardOnly() const
 {
-    return wakeOnlyForKeystrokes() && m_defaults.boolForKey(keys::ignoreExternalKeyboards);
+    return wakeOnlyForKeystrokes() && m_settings.ignoreExternalKeyboards();
 }
 
 double IdleOffMonitor::now() const

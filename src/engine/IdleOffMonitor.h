@@ -12,7 +12,7 @@ namespace vespera {
 namespace platform {
 class Clock;
 class Scheduler;
-class UserDefaults;
+class Settings;
 } // namespace platform
 
 // Decides when the keyboard backlight goes off for inactivity and when it comes back.
@@ -30,7 +30,7 @@ public:
     static constexpr double pollLeeway = 0.01;
 
     IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
-                   platform::Scheduler& scheduler, platform::UserDefaults& defaults,
+                   platform::Scheduler& scheduler, platform::Settings& settings,
                    QObject* parent = nullptr);
     ~IdleOffMonitor() override;
 
@@ -75,7 +75,7 @@ private:
     platform::IdleInput& m_input;
     platform::Clock& m_clock;
     platform::Scheduler& m_scheduler;
-    platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     platform::TimerHandle m_timer;
     bool m_isWatchingForResume = false;
     bool m_isWatching = false;

@@ -1,10 +1,9 @@
 #include "KeyboardBrightnessController.h"
 
 #include "engine/BacklightTechnique.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "platform/PowerEvents.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -27,7 +26,7 @@ KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platf
             &KeyboardBrightnessController::adoptLevel);
 
     m_idleMonitor = std::make_unique<IdleOffMonitor>(platform.idleInput, platform.clock,
-                                                     platform.scheduler, platform.defaults);
+                                                     platform.scheduler, platform.settings);
     const QPointer<KeyboardBrightnessController> self(this);
     m_idleMonitor->setOnIdle([self] {
         if (self)
@@ -71,7 +70,7 @@ void KeyboardBrightnessController::setLevel(int level)
     setIsActive(newLevel > 0);
     if (newLevel > 0)
         setLastActiveLevel(newLevel);
-    m_platform.defaults.set(keys::level, newLevel);
+    m_platform.settings.setLevel(newLevel);
 
     if (newLevel == 0) {
         if (m_idleMonitor)
@@ -164,12 +163,6 @@ void KeyboardBrightnessController::resumeFromSleep()
     reapply();
 }
 
-void KeyboardBrightnessController::idleSettingsChanged()
-{
-    if (m_idleMonitor)
-        m_idleMonitor->settingsChanged(true);
-}
-
 void KeyboardBrightnessController::cancelAll()
 {
     m_technique.cancel();
@@ -193,7 +186,7 @@ void KeyboardBrightnessController::adoptLevel(int level)
     setIsActive(adopted > 0);
     if (adopted > 0)
         setLastActiveLevel(adopted);
-    m_platform.defaults.set(keys::level, adopted);
+    m_platform.settings.setLevel(adopted);
     if (adopted == 0) {
         if (m_idleMonitor)
             m_idleMonitor->stop();

@@ -42,7 +42,6 @@ public:
     void reapply();
     void suspendForSleep();
     void resumeFromSleep();
-    void idleSettingsChanged();
     // Looks at the device again (the panel opens): a level set elsewhere is adopted.
     void refreshFromDevice();
 

@@ -67,6 +67,13 @@ QStringList RawLevelTechnique::describe() const
         m_backlight.isPresent() ? m_backlight.brightness() : std::optional<int>();
     lines.append(QStringLiteral("Raw value now: ") +
                  (now ? QString::number(*now) : QStringLiteral("N/A")));
+    // The level this program shows (or brings back after inactivity) and the light it stands
+    // for, so a report tells what the level should look like on this LED.
+    lines.append(QStringLiteral("Raw for level %1: %2 (%3% of %4)")
+                     .arg(m_shownLevel)
+                     .arg(m_map.raw(m_shownLevel))
+                     .arg(QString::number(RawLevelMap::share(m_shownLevel) * 100, 'g', 4))
+                     .arg(m_map.maxRaw()));
     return lines;
 }
 

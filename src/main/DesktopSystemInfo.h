@@ -23,6 +23,9 @@ public:
     {
         return m_files.temporaryDirectory();
     }
+    QString systemName() const override { return m_facts.systemName(); }
+    QString machineName() const override { return m_facts.machineName(); }
+    QStringList describe() const override { return m_facts.describe(); }
 
 private:
     const platform::SystemInfo& m_facts;

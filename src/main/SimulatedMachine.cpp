@@ -5,6 +5,7 @@
 #include "engine/mac/MacMachineParts.h"
 #include "main/DesktopSystemInfo.h"
 #include "main/PersonInputRelay.h"
+#include "main/SimulatedSystemInfo.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/LinuxSystemInfo.h"
@@ -35,7 +36,8 @@ struct SimulatedMachine::Impl {
     MacMachineParts parts{mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults()};
     platform::BuildBundleInfo bundle;
     platform::LinuxSystemInfo linuxSystem;
-    DesktopSystemInfo system{mac.bundle(), linuxSystem};
+    DesktopSystemInfo desktopSystem{mac.bundle(), linuxSystem};
+    SimulatedSystemInfo system{desktopSystem, linuxSystem};
     platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;

@@ -1,9 +1,9 @@
 #include "SplashAppDelegate.h"
 
 #include "app/AppState.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "ui/onboarding/SplashWindow.h"
 #include "ui/settings/SettingsWindow.h"
@@ -31,7 +31,7 @@ SplashAppDelegate::~SplashAppDelegate() = default;
 void SplashAppDelegate::applicationDidFinishLaunching()
 {
     // Automatic termination is a macOS notion; a Qt program only ends when told to.
-    if (!d->platform.defaults.boolForKey(keys::hasCompletedOnboarding))
+    if (!d->platform.settings.hasCompletedOnboarding())
         showSplash();
 }
 

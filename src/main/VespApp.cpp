@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
-#include "engine/DefaultsKeys.h"
 #include "main/MenuBarExtra.h"
 #include "main/SplashAppDelegate.h"
 #include "platform/LogCategories.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
 
@@ -70,7 +70,7 @@ bool VespApp::relaunch(const std::function<bool()>& startNewProcess)
         return false;
     if (!startNewProcess()) {
         // Left set, the marker would make the next ordinary launch light the backlight.
-        m_platform.defaults.remove(keys::relaunchedForAutomaticUpdate);
+        m_platform.settings.clearRelaunchMarker();
         qCCritical(lcUpdates, "The relaunch after the update failed; staying open");
         return false;
     }

@@ -5,6 +5,7 @@ namespace vespera::platform {
 class Clock;
 class Scheduler;
 class UserDefaults;
+class Settings;
 class PowerEvents;
 class IdleInput;
 
@@ -13,7 +14,8 @@ class IdleInput;
 struct Platform {
     Clock& clock;
     Scheduler& scheduler;
-    UserDefaults& defaults;
+    UserDefaults& defaults; // the raw store, for keys that belong to others
+    Settings& settings;     // the program's own settings, typed
     PowerEvents& powerEvents;
     IdleInput& idleInput;
 };

@@ -6,8 +6,8 @@
 #include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,10 @@ const QString goldenReport =
                    "Off after inactivity: 300 s (set in Vespera, macOS is 60 s)\n"
                    "Wake only for keystrokes: true\n"
                    "Ignore external keyboards: false\n"
-                   "Off for inactivity now: false");
+                   "Off for inactivity now: false\n"
+                   "Sleep sources: workspace sleep and wake notifications\n"
+                   "Input sources: keyboard idle-dim time of the brightness framework\n"
+                   "Display sleep: reported");
 
 TEST_F(DiagnosticsTest, ReportLineByLine)
 {
@@ -148,7 +151,7 @@ TEST_F(DiagnosticsTest, ReportLineByLine)
 
     // With the real date, only line 3 differs.
     QStringList dated = Diagnostics::buildReport(appState()).split(QLatin1Char('\n'));
-    ASSERT_EQ(dated.size(), 25);
+    ASSERT_EQ(dated.size(), 28);
     EXPECT_TRUE(dated[2].startsWith(QStringLiteral("Generated: ")));
     EXPECT_GT(dated[2].size(), QStringLiteral("Generated: ").size());
     dated[2] = QStringLiteral("Generated: <date>");
@@ -158,7 +161,7 @@ TEST_F(DiagnosticsTest, ReportLineByLine)
 TEST_F(DiagnosticsTest, ReportOfAFreshlyLaunchedProgram)
 {
     const QStringList lines = reportLines();
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 28);
     EXPECT_EQ(lines[14], QStringLiteral("IOKit high-period: 0"));
     EXPECT_EQ(lines[15], QStringLiteral("IOKit low-period: 960"));
     EXPECT_EQ(lines[19], QStringLiteral("Current level: 0"));
@@ -206,10 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "1000000000000000019884624838656 s (set in Vespera, macOS is Never)"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(DiagnosticsSummary, WithoutAMonitor)
+TEST(DiagnosticsSummary, WithoutAMonitorInBothNamings)
 {
-    EXPECT_EQ(Diagnostics::inactivitySummary(nullptr),
+    EXPECT_EQ(Diagnostics::inactivitySummary(nullptr, SystemNaming::mac()),
               QStringLiteral("Never (follows macOS, macOS is Never)"));
+    EXPECT_EQ(Diagnostics::inactivitySummary(nullptr, SystemNaming::generic()),
+              QStringLiteral("Never (follows the system, the system's is Never)"));
 }
 
 struct DriverCase {
@@ -279,7 +284,7 @@ TEST_F(DiagnosticsTest, ValuesWithLineBreaksStayOnTheirLine)
     sim.bundle.setHardwareModel(QStringLiteral("Mac15,6\nOther line\u2028"));
     const QStringList lines =
         Diagnostics::buildReport(appState(), fixedDateText).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 28);
     EXPECT_EQ(lines[8], QStringLiteral(R"(Mac Model: Mac15,6\nOther line\u2028)"));
     EXPECT_EQ(lines[6], QStringLiteral(R"(Version: 1.4.2 (142\nInjected: yes\r\\n))"));
 }
@@ -303,9 +308,9 @@ TEST(DiagnosticsMacModel, EndsAtTheFirstNul)
 {
     sim::SimBundleInfo system;
     system.setHardwareModel(QStringLiteral("Mac15,6") + QChar(u'\0') + QStringLiteral("junk"));
-    EXPECT_EQ(Diagnostics::macModel(system), QStringLiteral("Mac15,6"));
+    EXPECT_EQ(system.describe().value(1), QStringLiteral("Mac Model: Mac15,6"));
     system.setHardwareModel(QString());
-    EXPECT_EQ(Diagnostics::macModel(system), QString());
+    EXPECT_EQ(system.describe().value(1), QStringLiteral("Mac Model: "));
 }
 
 // --- export ---

@@ -11,10 +11,10 @@
 
 #include "app/PowerStateObserver.h"
 #include "common/SimMacParts.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/SubMinimumTechnique.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QLoggingCategory>
@@ -230,13 +230,13 @@ private:
             const bool on = !defaults.boolForKey(keys::wakeOnlyForKeystrokes);
             log(std::string("keystrokes only ") + (on ? "on" : "off"));
             defaults.set(keys::wakeOnlyForKeystrokes, on);
-            return m_controller->idleSettingsChanged();
+            return m_controller->idleMonitor()->settingsChanged(true);
         }
         default: {
             const bool on = !defaults.boolForKey(keys::ignoreExternalKeyboards);
             log(std::string("built-in only ") + (on ? "on" : "off"));
             defaults.set(keys::ignoreExternalKeyboards, on);
-            return m_controller->idleSettingsChanged();
+            return m_controller->idleMonitor()->settingsChanged(true);
         }
         }
     }

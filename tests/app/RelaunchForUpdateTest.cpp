@@ -3,8 +3,8 @@
 #include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/DefaultsKeys.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "common/SimAppServices.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "ControllerRig.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/SubMinimumTechnique.h"
+#include "platform/DefaultsKeys.h"
 
 #include <cmath>
 #include <functional>
@@ -128,7 +128,7 @@ TEST(ControllerIdleTest, IdleSettingsChangeWakesWhenTheTimeoutBecomesZero)
     rig.goIdle();
     rig.mark();
     rig.mac.defaults().set(keys::idleOffTimeout, 0.0);
-    rig.controller().idleSettingsChanged();
+    rig.controller().idleMonitor()->settingsChanged(true);
     EXPECT_FALSE(rig.controller().isIdleOff());
     EXPECT_EQ(rig.names(), QStringList{"set(0.625, 350)"});
 }
@@ -139,7 +139,7 @@ TEST(ControllerIdleTest, AnInactivitySettingChangedByTheUserCountsAsActivity)
     rig.controller().setLevel(20);
     rig.mark();
     rig.advance(20);
-    rig.controller().idleSettingsChanged();
+    rig.controller().idleMonitor()->settingsChanged(true);
     rig.advance(idleTimeout + 1);
     EXPECT_EQ(rig.trace(), QStringList{"50.000 set(0, 1000)"});
 }
@@ -321,7 +321,7 @@ TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
             unseenActivity = true;
             break;
         case 9:
-            c.idleSettingsChanged();
+            c.idleMonitor()->settingsChanged(true);
             unseenActivity = true;
             break;
         }

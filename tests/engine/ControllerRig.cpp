@@ -1,8 +1,8 @@
 #include "ControllerRig.h"
 
 #include "CommandTrace.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
+#include "platform/DefaultsKeys.h"
 
 #include <gtest/gtest.h>
 

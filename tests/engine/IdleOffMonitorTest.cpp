@@ -1,9 +1,10 @@
 #include "engine/IdleOffMonitor.h"
 
 #include "common/LogCapture.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/mac/MacBacklightAccess.h"
 #include "engine/mac/MacIdleInput.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/Settings.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <atomic>
@@ -28,8 +29,9 @@ protected:
     {
         access = std::make_unique<MacBacklightAccess>(mac.macApis());
         input = std::make_unique<MacIdleInput>(*access, mac.scheduler());
-        monitor = std::make_unique<IdleOffMonitor>(*input, mac.scheduler(), mac.scheduler(),
-                                                   mac.userDefaults());
+        settings = std::make_unique<platform::Settings>(mac.userDefaults());
+        monitor =
+            std::make_unique<IdleOffMonitor>(*input, mac.scheduler(), mac.scheduler(), *settings);
         monitor->setOnIdle([this] { ++idleCalls; });
         monitor->setOnActivity([this] { ++activityCalls; });
         QObject::connect(monitor.get(), &IdleOffMonitor::macOSTimeoutDidChange,
@@ -77,6 +79,7 @@ protected:
     LogCapture log{"com.vesp.IdleOff"};
     std::unique_ptr<MacBacklightAccess> access;
     std::unique_ptr<MacIdleInput> input;
+    std::unique_ptr<platform::Settings> settings;
     std::unique_ptr<IdleOffMonitor> monitor;
     int idleCalls = 0;
     int activityCalls = 0;

@@ -3,9 +3,9 @@
 #include "CommandTrace.h"
 #include "ControllerRig.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/mac/SubMinimumTechnique.h"
+#include "platform/DefaultsKeys.h"
 
 #include <cmath>
 #include <functional>
@@ -103,7 +103,7 @@ TEST(ControllerTest, EveryTimerHasItsFirstFiringIntervalAndLeeway)
              // A timeout of 0 wakes the keys at once, without running the clock.
              r.mac.defaults().set(keys::idleOffTimeout, 0.0);
              r.mark();
-             r.controller().idleSettingsChanged();
+             r.controller().idleMonitor()->settingsChanged(true);
              ASSERT_FALSE(r.controller().isIdleOff());
          },
          0, 0.004, 0.001},

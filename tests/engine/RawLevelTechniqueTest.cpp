@@ -1,11 +1,12 @@
 #include "engine/RawLevelTechnique.h"
 
 #include "FakeMachine.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/RawLevelMap.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/Settings.h"
 #include "platform/sim/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
         led = std::make_unique<FakeKeyboardBacklight>(max, value);
         technique = std::make_unique<RawLevelTechnique>(*led, clock);
         controller = std::make_unique<KeyboardBrightnessController>(
-            platform::Platform{clock, clock, defaults, power, input}, *technique);
+            platform::Platform{clock, clock, defaults, settings, power, input}, *technique);
     }
     // Timers other than the inactivity check the monitor keeps while lit.
     bool hasTimer() const
@@ -95,6 +96,7 @@ protected:
 
     sim::VirtualScheduler clock;
     platform::InMemoryUserDefaults defaults;
+    platform::Settings settings{defaults};
     FakePowerEvents power;
     FakeIdleInput input;
     std::unique_ptr<FakeKeyboardBacklight> led;

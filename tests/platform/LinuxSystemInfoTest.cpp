@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -139,3 +140,55 @@ TEST(LinuxSystemInfoTest, ModelComesFromTheFirstFileWithText)
 }
 
 } // namespace
+
+TEST(LinuxSystemInfoTest, DistributionIsThePrettyNameOfOsRelease)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString pretty;
+    } cases[] = {
+        {"double quotes",
+         "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"single quotes", "PRETTY_NAME='Fedora Linux 39 (Workstation Edition)'",
+         "Fedora Linux 39 (Workstation Edition)"},
+        {"unquoted", "PRETTY_NAME=Arch\n", "Arch"},
+        {"escapes in double quotes", R"(PRETTY_NAME="A \"quoted\" \$name\\")",
+         R"(A "quoted" $name\)"},
+        {"a comment is no value", "# PRETTY_NAME=\"Old\"\nNAME=Alpine\n", "Alpine"},
+        {"only NAME", "NAME=\"openSUSE Tumbleweed\"\nID=opensuse", "openSUSE Tumbleweed"},
+        {"empty PRETTY_NAME", "PRETTY_NAME=\"\"\nNAME=Gentoo", "Gentoo"},
+        {"neither", "ID=custom\n", "Linux"},
+        {"not text at all", QByteArray("\x00\xff\xfe=", 4), "Linux"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinuxSystemInfo::prettyName(c.text), c.pretty) << c.name;
+}
+
+TEST(LinuxSystemInfoTest, DescribesDistributionKernelAndModel)
+{
+    QTemporaryDir dir;
+    const QString osRelease = dir.filePath("os-release");
+    const QString model = dir.filePath("model");
+    {
+        QFile file(osRelease);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+        QFile modelFile(model);
+        ASSERT_TRUE(modelFile.open(QIODevice::WriteOnly));
+        modelFile.write("Apple MacBook Air (M2, 2022)\n");
+    }
+    const QString missing = dir.filePath("missing");
+    const QStringList lines = LinuxSystemInfo({model}, dir.path(), {missing, osRelease}).describe();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Distribution: Debian GNU/Linux 12 (bookworm)");
+    EXPECT_TRUE(lines[1].startsWith("Kernel: Linux " + QSysInfo::kernelVersion() + " ("))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "Model: Apple MacBook Air (M2, 2022)");
+
+    // Nothing to read: said so, not guessed.
+    EXPECT_EQ(LinuxSystemInfo({missing}, dir.path(), {missing}).describe(),
+              (QStringList{"Distribution: unknown", lines[1], "Model: unknown"}));
+    EXPECT_TRUE(LinuxSystemInfo({missing}, dir.path(), {missing}).systemName().isEmpty());
+}

@@ -3,9 +3,9 @@
 //
 //   vespera_demo [level]     level 1 to 10, default 5
 
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QCoreApplication>

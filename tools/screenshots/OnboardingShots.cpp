@@ -1,7 +1,8 @@
-// The onboarding window: both pages, the page change, all steps shown, and the window with
-// its shadow.
+// The onboarding window: both pages, the page change, all steps shown, the window with its
+// shadow, and both pages with the generic texts of a system without a name (Linux).
 #include "Shots.h"
 #include "engine/mac/MacMachineParts.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/HowItWorksPage.h"
 #include "ui/onboarding/LinkButton.h"
@@ -54,6 +55,7 @@ struct Moment {
     double secondsAfterAppearing;
     bool secondPage;
     double secondsAfterContinue;
+    bool genericSystem = false;
 };
 
 // The view on a desktop, `m` into the onboarding.
@@ -61,7 +63,15 @@ QImage view(const Moment& m, qreal ratio)
 {
     sim::SimulatedMac mac;
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-    SplashView splash(parts.platform(), mac.appServices(), {}, nullptr);
+    const platform::AppServices s = mac.appServices();
+    platform::LinuxSystemInfo linuxSystem;
+    const platform::AppServices services =
+        m.genericSystem
+            ? platform::AppServices{s.loginItem, s.updateFramework,  s.windows,   s.bundle,
+                                    linuxSystem, s.clipboard,        s.savePanel, s.mail,
+                                    s.urlOpener, s.applicationCenter}
+            : s;
+    SplashView splash(parts.platform(), services, {}, nullptr);
     splash.setAttribute(Qt::WA_DontShowOnScreen);
     splash.show();
     mac.advance(m.secondsAfterAppearing);
@@ -75,6 +85,14 @@ QImage view(const Moment& m, qreal ratio)
 }
 
 const shots::Registration kViews[] = {
+    {"onboarding-generic-welcome",
+     [] {
+         return view({1.0, false, 0, true}, 1);
+     }},
+    {"onboarding-generic-how-it-works",
+     [] {
+         return view({1.0, true, 1.3, true}, 1);
+     }},
     {"onboarding-welcome",
      [] {
          return view({1.0, false, 0}, 1);

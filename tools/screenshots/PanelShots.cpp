@@ -1,12 +1,14 @@
 // The menu-bar panel at several levels, in the light and the dark appearance, with and
-// without the update row and the automatic-update question.
+// without the update row and the automatic-update question, and with the generic texts of
+// a system that has no name of its own (Linux).
 #include "Shots.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
 #include "platform/AppServices.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "platform/sim/SimApplicationWindows.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
@@ -43,6 +45,7 @@ struct PanelState {
     int level;
     bool updateAvailable;
     bool askAboutUpdates;
+    bool genericSystem = false;
 };
 
 class NoDelegate : public MenuBarContentDelegate {
@@ -70,7 +73,16 @@ QImage renderPanel(const Look& look, const PanelState& state)
     sim::SimulatedMac mac;
 
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
-    const platform::AppServices services = mac.appServices();
+    const platform::AppServices macServices = mac.appServices();
+    platform::LinuxSystemInfo linuxSystem;
+    const platform::AppServices services =
+        state.genericSystem
+            ? platform::AppServices{macServices.loginItem, macServices.updateFramework,
+                                    macServices.windows,   macServices.bundle,
+                                    linuxSystem,           macServices.clipboard,
+                                    macServices.savePanel, macServices.mail,
+                                    macServices.urlOpener, macServices.applicationCenter}
+            : macServices;
     sim::SimApplicationWindows& windows = mac.windows();
     sim::SimUpdateFramework& updateFramework = mac.updateFramework();
     if (!state.askAboutUpdates)
@@ -105,10 +117,16 @@ QString sceneName(const Look& look, const PanelState& state)
 }
 
 constexpr PanelState kStates[] = {
-    {"level-0", 0, false, false},        {"level-5", 5, false, false},
-    {"level-11", 11, false, false},      {"level-20", 20, false, false},
-    {"update", 20, true, false},         {"question", 5, false, true},
+    {"level-0", 0, false, false},
+    {"level-5", 5, false, false},
+    {"level-11", 11, false, false},
+    {"level-20", 20, false, false},
+    {"update", 20, true, false},
+    {"question", 5, false, true},
     {"update-question", 11, true, true},
+    {"generic-level-5", 5, false, false, true},
+    {"generic-level-11", 11, false, false, true},
+    {"generic-level-20", 20, false, false, true},
 };
 // Registers every state in both looks when the program starts.
 const std::vector<shots::Registration> kScenes = [] {

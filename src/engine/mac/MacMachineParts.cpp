@@ -7,6 +7,7 @@ MacMachineParts::MacMachineParts(const platform::MacApis& apis, platform::Clock&
     : m_clock(clock)
     , m_scheduler(scheduler)
     , m_defaults(defaults)
+    , m_settings(defaults)
     , m_access(apis)
     , m_idleInput(m_access, scheduler)
     , m_powerEvents(apis.workspaceCenter, apis.display)
@@ -17,7 +18,7 @@ MacMachineParts::~MacMachineParts() = default;
 
 platform::Platform MacMachineParts::platform()
 {
-    return {m_clock, m_scheduler, m_defaults, m_powerEvents, m_idleInput};
+    return {m_clock, m_scheduler, m_defaults, m_settings, m_powerEvents, m_idleInput};
 }
 
 } // namespace vespera

@@ -6,6 +6,7 @@
 #include "engine/mac/SubMinimumTechnique.h"
 #include "platform/MacApis.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace vespera {
 
@@ -25,11 +26,13 @@ public:
     MacIdleInput& idleInput() { return m_idleInput; }
     MacPowerEvents& powerEvents() { return m_powerEvents; }
     MacBacklightAccess& access() { return m_access; }
+    platform::Settings& settings() { return m_settings; }
 
 private:
     platform::Clock& m_clock;
     platform::Scheduler& m_scheduler;
     platform::UserDefaults& m_defaults;
+    platform::Settings m_settings;
     MacBacklightAccess m_access;
     MacIdleInput m_idleInput;
     MacPowerEvents m_powerEvents;

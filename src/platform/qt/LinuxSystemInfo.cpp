@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace vespera::platform {
@@ -15,13 +16,90 @@ namespace {
 
 // Model files are a line of text; anything longer is not a model name.
 constexpr qint64 maximumModelBytes = 256;
+// An os-release file is a few short lines; a larger one is read only this far.
+constexpr qint64 maximumOsReleaseBytes = 16 * 1024;
+
+// A value as os-release quotes it: in double quotes a backslash escapes the next character;
+// single quotes are taken literally; unquoted, up to the end of the line.
+QString unquoted(const QByteArray& raw)
+{
+    const QByteArray value = raw.trimmed();
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+        return QString::fromUtf8(value.mid(1, value.size() - 2));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        QByteArray out;
+        for (qsizetype i = 1; i + 1 < value.size(); ++i) {
+            if (value[i] == '\\' && i + 2 < value.size())
+                ++i;
+            out += value[i];
+        }
+        return QString::fromUtf8(out);
+    }
+    return QString::fromUtf8(value);
+}
 
 } // namespace
 
-LinuxSystemInfo::LinuxSystemInfo(QStringList modelFiles, QString tempRoot)
+LinuxSystemInfo::LinuxSystemInfo(QStringList modelFiles, QString tempRoot,
+                                 QStringList osReleaseFiles)
     : m_modelFiles(std::move(modelFiles))
     , m_tempRoot(tempRoot.isEmpty() ? QDir::tempPath() : std::move(tempRoot))
+    , m_osReleaseFiles(std::move(osReleaseFiles))
 {}
+
+QStringList LinuxSystemInfo::defaultOsReleaseFiles()
+{
+    return {QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")};
+}
+
+QString LinuxSystemInfo::prettyName(const QByteArray& osRelease)
+{
+    QString name;
+    for (const QByteArray& line : osRelease.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || line.trimmed().startsWith('#'))
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QString value = unquoted(line.mid(equals + 1));
+        if (value.isEmpty())
+            continue;
+        if (key == "PRETTY_NAME")
+            return value;
+        if (key == "NAME")
+            name = value;
+    }
+    return name.isEmpty() ? QStringLiteral("Linux") : name;
+}
+
+QString LinuxSystemInfo::distribution() const
+{
+    for (const QString& path : m_osReleaseFiles) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            return prettyName(file.read(maximumOsReleaseBytes));
+    }
+    return QStringLiteral("unknown");
+}
+
+QString LinuxSystemInfo::kernel()
+{
+    struct utsname names {};
+    if (::uname(&names) != 0)
+        return QStringLiteral("unknown");
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(QString::fromLocal8Bit(names.sysname), QString::fromLocal8Bit(names.release),
+             QString::fromLocal8Bit(names.machine));
+}
+
+QStringList LinuxSystemInfo::describe() const
+{
+    const QString model = hardwareModel();
+    return {
+        QStringLiteral("Distribution: ") + distribution(),
+        QStringLiteral("Kernel: ") + kernel(),
+        QStringLiteral("Model: ") + (model.isEmpty() ? QStringLiteral("unknown") : model),
+    };
+}
 
 QStringList LinuxSystemInfo::defaultModelFiles()
 {

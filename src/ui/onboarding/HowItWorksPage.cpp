@@ -8,8 +8,9 @@
 #include "StepRow.h"
 #include "app/LoginItemWorker.h"
 #include "app/ProductLinks.h"
-#include "engine/DefaultsKeys.h"
+#include "app/SystemNaming.h"
 #include "platform/LoginItemService.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -44,10 +45,6 @@ constexpr StepText kStepTexts[] = {
      "moon.stars.fill"},
 };
 
-const QString kNote = QStringLiteral(
-    "You may notice subtle fluctuation or gentle pulsing at sub-minimum brightness levels. "
-    "This is an inherent characteristic of how Vespera achieves brightness below the macOS "
-    "minimum.");
 const QString kLearnMore = QStringLiteral("Learn more");
 const QString kStartAtLogin = QStringLiteral("Start at login");
 const QString kInstallUpdates = QStringLiteral("Install updates automatically");
@@ -155,7 +152,7 @@ QLayout* HowItWorksPage::buildNote()
 
     auto* text = new QVBoxLayout;
     text->setSpacing(kNoteTextSpacing);
-    m_note = smallParagraph(kNote, this);
+    m_note = smallParagraph(m_services.naming.subMinimumNote(), this);
     text->addWidget(m_note);
     m_learnMore = new LinkButton(kLearnMore, smallFont(), VespBrand::lightPurple(), this);
     text->addWidget(m_learnMore, 0, Qt::AlignLeft);
@@ -256,7 +253,7 @@ void HowItWorksPage::appear()
         m_services.defaults.set(platform::automaticInstallationDefaultsKey, true);
         m_updatesSwitch->setOn(installUpdatesAutomatically());
     }
-    m_services.defaults.set(keys::autoUpdateChoiceMade, true);
+    m_services.settings.setAutoUpdateChoiceMade(true);
 
     const double now = m_ticker->now();
     for (std::size_t i = 0; i < m_steps.size(); ++i) {

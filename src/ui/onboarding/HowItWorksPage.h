@@ -15,6 +15,7 @@ namespace vespera {
 namespace platform {
 class LoginItemService;
 class UrlOpener;
+class Settings;
 class UserDefaults;
 } // namespace platform
 
@@ -24,6 +25,7 @@ class LinkButton;
 class PrimaryButton;
 class SplashSwitch;
 class StepRow;
+class SystemNaming;
 
 // The second onboarding page: three numbered steps revealed one after another, a note on
 // the slight pulsing at sub-minimum levels with a link to the product's changelog, the
@@ -39,9 +41,12 @@ class HowItWorksPage : public QWidget {
 
 public:
     struct Services {
-        platform::UserDefaults& defaults;
+        platform::UserDefaults& defaults; // the update framework's own key
+        platform::Settings& settings;
         platform::LoginItemService& loginItem;
         platform::UrlOpener& urlOpener;
+        // How the note names the system.
+        const SystemNaming& naming;
     };
 
     static constexpr int kSpacing = 24;

@@ -4,6 +4,7 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
@@ -38,8 +39,10 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     : QWidget(parent)
     , m_timing{platform.scheduler, platform.clock}
     , m_defaults(platform.defaults)
+    , m_settings(platform.settings)
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
+    , m_naming(SystemNaming::of(services.system))
     , m_loginItemWorker(loginItemWorker)
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
@@ -51,7 +54,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     setFixedSize(kSize);
 
     m_welcome = new WelcomePage(
-        m_timing, [this] { showNextPage(); }, this);
+        m_timing, m_naming, [this] { showNextPage(); }, this);
     m_welcome->setGeometry(rect());
     m_welcome->setGraphicsEffect(new QGraphicsOpacityEffect(m_welcome));
     place(m_welcome, 0, 1);
@@ -83,8 +86,8 @@ void SplashView::showNextPage()
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_loginItem, m_urlOpener}, [this] { getStarted(); }, this,
-        m_loginItemWorker);
+        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming},
+        [this] { getStarted(); }, this, m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));
     m_pageChange = Tween(m_ticker->now(), 0, kPageChangeDuration, Tween::Curve::EaseInOut);

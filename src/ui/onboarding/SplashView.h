@@ -4,6 +4,7 @@
 #include "HowItWorksPage.h"
 #include "Tween.h"
 #include "WelcomePage.h"
+#include "app/SystemNaming.h"
 #include "ui/kit/LiquidGlassBackdrop.h"
 
 #include <QPointer>
@@ -81,8 +82,10 @@ private:
 
     FrameTicker::Timing m_timing;
     platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
+    SystemNaming m_naming;
     LoginItemWorker* m_loginItemWorker;
     std::function<void()> m_onDismiss;
     FrameTicker* m_ticker;

@@ -2,9 +2,9 @@
 
 #include "HowItWorksPage.h"
 #include "SplashView.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "platform/qt/ScreenCompositing.h"
@@ -26,7 +26,7 @@ SplashWindow::SplashWindow(const platform::Platform& platform,
                            std::optional<bool> composited)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_scheduler(platform.scheduler)
-    , m_defaults(platform.defaults)
+    , m_settings(platform.settings)
     , m_view(new SplashView(platform, services, std::move(onDismiss), this, loginItemWorker))
     , m_composited(composited.value_or(platform::ScreenCompositing::isActive()))
 {
@@ -79,7 +79,7 @@ void SplashWindow::dismiss()
     m_dismissing = true;
     emit dismissingChanged();
     // Before the fade, so a launch that follows never shows the onboarding again.
-    m_defaults.set(keys::hasCompletedOnboarding, true);
+    m_settings.setHasCompletedOnboarding(true);
     m_fadeStep = 0;
     m_fadeTimer = m_scheduler.repeating(kFadeInterval, kFadeInterval, 0, [this] { fadeStep(); });
 }

@@ -14,6 +14,7 @@ namespace vespera {
 
 namespace platform {
 class Scheduler;
+class Settings;
 class UserDefaults;
 struct AppServices;
 struct Platform;
@@ -93,7 +94,7 @@ private:
     const QImage& shadow(qreal devicePixelRatio);
 
     platform::Scheduler& m_scheduler;
-    platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     SplashView* m_view;
     bool m_composited;
     bool m_dismissing = false;

@@ -3,6 +3,7 @@
 #include "BrandText.h"
 #include "PrimaryButton.h"
 #include "SplashTitle.h"
+#include "app/SystemNaming.h"
 #include "ui/kit/AppIconView.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyboardVisualization.h"
@@ -22,7 +23,6 @@ namespace vespera {
 namespace {
 
 const QString kTitle = QStringLiteral("Vespera");
-const QString kTagline = QStringLiteral("Dim your keyboard backlight\nbelow the macOS minimum");
 const QString kContinue = QStringLiteral("Continue");
 
 // A layout holding one item with padding around it.
@@ -36,8 +36,8 @@ QHBoxLayout* padded(QWidget* widget, int horizontal, int bottom)
 
 } // namespace
 
-WelcomePage::WelcomePage(const FrameTicker::Timing& timing, std::function<void()> onContinue,
-                         QWidget* parent)
+WelcomePage::WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& naming,
+                         std::function<void()> onContinue, QWidget* parent)
     : QWidget(parent)
     , m_onContinue(std::move(onContinue))
     , m_ticker(new FrameTicker(timing, this, kPulseFrameInterval))
@@ -46,7 +46,8 @@ WelcomePage::WelcomePage(const FrameTicker::Timing& timing, std::function<void()
     , m_icon(new AppIconView(kIconSize, m_stack))
     , m_title(new SplashTitle(kTitle, m_stack))
     , m_keyboard(new KeyboardVisualization(m_stack))
-    , m_tagline(new BrandText(kTagline, OneLineText::systemFont(kTaglinePixelSize, QFont::Medium),
+    , m_tagline(new BrandText(naming.tagline(),
+                              OneLineText::systemFont(kTaglinePixelSize, QFont::Medium),
                               VespBrand::mutedText(), m_stack))
     , m_continue(new PrimaryButton(kContinue, m_stack))
 {

@@ -17,6 +17,7 @@ class BrandText;
 class KeyboardVisualization;
 class PrimaryButton;
 class SplashTitle;
+class SystemNaming;
 
 // The first onboarding page: the app's mark, the glowing product name, the animated
 // keyboard, the tagline and "Continue". The page fades in when it first appears; the
@@ -47,8 +48,9 @@ public:
     // Fast enough that neither the glow nor the keyboard visibly steps.
     static constexpr double kPulseFrameInterval = 1.0 / 30.0;
 
-    WelcomePage(const FrameTicker::Timing& timing, std::function<void()> onContinue,
-                QWidget* parent = nullptr);
+    // `naming`: how the tagline names the system.
+    WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& naming,
+                std::function<void()> onContinue, QWidget* parent = nullptr);
 
     // The glow's opacity `seconds` after the page appeared.
     static double glowOpacityAt(double seconds);

@@ -42,10 +42,12 @@ QFont roundedFont(int pixelSize, QFont::Weight weight)
 } // namespace
 
 BrightnessSliderView::BrightnessSliderView(KeyboardBrightnessController& controller,
-                                           double macOSMinFraction, QWidget* parent)
+                                           double macOSMinFraction, SystemNaming naming,
+                                           QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_macOSMinFraction(macOSMinFraction)
+    , m_naming(std::move(naming))
 {
     buildLayout();
     connectController();
@@ -92,7 +94,7 @@ void BrightnessSliderView::buildLayout()
         new PanelText(LevelText::level(level), roundedFont(levelFontSize, QFont::DemiBold),
                       PanelColor::Primary, this);
     m_levelText->setObjectName(QStringLiteral("levelText"));
-    m_zoneText = new PanelText(LevelText::zone(level), systemFont(zoneFontSize),
+    m_zoneText = new PanelText(LevelText::zone(level, m_naming), systemFont(zoneFontSize),
                                PanelColor::Secondary, this);
     m_zoneText->setObjectName(QStringLiteral("zoneText"));
 
@@ -101,7 +103,9 @@ void BrightnessSliderView::buildLayout()
     m_slider = new LevelSlider(Controller::maxLevel, this);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setAccessibleName(sliderAccessibleName);
-    m_slider->setValueWords(&LevelText::level, &LevelText::zone);
+    m_slider->setValueWords(&LevelText::level, [naming = m_naming](int value) {
+        return LevelText::zone(value, naming);
+    });
     auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), rangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
 
@@ -159,7 +163,7 @@ void BrightnessSliderView::buildLayout()
     body->addLayout(column);
 
     // Created last, so it lies over the slider.
-    m_marker = new MacOSMinMarker(m_macOSMinFraction, this);
+    m_marker = new MacOSMinMarker(m_macOSMinFraction, m_naming.minimumMark(), this);
     m_marker->setObjectName(QStringLiteral("marker"));
     m_slider->installEventFilter(this);
 
@@ -200,7 +204,7 @@ void BrightnessSliderView::refresh(bool animated)
     m_levelText->setText(LevelText::level(level),
                          animate ? PanelText::Change::NumericRoll : PanelText::Change::Instant,
                          PanelAnimation::spring());
-    m_zoneText->setText(LevelText::zone(level),
+    m_zoneText->setText(LevelText::zone(level, m_naming),
                         animate ? PanelText::Change::CrossFade : PanelText::Change::Instant,
                         PanelAnimation::spring());
     m_slider->setTint(zone);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelColor.h"
+#include "app/SystemNaming.h"
 
 #include <QString>
 #include <QWidget>
@@ -45,8 +46,9 @@ public:
 
     static inline const QString sliderAccessibleName = QStringLiteral("Keyboard brightness");
 
+    // `naming`: how the zone texts and the minimum's mark name the system.
     BrightnessSliderView(KeyboardBrightnessController& controller, double macOSMinFraction,
-                         QWidget* parent = nullptr);
+                         SystemNaming naming, QWidget* parent = nullptr);
     ~BrightnessSliderView() override;
 
     // The texts and colours that follow the level.
@@ -81,6 +83,7 @@ private:
 
     KeyboardBrightnessController& m_controller;
     const double m_macOSMinFraction;
+    const SystemNaming m_naming;
     double m_sliderValue = 0;
     bool m_isDragging = false;
     int m_shownLevel = -1;

@@ -23,9 +23,10 @@ QColor mix(const QColor& from, const QColor& to, double t)
 
 } // namespace
 
-MacOSMinMarker::MacOSMinMarker(double fraction, QWidget* parent)
+MacOSMinMarker::MacOSMinMarker(double fraction, QString label, QWidget* parent)
     : QWidget(parent)
     , m_fraction(fraction)
+    , m_label(std::move(label))
     , m_transition(new PanelTransition(*this))
 {
     QFont f = QGuiApplication::font();
@@ -99,13 +100,13 @@ void MacOSMinMarker::paintEvent(QPaintEvent*)
     painter.fillPath(ContinuousRoundedRect::path(bar, barCornerRadius), shown);
 
     const QFontMetricsF metrics(font());
-    const qreal labelWidth = metrics.horizontalAdvance(label);
+    const qreal labelWidth = metrics.horizontalAdvance(m_label);
     const qreal boxWidth = labelWidth + 2 * metrics.averageCharWidth();
     const QRectF labelBox(bar.center().x() - boxWidth / 2, bar.bottom() + labelSpacing, boxWidth,
                           metrics.height());
     painter.setPen(shown);
     painter.setFont(font());
-    painter.drawText(labelBox, Qt::AlignCenter, label);
+    painter.drawText(labelBox, Qt::AlignCenter, m_label);
 }
 
 void MacOSMinMarker::changeEvent(QEvent* event)

@@ -8,9 +8,9 @@
 
 namespace vespera {
 
-// The tick and "macOS min" label laid over the brightness slider where the system's own
-// range begins. It covers the slider (and a margin around it, for the label) and lets every
-// mouse event through to it.
+// The tick and its label ("macOS min", or "System min" where the system has no name of its
+// own) laid over the brightness slider where the system's own range begins. It covers the slider
+// (and a margin around it, for the label) and lets every mouse event through to it.
 class MacOSMinMarker : public QWidget {
     Q_OBJECT
 
@@ -24,9 +24,9 @@ public:
     static constexpr qreal centerBelowMiddle = 10;
     // Room beyond the slider's ends and below it for the label.
     static constexpr int overhang = 40;
-    static inline const QString label = QStringLiteral("macOS min");
+    MacOSMinMarker(double fraction, QString label, QWidget* parent = nullptr);
 
-    MacOSMinMarker(double fraction, QWidget* parent = nullptr);
+    const QString& label() const { return m_label; }
 
     // Places the marker over a slider given in the parent's coordinates.
     void coverSlider(const QRect& sliderGeometry);
@@ -50,6 +50,7 @@ private:
     qreal stackHeight() const;
 
     double m_fraction;
+    QString m_label;
     QSize m_sliderSize;
     bool m_highlighted = false;
     PanelTransition* m_transition;

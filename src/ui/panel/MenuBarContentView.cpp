@@ -10,10 +10,10 @@
 #include "PanelTransition.h"
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/BundleInfo.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
 
@@ -59,7 +59,8 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
 {
     setFixedWidth(panelWidth);
 
-    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction, this);
+    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction,
+                                        m_appState.systemNaming(), this);
     m_slider->setObjectName(QStringLiteral("brightnessSlider"));
 
     auto* stack = new QVBoxLayout(this);
@@ -259,7 +260,7 @@ void MenuBarContentView::appeared()
     m_delegate.setAppState(&m_appState);
     // Where the device does not announce changes, what it shows now is read on opening.
     m_appState.brightnessController().refreshFromDevice();
-    const bool choiceMade = m_appState.platform().defaults.boolForKey(keys::autoUpdateChoiceMade);
+    const bool choiceMade = m_appState.platform().settings.autoUpdateChoiceMade();
     setShowAutoUpdateChoice(m_updater && !m_updater->automaticallyDownloadsUpdates() && !choiceMade,
                             false);
 }
@@ -287,7 +288,7 @@ void MenuBarContentView::chooseAutoUpdates(bool enabled)
         m_updater->setAutomaticallyChecksForUpdates(true);
         m_updater->setAutomaticallyDownloadsUpdates(true);
     }
-    m_appState.platform().defaults.set(keys::autoUpdateChoiceMade, true);
+    m_appState.platform().settings.setAutoUpdateChoiceMade(true);
     setShowAutoUpdateChoice(false, true);
 }
 

@@ -2,11 +2,11 @@
 
 #include "SwitchRow.h"
 #include "TimeKey.h"
+#include "app/SystemNaming.h"
 #include "app/TimeoutText.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/PaintedItem.h"
@@ -39,10 +39,11 @@ bool sameTimeout(double a, double b)
 } // namespace
 
 InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
-                                 platform::UserDefaults& defaults, QWidget* parent)
+                                 platform::Settings& settings, const SystemNaming& naming,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_titleText(tr("Turn backlight off after inactivity"))
     , m_symbolItem(new PaintedItem(Symbols::size(titleSymbol, titleSymbolPointSize)))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
@@ -79,8 +80,7 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     times->setSpacing(timeRowSpacing);
     auto* system = new TimeKey(
         tr("System"), TimeoutText::label(0), true, [this] { chooseSystem(); }, this);
-    system->setToolTip(
-        tr("Uses \"Turn keyboard backlight off after inactivity\" in System Settings > Keyboard"));
+    system->setToolTip(naming.systemTimeoutHint());
     m_timeKeys << system;
     for (const double seconds : fixedTimeouts)
         m_timeKeys << new TimeKey(
@@ -151,28 +151,34 @@ bool InactivityPanel::wakeOptionsEnabled() const
 
 void InactivityPanel::chooseSystem()
 {
-    setChoice(std::nullopt);
-    if (IdleOffMonitor* idle = monitor()) {
-        m_defaults.remove(keys::idleOffTimeout);
-        idle->settingsChanged(true);
-    }
+    choose(std::nullopt);
 }
 
 void InactivityPanel::chooseTimeout(double seconds)
 {
-    setChoice(seconds);
-    if (IdleOffMonitor* idle = monitor()) {
-        m_defaults.set(keys::idleOffTimeout, seconds);
+    choose(seconds);
+}
+
+void InactivityPanel::choose(std::optional<double> timeout)
+{
+    setChoice(timeout);
+    IdleOffMonitor* idle = monitor();
+    if (!idle)
+        return;
+    // A new choice reaches the monitor through the settings; the key already chosen, pressed
+    // again, still counts as the person's activity.
+    if (m_settings.idleOffTimeout() == timeout)
         idle->settingsChanged(true);
-    }
+    else
+        m_settings.setIdleOffTimeout(timeout);
 }
 
 void InactivityPanel::load()
 {
     const IdleOffMonitor* idle = monitor();
     setChoice(idle ? idle->customTimeout() : std::nullopt);
-    setKeystrokesOnly(m_defaults.boolForKey(keys::wakeOnlyForKeystrokes));
-    setIgnoreExternalKeyboards(m_defaults.boolForKey(keys::ignoreExternalKeyboards));
+    setKeystrokesOnly(m_settings.wakeOnlyForKeystrokes());
+    setIgnoreExternalKeyboards(m_settings.ignoreExternalKeyboards());
 }
 
 void InactivityPanel::setChoice(std::optional<double> choice)
@@ -192,8 +198,7 @@ void InactivityPanel::setKeystrokesOnly(bool on)
         return;
     m_keystrokesOnly = on;
     m_keystrokesRow->setOn(on);
-    m_defaults.set(keys::wakeOnlyForKeystrokes, on);
-    m_controller.idleSettingsChanged();
+    m_settings.setWakeOnlyForKeystrokes(on);
     refresh();
     emit keystrokesOnlyChanged();
 }
@@ -204,8 +209,7 @@ void InactivityPanel::setIgnoreExternalKeyboards(bool on)
         return;
     m_ignoreExternalKeyboards = on;
     m_ignoreExternalRow->setOn(on);
-    m_defaults.set(keys::ignoreExternalKeyboards, on);
-    m_controller.idleSettingsChanged();
+    m_settings.setIgnoreExternalKeyboards(on);
     emit ignoreExternalKeyboardsChanged();
 }
 

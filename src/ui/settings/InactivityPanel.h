@@ -13,10 +13,11 @@ class IdleOffMonitor;
 class KeyboardBrightnessController;
 class PaintedItem;
 class SwitchRow;
+class SystemNaming;
 class TimeKey;
 
 namespace platform {
-class UserDefaults;
+class Settings;
 }
 
 // The settings panel for turning the backlight off after inactivity: when an idle keyboard
@@ -55,8 +56,9 @@ public:
 
     static inline const QString titleSymbol = QStringLiteral("moon.zzz.fill");
 
-    InactivityPanel(KeyboardBrightnessController& controller, platform::UserDefaults& defaults,
-                    QWidget* parent = nullptr);
+    // `naming`: how the "System" key's hint names the system.
+    InactivityPanel(KeyboardBrightnessController& controller, platform::Settings& settings,
+                    const SystemNaming& naming, QWidget* parent = nullptr);
     ~InactivityPanel() override;
 
     std::optional<double> choice() const { return m_choice; }
@@ -77,6 +79,7 @@ public:
     // What the user can do.
     void chooseSystem();
     void chooseTimeout(double seconds);
+    void choose(std::optional<double> timeout);
 
 signals:
     void choiceChanged();
@@ -103,7 +106,7 @@ private:
     void refresh();
 
     KeyboardBrightnessController& m_controller;
-    platform::UserDefaults& m_defaults;
+    platform::Settings& m_settings;
     std::optional<double> m_choice;
     bool m_keystrokesOnly = false;
     bool m_ignoreExternalKeyboards = false;

@@ -2,8 +2,8 @@
 
 #include "KeycapToggle.h"
 #include "app/AppState.h"
-#include "engine/DefaultsKeys.h"
 #include "platform/LoginItemService.h"
+#include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
 
@@ -16,7 +16,8 @@ PreferenceKeys::PreferenceKeys(AppState& appState, platform::Updater* updater, Q
     , m_appState(appState)
     , m_updater(updater)
     , m_launchAtLoginKey(new KeycapToggle(QStringLiteral("power"), tr("Launch at login"),
-                                          tr("Ready whenever your Mac starts"), false, this))
+                                          appState.systemNaming().launchAtLoginDetail(), false,
+                                          this))
     , m_automaticUpdatesKey(new KeycapToggle(QStringLiteral("arrow.triangle.2.circlepath"),
                                              tr("Automatic updates"),
                                              tr("Installs while your screen is off"), false, this))
@@ -75,7 +76,7 @@ void PreferenceKeys::setInstallsAutomatically(bool on)
             m_updater->setAutomaticallyChecksForUpdates(true);
         m_updater->setAutomaticallyDownloadsUpdates(on);
     }
-    m_appState.platform().defaults.set(keys::autoUpdateChoiceMade, true);
+    m_appState.platform().settings.setAutoUpdateChoiceMade(true);
     emit installsAutomaticallyChanged();
 }
 

@@ -61,7 +61,8 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     , m_header(new SettingsHeader(appState.appVersion().text(), m_content))
     , m_preferenceKeys(new PreferenceKeys(appState, updater, m_content))
     , m_inactivityPanel(new InactivityPanel(appState.brightnessController(),
-                                            appState.platform().defaults, m_content))
+                                            appState.platform().settings, appState.systemNaming(),
+                                            m_content))
     , m_actionKeys(new ActionKeys(appState, updater, m_content))
     , m_footer(new SettingsFooter(m_content))
     , m_focusRing(new FocusRing(m_content))

@@ -4,9 +4,9 @@
 #include "app/AppState.h"
 #include "app/Diagnostics.h"
 #include "engine/CoreBrightnessBackend.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "main/VespApp.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QStandardPaths>

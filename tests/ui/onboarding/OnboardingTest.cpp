@@ -6,7 +6,7 @@
 #include "common/ParamNames.h"
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
 #include "platform/sim/SimUrlOpener.h"

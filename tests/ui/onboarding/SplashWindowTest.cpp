@@ -3,7 +3,7 @@
 #include "ui/onboarding/SplashWindow.h"
 
 #include "common/SimMacParts.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/PrimaryButton.h"

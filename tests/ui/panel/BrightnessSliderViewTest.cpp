@@ -4,8 +4,8 @@
 #include "common/PanelTestSupport.h"
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
-#include "engine/DefaultsKeys.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/kit/VespBrand.h"
 #include "ui/panel/BorderedButton.h"
@@ -35,7 +35,7 @@ protected:
     {
         controller =
             std::make_unique<KeyboardBrightnessController>(parts.platform(), parts.technique());
-        view = std::make_unique<BrightnessSliderView>(*controller, panelFraction);
+        view = std::make_unique<BrightnessSliderView>(*controller, panelFraction, naming);
         view->resize(viewWidth, view->sizeHint().height());
         view->show();
         QObject::connect(controller.get(), &KeyboardBrightnessController::currentLevelChanged,
@@ -69,6 +69,7 @@ protected:
 
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
+    SystemNaming naming = SystemNaming::mac();
     std::unique_ptr<KeyboardBrightnessController> controller;
     std::unique_ptr<BrightnessSliderView> view;
     std::vector<int> levelsApplied;
@@ -114,6 +115,24 @@ TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
         EXPECT_EQ(button("power").contentColor(), c.level > 0 ? c.zone : PanelColor::Secondary);
         EXPECT_EQ(accessibleName(button("power")), c.level > 0 ? "Turn off" : "Turn on");
         EXPECT_EQ(slider().value(), c.level);
+    }
+}
+
+TEST_F(BrightnessSliderViewTest, ASystemWithoutANameGetsTheGenericTexts)
+{
+    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("macOS min"));
+    naming = SystemNaming::generic();
+    view.reset();
+    build();
+    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("System min"));
+    const struct {
+        int level;
+        const char* zone;
+    } cases[] = {
+        {5, "Below the system minimum"}, {11, "The system minimum"}, {20, "Standard range"}};
+    for (const auto& c : cases) {
+        controller->setLevel(c.level);
+        EXPECT_EQ(text("zoneText").text(), QString::fromUtf8(c.zone)) << c.level;
     }
 }
 
@@ -306,7 +325,7 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     mac.faults().frameworkMissing = true;
     SimMacParts parts{mac};
     KeyboardBrightnessController controller(parts.platform(), parts.technique());
-    BrightnessSliderView view(controller, panelFraction);
+    BrightnessSliderView view(controller, panelFraction, SystemNaming::mac());
     view.resize(viewWidth, view.sizeHint().height());
     view.show();
 

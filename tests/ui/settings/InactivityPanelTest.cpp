@@ -1,9 +1,10 @@
 #include "ui/settings/InactivityPanel.h"
 
 #include "SettingsTestRig.h"
+#include "app/SystemNaming.h"
 #include "app/TimeoutText.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "ui/settings/SwitchRow.h"
 #include "ui/settings/TimeKey.h"
 
@@ -60,7 +61,8 @@ protected:
 
     InactivityPanel& open()
     {
-        panel = std::make_unique<InactivityPanel>(rig.controller(), rig.mac.defaults());
+        panel =
+            std::make_unique<InactivityPanel>(rig.controller(), rig.platform().settings, naming);
         panel->resize(kWidth, panel->sizeHint().height());
         panel->show();
         return *panel;
@@ -91,6 +93,7 @@ protected:
     }
 
     test::SettingsRig rig;
+    SystemNaming naming = SystemNaming::mac();
     std::unique_ptr<InactivityPanel> panel;
 };
 
@@ -121,6 +124,12 @@ TEST_F(InactivityPanelTest, KeysShowTheFixedTimeoutsAfterTheSystemKey)
     EXPECT_EQ(panel->systemKey().toolTip(),
               QStringLiteral("Uses \"Turn keyboard backlight off after inactivity\" in System "
                              "Settings > Keyboard"));
+
+    // Where the system has no name, the hint names no Mac setting.
+    naming = SystemNaming::generic();
+    open();
+    EXPECT_EQ(panel->systemKey().toolTip(),
+              QStringLiteral("Uses the desktop's own inactivity time"));
 }
 
 struct StoredTimeout {

@@ -2,7 +2,8 @@
 #include "app/Diagnostics.h"
 #include "app/ProductLinks.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/qt/LinuxSystemInfo.h"
 #include "ui/settings/ActionKey.h"
 #include "ui/settings/ActionKeys.h"
 #include "ui/settings/KeycapToggle.h"
@@ -77,6 +78,22 @@ TEST_F(PreferenceKeysTest, LaunchAtLoginShowsTheLoginItemAndHandsChangesToTheApp
         EXPECT_EQ(state.launchAtLogin(), c.shown);
         EXPECT_EQ(fresh.loginItem.count(Call::Register) - before, c.registrations);
     }
+}
+
+TEST_F(PreferenceKeysTest, LaunchAtLoginNamesTheMacOnlyOnAMac)
+{
+    rig.start();
+    EXPECT_EQ(open(nullptr).launchAtLoginKey().detail(),
+              QStringLiteral("Ready whenever your Mac starts"));
+
+    // On Linux autostart comes with the session.
+    platform::LinuxSystemInfo linuxSystem;
+    const platform::AppServices s = rig.services();
+    AppState onLinux(rig.platform(), rig.technique(),
+                     {s.loginItem, s.updateFramework, s.windows, s.bundle, linuxSystem, s.clipboard,
+                      s.savePanel, s.mail, s.urlOpener, s.applicationCenter});
+    const PreferenceKeys linuxKeys(onLinux, nullptr);
+    EXPECT_EQ(linuxKeys.launchAtLoginKey().detail(), QStringLiteral("Ready whenever you log in"));
 }
 
 TEST_F(PreferenceKeysTest, FlippingLaunchAtLoginRegistersAndUnregisters)

@@ -3,7 +3,7 @@
 // arrows move along the row of times, Escape closes.
 #include "SettingsTestRig.h"
 #include "common/AccessibleTree.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/settings/ActionKey.h"

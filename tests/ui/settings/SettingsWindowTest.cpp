@@ -3,7 +3,7 @@
 #include "SettingsTestRig.h"
 #include "common/PanelTestSupport.h"
 #include "common/QtPrinters.h"
-#include "engine/DefaultsKeys.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "ui/kit/VespBrand.h"
 #include "ui/settings/ActionKeys.h"

@@ -23,17 +23,24 @@ namespace {
 constexpr double warmUpSeconds = 120;
 constexpr double measuredSeconds = 3600;
 constexpr int maxRaw = 255;
+constexpr double idleAfter = 30;
+constexpr double settle = 5;
 
-// A controller on a raw LED with a pushed input resume, brought into a state.
+// A controller on a raw LED, brought into a state.
 struct RawMachine {
-    explicit RawMachine(double idleTimeout) { defaults.set(keys::idleOffTimeout, idleTimeout); }
+    explicit RawMachine(double idleTimeout, int max = maxRaw, bool pushesResume = true)
+        : input(pushesResume)
+        , led(max)
+    {
+        defaults.set(keys::idleOffTimeout, idleTimeout);
+    }
 
     sim::VirtualScheduler clock;
     platform::InMemoryUserDefaults defaults;
     platform::Settings settings{defaults};
     QuietPowerEvents power;
     QuietIdleInput input;
-    MemoryBacklight led{maxRaw};
+    MemoryBacklight led;
     RawLevelTechnique technique{led, clock};
     KeyboardBrightnessController controller{
         platform::Platform{clock, clock, defaults, settings, power, input}, technique};
@@ -43,11 +50,12 @@ struct SteadyState {
     const char* name;
     double idleTimeout;
     std::function<void(KeyboardBrightnessController&)> enter;
+    bool pushesResume = true;
 };
 
 double firingsPerSecond(const SteadyState& state)
 {
-    RawMachine m(state.idleTimeout);
+    RawMachine m(state.idleTimeout, maxRaw, state.pushesResume);
     state.enter(m.controller);
     m.clock.advance(warmUpSeconds);
     const auto before = m.clock.firedCount();
@@ -55,11 +63,35 @@ double firingsPerSecond(const SteadyState& state)
     return static_cast<double>(m.clock.firedCount() - before) / measuredSeconds;
 }
 
+using Step = std::function<void(RawMachine&)>;
+
 struct Fade {
     const char* name;
-    int from;
-    int to;
+    double idleTimeout;
+    Step prepare; // brings the machine to where the fade starts
+    Step start;
 };
+
+Step atLevel(int level)
+{
+    return [level](RawMachine& m) {
+        if (level > 0)
+            m.controller.setLevel(level);
+        m.clock.advance(settle);
+    };
+}
+
+Step toLevel(int level)
+{
+    return [level](RawMachine& m) { m.controller.setLevel(level); };
+}
+
+// Left alone until the inactivity fade begins (its first write included).
+void untilIdleFadeStarts(RawMachine& m)
+{
+    while (!m.controller.isIdleOff())
+        m.clock.advance(0.001);
+}
 
 void printTable(std::ostream& out)
 {
@@ -67,45 +99,62 @@ void printTable(std::ostream& out)
         {"off", 0, [](KeyboardBrightnessController&) {}},
         {"standard level lit (20)", 0, [](KeyboardBrightnessController& c) { c.setLevel(20); }},
         {"sub-minimum level lit (5)", 0, [](KeyboardBrightnessController& c) { c.setLevel(5); }},
-        {"dark for inactivity (from 20)", 30,
+        {"dark for inactivity (from 20)", idleAfter,
          [](KeyboardBrightnessController& c) { c.setLevel(20); }},
+        {"dark, input polled (from 20)", idleAfter,
+         [](KeyboardBrightnessController& c) { c.setLevel(20); }, false},
     };
-    out << "Raw LED, max_brightness " << maxRaw << ", input resume pushed; timer firings per "
-        << "second over " << measuredSeconds << " simulated seconds after " << warmUpSeconds
+    out << "Raw LED, max_brightness " << maxRaw << ", input resume pushed unless said; timer "
+        << "firings per second over " << measuredSeconds << " simulated seconds after "
+        << warmUpSeconds
         << " s to settle (the lit states include the inactivity check, at most one a minute).\n"
         << QString::asprintf("%-31s %11s\n", "state", "measured/s").toStdString();
     for (const SteadyState& s : states)
         out << QString::asprintf("%-31s %11.4f\n", s.name, firingsPerSecond(s)).toStdString();
 
     const Fade fades[] = {
-        {"off to full (0 -> 26)", 0, 26},
-        {"full to off (26 -> 0)", 26, 0},
-        {"one standard step (20 -> 21)", 20, 21},
-        {"sub-minimum to standard (5 -> 11)", 5, 11},
+        {"off to full (0 -> 26)", 0, atLevel(0), toLevel(26)},
+        {"full to off (26 -> 0)", 0, atLevel(26), toLevel(0)},
+        {"one standard step (20 -> 21)", 0, atLevel(20), toLevel(21)},
+        {"sub-minimum to standard (5 -> 11)", 0, atLevel(5), toLevel(11)},
+        {"off to sub-minimum (0 -> 5)", 0, atLevel(0), toLevel(5)},
+        // The firings include the inactivity check that starts it.
+        {"inactivity fade-out (26 -> dark)", idleAfter, atLevel(26), untilIdleFadeStarts},
+        {"wake after inactivity (-> 26)", idleAfter,
+         [](RawMachine& m) {
+             atLevel(26)(m);
+             untilIdleFadeStarts(m);
+             m.clock.advance(settle);
+         },
+         [](RawMachine& m) { m.input.touch(); }},
     };
-    out << "\nOne fade: writes against raw steps, timer firings, and how long it took.\n"
-        << QString::asprintf("%-35s %7s %9s %9s %9s\n", "fade", "writes", "raw steps", "firings",
-                             "seconds")
+    out << "\nOne fade: writes against raw steps (at most one each), timer firings, and how long "
+           "it took.\n"
+        << QString::asprintf("%-35s %4s %7s %9s %9s %9s\n", "fade", "max", "writes", "raw steps",
+                             "firings", "seconds")
                .toStdString();
-    for (const Fade& f : fades) {
-        RawMachine m(0);
-        if (f.from > 0)
-            m.controller.setLevel(f.from);
-        m.clock.advance(5);
-        const long writesBefore = m.led.writes;
-        const auto firedBefore = m.clock.firedCount();
-        const double start = m.clock.uptime();
-        m.controller.setLevel(f.to);
-        double end = start;
-        while (m.technique.isBusy()) {
-            m.clock.advance(0.001);
-            end = m.clock.uptime();
+    for (const int max : {maxRaw, 100, 3}) {
+        for (const Fade& f : fades) {
+            RawMachine m(f.idleTimeout, max);
+            f.prepare(m);
+            const int fromRaw = m.led.value();
+            const long writesBefore = m.led.writes;
+            const auto firedBefore = m.clock.firedCount();
+            f.start(m);
+            // From the fade's first write, which start() sends or waits for.
+            const double start = m.clock.uptime();
+            double end = start;
+            while (m.technique.isBusy()) {
+                m.clock.advance(0.001);
+                end = m.clock.uptime();
+            }
+            out << QString::asprintf(
+                       "%-35s %4d %7ld %9d %9llu %9.3f\n", f.name, max, m.led.writes - writesBefore,
+                       std::abs(m.led.value() - fromRaw),
+                       static_cast<unsigned long long>(m.clock.firedCount() - firedBefore),
+                       end - start)
+                       .toStdString();
         }
-        const int steps = std::abs(m.technique.map().raw(f.to) - m.technique.map().raw(f.from));
-        out << QString::asprintf(
-                   "%-35s %7ld %9d %9llu %9.3f\n", f.name, m.led.writes - writesBefore, steps,
-                   static_cast<unsigned long long>(m.clock.firedCount() - firedBefore), end - start)
-                   .toStdString();
     }
 }
 

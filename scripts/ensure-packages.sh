@@ -11,7 +11,7 @@ packages=(
     xvfb xauth trayer x11-utils xdotool imagemagick
     desktop-file-utils appstream lintian clang-format python3
     clang-14 lld-14 llvm-14 libobjc-12-dev
-    dbus dbus-daemon libglib2.0-bin
+    dbus dbus-daemon libglib2.0-bin python3-dbusmock umockdev libumockdev-dev upower
 )
 
 missing=()

@@ -46,7 +46,9 @@ sleep 1
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-"$app" >"$out/vespera.log" 2>&1 &
+# The simulated Mac whatever this machine has: the test checks its window, and a real
+# backlight is not the test's to change.
+"$app" --simulated >"$out/vespera.log" 2>&1 &
 pids+=($!)
 
 # Gives the keyboard to window $1 and waits until the server says it has it.

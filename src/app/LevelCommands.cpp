@@ -26,16 +26,20 @@ bool LevelCommands::setLevel(int level)
     return true;
 }
 
+// A step goes on from what the backlight shows now (the keys may have changed it unannounced)
+// to the next level that changes the light.
 void LevelCommands::brighter()
 {
-    const Controller& controller = m_state.brightnessController();
-    setLevel(std::min(controller.currentLevel() + 1, int(Controller::maxLevel)));
+    Controller& controller = m_state.brightnessController();
+    controller.refreshFromDevice();
+    setLevel(controller.nextDistinctLevel(controller.currentLevel(), +1));
 }
 
 void LevelCommands::dimmer()
 {
-    const Controller& controller = m_state.brightnessController();
-    setLevel(std::max(controller.currentLevel() - 1, int(Controller::minLevel)));
+    Controller& controller = m_state.brightnessController();
+    controller.refreshFromDevice();
+    setLevel(controller.nextDistinctLevel(controller.currentLevel(), -1));
 }
 
 void LevelCommands::toggle()

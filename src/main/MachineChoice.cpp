@@ -1,6 +1,8 @@
 #include "main/MachineChoice.h"
 
+#include "main/LinuxMachine.h"
 #include "main/SimulatedMachine.h"
+#include "platform/linux/KeyboardBacklightFinder.h"
 
 #ifdef __APPLE__
 #include "main/MacMachine.h"
@@ -24,9 +26,20 @@ std::unique_ptr<Machine> MachineChoice::choose(const MachineOptions& options)
     qCInfo(lcMachine) << "Running on this Mac";
     return std::make_unique<MacMachine>();
 #else
-    // A real machine is tried here before the fallback; none is built into this program yet.
-    qCInfo(lcMachine).noquote() << "No keyboard backlight found (this build looks for none);"
-                                << "running on the simulated Mac";
+    QStringList lookedAt;
+    auto backlight = platform::KeyboardBacklightFinder::find(options.deviceName, &lookedAt);
+    for (const QString& line : lookedAt)
+        qCInfo(lcMachine).noquote() << "Looked at" << line;
+    if (backlight) {
+        qCInfo(lcMachine).noquote()
+            << "Keyboard backlight" << backlight->name() << "found, maximum"
+            << backlight->maxBrightness() << "written through"
+            << (backlight->canWrite() ? backlight->writerName() : QStringLiteral("nothing"));
+        if (!backlight->canWrite())
+            qCWarning(lcMachine).noquote() << backlight->unavailableReason();
+        return std::make_unique<LinuxMachine>(std::move(backlight));
+    }
+    qCInfo(lcMachine) << "No keyboard backlight found; running on the simulated Mac";
     return std::make_unique<SimulatedMachine>();
 #endif
 }

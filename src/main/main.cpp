@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/LevelCommands.h"
+#include "engine/BacklightTechnique.h"
 #include "main/CommandLine.h"
 #include "main/ControlBus.h"
 #include "main/DisplayCheck.h"
@@ -14,9 +15,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
@@ -64,6 +67,29 @@ int reportAnswer(const QJsonObject& answer)
     return 0;
 }
 
+// The fade to dark that Quit starts runs in this process where the device cannot fade by
+// itself: the event loop ends once the fade is done (or after a bound), and a moment later,
+// so the last write has left.
+constexpr int settlePollMs = 10;
+constexpr int settleLimitMs = 1500;
+constexpr int lastWriteMs = 50;
+
+void quitOnceSettled(const vespera::BacklightTechnique& technique)
+{
+    auto* poll = new QTimer(qApp);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, waited, &technique] {
+        if (technique.isBusy() && waited.elapsed() < settleLimitMs)
+            return;
+        poll->stop();
+        // Ends the event loop without asking the windows: some refuse to close, and a quit
+        // must not be cancelled by them.
+        QTimer::singleShot(lastWriteMs, qApp, [] { QApplication::exit(0); });
+    });
+    poll->start(settlePollMs);
+}
+
 bool isCommandForTheRunningProgram(CommandLine::Command command)
 {
     return command != CommandLine::Command::none && command != CommandLine::Command::settings;
@@ -105,10 +131,9 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<vespera::Machine> machine =
         vespera::MachineChoice::choose({options.simulated, options.device});
-    // Ends the event loop without asking the windows: some refuse to close, and a quit must
-    // not be cancelled by them.
+    const vespera::BacklightTechnique& technique = machine->technique();
     vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
-                          [] { QApplication::exit(0); });
+                          [&technique] { quitOnceSettled(technique); });
     // An installed update starts the program afresh, then this process ends.
     machine->setRelaunchHandler(
         [&vesp] { vesp.relaunch(vespera::platform::ProcessRelauncher::startAgain); });

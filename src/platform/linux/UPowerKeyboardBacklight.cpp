@@ -1,0 +1,207 @@
+#include "UPowerKeyboardBacklight.h"
+
+#include "BacklightLog.h"
+#include "SysfsLed.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <algorithm>
+
+namespace vespera::platform {
+
+namespace {
+// Reads are rare (start, wake, the panel opening); a daemon that does not answer in this
+// time is treated as absent rather than holding the program up.
+constexpr int readTimeoutMs = 2000;
+// More writes than a fade has in flight at once; older ones are long answered or lost.
+constexpr std::size_t sentLimit = 64;
+
+QDBusMessage methodCall(const char* method)
+{
+    return QDBusMessage::createMethodCall(QLatin1String(UPowerKeyboardBacklight::service),
+                                          QLatin1String(UPowerKeyboardBacklight::objectPath),
+                                          QLatin1String(UPowerKeyboardBacklight::interface),
+                                          QLatin1String(method));
+}
+
+std::optional<int> intReply(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return std::nullopt;
+    const QVariant value = reply.arguments().constFirst();
+    if (value.metaType() != QMetaType::fromType<int>())
+        return std::nullopt;
+    return value.toInt();
+}
+
+bool usableMax(std::optional<int> max)
+{
+    return max && *max >= 1 && *max <= SysfsLed::largestPlausibleMax;
+}
+} // namespace
+
+std::optional<int> UPowerKeyboardBacklight::probe(QDBusConnection bus)
+{
+    if (!bus.isConnected())
+        return std::nullopt;
+    const auto max =
+        intReply(bus.call(methodCall("GetMaxBrightness"), QDBus::Block, readTimeoutMs));
+    return usableMax(max) ? max : std::nullopt;
+}
+
+UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString ledName,
+                                                 QObject* parent)
+    : KeyboardBacklight(parent)
+    , m_bus(std::move(bus))
+    , m_name(std::move(ledName))
+    , m_watcher(new QDBusServiceWatcher(QLatin1String(service), m_bus,
+                                        QDBusServiceWatcher::WatchForRegistration |
+                                            QDBusServiceWatcher::WatchForUnregistration,
+                                        this))
+{
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &UPowerKeyboardBacklight::onServiceRegistered);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            &UPowerKeyboardBacklight::onServiceUnregistered);
+    m_bus.connect(QLatin1String(service), QLatin1String(objectPath), QLatin1String(interface),
+                  QStringLiteral("BrightnessChanged"), this, SLOT(onBrightnessChanged(int)));
+    m_bus.connect(QLatin1String(service), QLatin1String(objectPath), QLatin1String(interface),
+                  QStringLiteral("BrightnessChangedWithSource"), this,
+                  SLOT(onBrightnessChangedWithSource(int, QString)));
+    readState();
+}
+
+bool UPowerKeyboardBacklight::isPresent() const
+{
+    return m_max > 0;
+}
+
+bool UPowerKeyboardBacklight::canWrite() const
+{
+    return m_running && isPresent();
+}
+
+QString UPowerKeyboardBacklight::writerName() const
+{
+    return canWrite() ? QStringLiteral("UPower") : QString();
+}
+
+QString UPowerKeyboardBacklight::unavailableReason() const
+{
+    if (!m_running)
+        return QStringLiteral("UPower is not running, so the keyboard backlight cannot be "
+                              "changed.");
+    if (!isPresent())
+        return QStringLiteral("UPower no longer serves a keyboard backlight.");
+    return {};
+}
+
+bool UPowerKeyboardBacklight::setBrightness(int raw)
+{
+    if (!canWrite())
+        return false;
+    const int value = std::clamp(raw, 0, m_max);
+    m_sent.push_back(value);
+    if (m_sent.size() > sentLimit)
+        m_sent.pop_front();
+    auto call = methodCall("SetBrightness");
+    call.setArguments({value});
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, value](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<> reply = *finished;
+                if (!reply.isError())
+                    return;
+                // Not applied, so it will not come back as a change.
+                if (const auto it = std::find(m_sent.begin(), m_sent.end(), value);
+                    it != m_sent.end())
+                    m_sent.erase(it);
+                if (!m_loggedWriteError) {
+                    m_loggedWriteError = true;
+                    qCWarning(lcBacklight).noquote()
+                        << "UPower did not set the brightness:" << reply.error().message();
+                }
+            });
+    return true;
+}
+
+std::optional<int> UPowerKeyboardBacklight::brightness()
+{
+    if (!canWrite())
+        return std::nullopt;
+    // A write straight to sysfs changes the value without any signal, so ask every time.
+    const auto value = callForInt("GetBrightness");
+    if (!value || *value < 0)
+        return std::nullopt;
+    m_current = std::min(*value, m_max);
+    return m_current;
+}
+
+void UPowerKeyboardBacklight::onBrightnessChanged(int value)
+{
+    if (!m_hasSourceSignal)
+        adopt(value, false);
+}
+
+void UPowerKeyboardBacklight::onBrightnessChangedWithSource(int value, const QString& source)
+{
+    m_hasSourceSignal = true;
+    adopt(value, source == QLatin1String("internal"));
+}
+
+void UPowerKeyboardBacklight::readState()
+{
+    const auto max = callForInt("GetMaxBrightness");
+    m_running = m_bus.interface() && m_bus.interface()->isServiceRegistered(QLatin1String(service));
+    m_max = usableMax(max) ? *max : 0;
+    m_current.reset();
+    m_sent.clear();
+    if (isPresent())
+        brightness();
+}
+
+void UPowerKeyboardBacklight::onServiceRegistered()
+{
+    readState();
+    qCInfo(lcBacklight).noquote() << "UPower is back; keyboard backlight maximum" << m_max;
+    emit availabilityChanged();
+}
+
+void UPowerKeyboardBacklight::onServiceUnregistered()
+{
+    m_running = false;
+    m_current.reset();
+    m_sent.clear();
+    qCWarning(lcBacklight) << "UPower stopped; the keyboard backlight is left as it is";
+    emit availabilityChanged();
+}
+
+void UPowerKeyboardBacklight::adopt(int value, bool fromHardware)
+{
+    if (!canWrite() || value < 0)
+        return;
+    value = std::min(value, m_max);
+    ChangeOrigin origin = ChangeOrigin::elsewhere;
+    if (!fromHardware) {
+        if (const auto it = std::find(m_sent.begin(), m_sent.end(), value); it != m_sent.end()) {
+            origin = ChangeOrigin::ours;
+            // Earlier requests were overtaken by this one.
+            m_sent.erase(m_sent.begin(), std::next(it));
+        }
+    }
+    if (m_current == value)
+        return;
+    m_current = value;
+    emit brightnessChanged(value, origin);
+}
+
+std::optional<int> UPowerKeyboardBacklight::callForInt(const char* method) const
+{
+    return intReply(m_bus.call(methodCall(method), QDBus::Block, readTimeoutMs));
+}
+
+} // namespace vespera::platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/KeyboardBacklight.h"
+
+#include <QDBusConnection>
+#include <deque>
+
+class QDBusServiceWatcher;
+
+namespace vespera::platform {
+
+// The keyboard backlight UPower serves on the system bus. UPower labels every SetBrightness
+// "external", ours included, so the values we asked for are remembered: a change to one of
+// them is ours, any other value is a change from elsewhere. UPower may stop and start again
+// while we run; then the range is read afresh.
+class UPowerKeyboardBacklight final : public KeyboardBacklight {
+    Q_OBJECT
+
+public:
+    static constexpr const char* service = "org.freedesktop.UPower";
+    static constexpr const char* objectPath = "/org/freedesktop/UPower/KbdBacklight";
+    static constexpr const char* interface = "org.freedesktop.UPower.KbdBacklight";
+
+    // The maximum UPower reports, when it serves a usable keyboard backlight.
+    static std::optional<int> probe(QDBusConnection bus);
+
+    // ledName: the LED UPower drives, as far as we can tell from sysfs.
+    UPowerKeyboardBacklight(QDBusConnection bus, QString ledName, QObject* parent = nullptr);
+
+    bool isPresent() const override;
+    QString name() const override { return m_name; }
+    int maxBrightness() const override { return m_max; }
+    bool canWrite() const override;
+    QString writerName() const override;
+    QString unavailableReason() const override;
+    bool setBrightness(int raw) override;
+    std::optional<int> brightness() override;
+
+private slots:
+    void onBrightnessChanged(int value);
+    void onBrightnessChangedWithSource(int value, const QString& source);
+
+private:
+    // Asks for everything again, after a start or when UPower came back.
+    void readState();
+    void onServiceRegistered();
+    void onServiceUnregistered();
+    void adopt(int value, bool fromHardware);
+    std::optional<int> callForInt(const char* method) const;
+
+    QDBusConnection m_bus;
+    QString m_name;
+    QDBusServiceWatcher* m_watcher;
+    bool m_running = false;
+    int m_max = 0;
+    std::optional<int> m_current;
+    // Values sent and not yet seen come back, oldest first.
+    std::deque<int> m_sent;
+    // UPower sends BrightnessChanged and BrightnessChangedWithSource for one change; once the
+    // second is known to come, the first carries nothing new.
+    bool m_hasSourceSignal = false;
+    bool m_loggedWriteError = false;
+};
+
+} // namespace vespera::platform

@@ -1,0 +1,200 @@
+#include "PrivateSystemBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <atomic>
+
+namespace {
+constexpr const char* python = "/usr/bin/python3";
+constexpr int startTimeoutMs = 10000;
+
+const char* busConfig =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+  </policy>
+</busconfig>
+)";
+} // namespace
+
+PrivateSystemBus::PrivateSystemBus()
+{
+    static std::atomic<int> serial{0};
+    m_connectionName = QStringLiteral("private-system-bus-%1").arg(++serial);
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary directory");
+        return;
+    }
+    const QString configPath = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile config(configPath);
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(QString::fromLatin1(busConfig).arg(m_dir.path()).toUtf8()) < 0) {
+        m_error = QStringLiteral("cannot write the bus configuration");
+        return;
+    }
+    config.close();
+
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon->start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+    if (!m_daemon->waitForStarted(startTimeoutMs)) {
+        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon->errorString();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_daemon->canReadLine() && clock.elapsed() < startTimeoutMs)
+        m_daemon->waitForReadyRead(100);
+    m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
+    if (m_address.isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon printed no address: ") +
+                  QString::fromUtf8(m_daemon->readAllStandardError());
+        return;
+    }
+    if (!connection().isConnected())
+        m_error = QStringLiteral("cannot connect to the private bus: ") +
+                  connection().lastError().message();
+}
+
+PrivateSystemBus::~PrivateSystemBus()
+{
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it)
+        stop(it->get());
+    m_processes.clear();
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    if (m_daemon)
+        stop(m_daemon.get());
+}
+
+QDBusConnection PrivateSystemBus::connection() const
+{
+    return QDBusConnection::connectToBus(m_address, m_connectionName);
+}
+
+QProcess* PrivateSystemBus::start(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    // The mocks and daemons are not ours to check, and a sanitizer preload is not theirs.
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(program, arguments);
+    process->waitForStarted(startTimeoutMs);
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+void PrivateSystemBus::stop(QProcess* process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(startTimeoutMs)) {
+        process->kill();
+        process->waitForFinished(startTimeoutMs);
+    }
+}
+
+QProcess* PrivateSystemBus::startMock(const QString& busName, const QString& templateName,
+                                      const QString& parametersJson)
+{
+    QProcess* mock =
+        start(QLatin1String(python),
+              {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+               QStringLiteral("-t"), templateName, QStringLiteral("-p"), parametersJson});
+    if (!waitForName(busName))
+        return nullptr;
+    return mock;
+}
+
+bool PrivateSystemBus::waitForName(const QString& busName, bool owned)
+{
+    auto bus = connection();
+    return waitUntil([&] { return bus.interface()->isServiceRegistered(busName).value() == owned; },
+                     startTimeoutMs);
+}
+
+QDBusMessage PrivateSystemBus::call(const QString& busName, const QString& path,
+                                    const QString& interface, const QString& method,
+                                    const QVariantList& arguments)
+{
+    auto message = QDBusMessage::createMethodCall(busName, path, interface, method);
+    message.setArguments(arguments);
+    return connection().call(message, QDBus::Block, startTimeoutMs);
+}
+
+bool PrivateSystemBus::gdbusCall(const QString& busName, const QString& path, const QString& method,
+                                 const QStringList& arguments)
+{
+    QProcess gdbus;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    gdbus.setProcessEnvironment(environment);
+    gdbus.start(QStringLiteral("gdbus"),
+                QStringList{QStringLiteral("call"), QStringLiteral("--system"),
+                            QStringLiteral("-d"), busName, QStringLiteral("-o"), path,
+                            QStringLiteral("-m"), method} +
+                    arguments);
+    return gdbus.waitForFinished(startTimeoutMs) && gdbus.exitStatus() == QProcess::NormalExit &&
+           gdbus.exitCode() == 0;
+}
+
+bool PrivateSystemBus::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString PrivateSystemBus::missingPrograms(const QStringList& programs)
+{
+    QStringList missing;
+    for (const QString& program : programs) {
+        const bool found = program.startsWith(QLatin1Char('/'))
+                               ? QFile::exists(program)
+                               : !QStandardPaths::findExecutable(program).isEmpty();
+        if (!found)
+            missing << program;
+    }
+    return missing.isEmpty() ? QString() : QStringLiteral("missing: ") + missing.join(u' ');
+}
+
+QString PrivateSystemBus::missingDbusmock()
+{
+    if (!QFile::exists(QLatin1String(python)))
+        return QStringLiteral("missing: /usr/bin/python3");
+    QProcess check;
+    check.start(QLatin1String(python), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    if (!check.waitForFinished(startTimeoutMs) || check.exitCode() != 0)
+        return QStringLiteral("missing: python3-dbusmock (import dbusmock failed)");
+    return {};
+}

@@ -1,0 +1,151 @@
+// The backlight against the real upowerd, running on a fake keyboard LED that umockdev makes,
+// on a private system bus. Only upowerd runs under umockdev; this process reads the fake
+// tree at its real place on disk.
+#include "PrivateSystemBus.h"
+#include "platform/linux/KeyboardBacklightFinder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using vespera::platform::KeyboardBacklight;
+using vespera::platform::KeyboardBacklightFinder;
+using Origin = KeyboardBacklight::ChangeOrigin;
+
+namespace {
+
+const QString upower = QStringLiteral("org.freedesktop.UPower");
+const QString kbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
+const QString kbdInterface = QStringLiteral("org.freedesktop.UPower.KbdBacklight");
+constexpr const char* upowerd = "/usr/libexec/upowerd";
+
+class RealUPowerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString missing = PrivateSystemBus::missingPrograms(
+            {QStringLiteral("dbus-daemon"), QStringLiteral("umockdev-run"), QStringLiteral("gdbus"),
+             QLatin1String(upowerd)});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the real upowerd tests need dbus, umockdev and upower; "
+                         << missing.toStdString();
+        bus = std::make_unique<PrivateSystemBus>();
+        ASSERT_TRUE(bus->error().isEmpty()) << bus->error().toStdString();
+        runner = bus->start(QStringLiteral("umockdev-run"),
+                            {QStringLiteral("-d"),
+                             QStringLiteral(VESPERA_TEST_DATA "/kbd_backlight.umockdev"),
+                             QStringLiteral("--"), QStringLiteral("/bin/sh"),
+                             QStringLiteral(VESPERA_TEST_DATA "/run-upowerd.sh")});
+        const QString first = readLine();
+        ASSERT_TRUE(first.startsWith(QLatin1String("dir /"))) << first.toStdString();
+        ledsRoot = first.mid(4) + QStringLiteral("/sys/class/leds");
+        ASSERT_TRUE(startUPowerd());
+    }
+
+    void TearDown() override
+    {
+        if (runner) {
+            // The script stops upowerd at the end of its input, then umockdev cleans up.
+            runner->closeWriteChannel();
+            runner->waitForFinished(5000);
+        }
+    }
+
+    QString readLine()
+    {
+        PrivateSystemBus::waitUntil(
+            [&] { return runner->canReadLine() || runner->state() == QProcess::NotRunning; });
+        return QString::fromUtf8(runner->readLine()).trimmed();
+    }
+
+    bool startUPowerd()
+    {
+        runner->write("start\n");
+        if (!readLine().startsWith(QLatin1String("started")))
+            return false;
+        return PrivateSystemBus::waitUntil([&] {
+            return bus->call(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"))
+                       .type() == QDBusMessage::ReplyMessage;
+        });
+    }
+
+    bool stopUPowerd()
+    {
+        runner->write("stop\n");
+        return readLine() == QLatin1String("stopped");
+    }
+
+    QByteArray ledFile() const
+    {
+        QFile file(ledsRoot + QStringLiteral("/kbd_backlight/brightness"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().trimmed();
+    }
+
+    std::unique_ptr<KeyboardBacklight> find()
+    {
+        QStringList lookedAt;
+        return KeyboardBacklightFinder::find({}, &lookedAt, bus->connection(), ledsRoot);
+    }
+
+    std::unique_ptr<PrivateSystemBus> bus;
+    QProcess* runner = nullptr;
+    QString ledsRoot;
+};
+
+using Change = std::pair<int, Origin>;
+
+TEST_F(RealUPowerTest, FindsTheLedAndDrivesIt)
+{
+    const auto backlight = find();
+    ASSERT_TRUE(backlight);
+    EXPECT_EQ(backlight->name(), QStringLiteral("kbd_backlight"));
+    EXPECT_EQ(backlight->writerName(), QStringLiteral("UPower"));
+    EXPECT_EQ(backlight->maxBrightness(), 255);
+    EXPECT_EQ(backlight->brightness(), 40);
+
+    std::vector<Change> changes;
+    QObject::connect(backlight.get(), &KeyboardBacklight::brightnessChanged,
+                     [&](int raw, Origin origin) { changes.emplace_back(raw, origin); });
+    // The fake's files are not truncated on write: values of three digits keep them clean.
+    ASSERT_TRUE(backlight->setBrightness(200));
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes, (std::vector<Change>{{200, Origin::ours}}));
+    EXPECT_EQ(ledFile(), "200");
+
+    // Another program asks UPower: its change is not ours.
+    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+                               {QStringLiteral("150")}));
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == 2; }));
+    EXPECT_EQ(changes.back(), Change(150, Origin::elsewhere));
+
+    // Straight to sysfs: UPower says nothing, a fresh read sees it.
+    {
+        QFile file(ledsRoot + QStringLiteral("/kbd_backlight/brightness"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("77\n");
+    }
+    EXPECT_EQ(backlight->brightness(), 77);
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(RealUPowerTest, UPowerRestartingIsFollowed)
+{
+    const auto backlight = find();
+    ASSERT_TRUE(backlight);
+    QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
+
+    ASSERT_TRUE(stopUPowerd());
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 1; }));
+    EXPECT_FALSE(backlight->canWrite());
+    EXPECT_FALSE(backlight->setBrightness(222));
+
+    ASSERT_TRUE(startUPowerd());
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 2; }));
+    EXPECT_TRUE(backlight->canWrite());
+    EXPECT_EQ(backlight->maxBrightness(), 255);
+    ASSERT_TRUE(backlight->setBrightness(222));
+    EXPECT_TRUE(PrivateSystemBus::waitUntil([&] { return ledFile() == "222"; }));
+}
+
+} // namespace

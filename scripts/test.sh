@@ -23,15 +23,16 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
-# code are meaningful here: those with "Thread" in their name. The login-item worker's tests
-# use a service of their own on std::mutex: the simulated login item waits on a
-# QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer cannot see it.
+# code are meaningful here: those with "Thread" in their name, built alone as thread_tests.
+# The login-item worker's tests use a service of their own on std::mutex: the simulated login
+# item waits on a QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer
+# cannot see it.
 echo "== ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 # ThreadSanitizer cannot map its shadow memory under the widest address randomisation.
 run=()
-if ! "$root/build-tsan/tests/engine/engine_tests" --gtest_list_tests >/dev/null 2>&1; then
+if ! "$root/build-tsan/tests/thread_tests" --gtest_list_tests >/dev/null 2>&1; then
     run=(setarch "$(uname -m)" -R)
 fi
 "${run[@]}" ctest --preset tsan -j "$jobs"

@@ -11,7 +11,9 @@ packages=(
     xvfb xauth trayer x11-utils xdotool imagemagick
     desktop-file-utils appstream lintian clang-format python3
     clang-14 lld-14 llvm-14 libobjc-12-dev
+    libx11-dev libxi-dev libxss-dev
     dbus dbus-daemon libglib2.0-bin python3-dbusmock umockdev libumockdev-dev upower
+    gsettings-desktop-schemas
 )
 
 missing=()

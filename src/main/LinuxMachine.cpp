@@ -1,11 +1,10 @@
 #include "LinuxMachine.h"
 
 #include "engine/RawLevelTechnique.h"
-#include "main/NoIdleInput.h"
-#include "main/NoPowerEvents.h"
 #include "platform/KeyboardBacklight.h"
 #include "platform/NoUpdateFramework.h"
 #include "platform/Settings.h"
+#include "platform/linux/LinuxSessionEvents.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
 #include "platform/qt/LinuxSystemInfo.h"
@@ -39,8 +38,8 @@ struct LinuxMachine::Impl {
     platform::QtScheduler scheduler;
     std::unique_ptr<platform::KeyboardBacklight> backlight;
     RawLevelTechnique technique;
-    NoPowerEvents powerEvents;
-    NoIdleInput idleInput;
+    // Found once at start: logind, the desktop's screen saver, the X server or idle monitor.
+    platform::LinuxSessionEvents session;
     platform::NoUpdateFramework updates{
         QStringLiteral("updates of this program come with the system's packages")};
     platform::QtApplicationWindows windows;
@@ -64,7 +63,12 @@ LinuxMachine::~LinuxMachine() = default;
 
 platform::Platform LinuxMachine::platform()
 {
-    return {d->clock, d->scheduler, d->defaults, d->settings, d->powerEvents, d->idleInput};
+    return {d->clock,
+            d->scheduler,
+            d->defaults,
+            d->settings,
+            d->session.powerEvents(),
+            d->session.idleInput()};
 }
 
 platform::AppServices LinuxMachine::appServices()

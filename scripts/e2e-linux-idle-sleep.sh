@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The real program on a real Linux stack, for inactivity and sleep: vespera under Xvfb with
+# trayer, the real upowerd on a fake LED (umockdev), logind mocked by python-dbusmock on the
+# same private system bus, and a private session bus. Lights a level from the panel, waits
+# through the inactivity timeout (the LED goes to 0), presses a key (the level comes back),
+# then sends PrepareForSleep(true) (the LED goes to 0 and the delay lock is released) and
+# PrepareForSleep(false) (the level comes back, a new lock is taken).
+# Prints the time from the keystroke to the first brightness write, and the program's
+# main-loop wake-ups per second while dark.
+# Usage: e2e-linux-idle-sleep.sh <vespera> <outdir> <umockdev device file>
+set -euo pipefail
+app=$1
+out=$2
+device=$3
+timeout_s=3
+missing=()
+for program in dbus-daemon dbus-monitor gdbus umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool \
+    xwininfo; do
+    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+done
+/usr/bin/python3 -c 'import dbusmock' 2>/dev/null || missing+=(python3-dbusmock)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIP: the end-to-end inactivity and sleep test needs ${missing[*]}"
+    exit 77
+fi
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    import -window root "$out/e2e-idle-failure.png" 2>/dev/null || true
+    echo "== vespera log"
+    cat "$out/vespera-idle.log" 2>/dev/null || true
+    exit 1
+}
+
+# Polls a command until it succeeds, for up to $1 tenths of a second.
+poll() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+find_window() {
+    local tries=$1 program=$2 found=""
+    for _ in $(seq "$tries"); do
+        found=$(xwininfo -root -tree 2>/dev/null | awk "$program")
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+bus_config() {
+    cat <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$1</type>
+  <listen>unix:dir=$work</listen>
+  <policy context="default">
+    <allow user="*"/><allow own="*"/>
+    <allow send_type="method_call"/><allow send_type="signal"/>
+    <allow send_type="method_return"/><allow send_type="error"/>
+    <allow receive_type="method_call"/><allow receive_type="signal"/>
+    <allow receive_type="method_return"/><allow receive_type="error"/>
+  </policy>
+</busconfig>
+CONF
+}
+start_bus() {
+    bus_config "$1" >"$work/$1.conf"
+    dbus-daemon --config-file="$work/$1.conf" --nofork --print-address=3 3>"$work/$1.address" \
+        >/dev/null 2>"$work/$1.log" &
+    pids+=($!)
+    poll 50 test -s "$work/$1.address" || fail "dbus-daemon ($1) did not start"
+}
+start_bus system
+start_bus session
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
+export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+
+# logind, mocked: Inhibit hands out a real pipe and ListInhibitors tells whether it is held.
+/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
+pids+=($!)
+login1() {
+    gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 "$@"
+}
+poll 100 login1 -m org.freedesktop.login1.Manager.ListInhibitors || fail "the logind mock did not start"
+inhibitors() { login1 -m org.freedesktop.login1.Manager.ListInhibitors; }
+locks_are() { [ "$(inhibitors | grep -o Vespera | wc -l)" = "$1" ]; }
+prepare_for_sleep() {
+    login1 -m org.freedesktop.DBus.Mock.EmitSignal org.freedesktop.login1.Manager \
+        PrepareForSleep b "[<$1>]" >/dev/null
+}
+
+# The real upowerd on the fake LED; the LED starts dark.
+umockdev-run -d "$device" -- sh -c 'echo "$UMOCKDEV_DIR" >"$1"; exec /usr/libexec/upowerd' \
+    sh "$work/umockdev-dir" >"$work/upowerd.log" 2>&1 &
+pids+=($!)
+kbd() {
+    gdbus call --system -d org.freedesktop.UPower -o /org/freedesktop/UPower/KbdBacklight \
+        -m "org.freedesktop.UPower.KbdBacklight.$1" "${@:2}"
+}
+poll 100 kbd GetMaxBrightness || fail "upowerd does not serve the keyboard backlight"
+led="$(cat "$work/umockdev-dir")/sys/class/leds/kbd_backlight/brightness"
+printf '0\n' >"$led"
+brightness() { tr -d '[:space:]' <"$led"; }
+led_is() { [ "$(brightness)" = "$1" ]; }
+led_is_not() { [ "$(brightness)" != "$1" ]; }
+
+# Every SetBrightness the program sends, with the bus's time stamp.
+dbus-monitor --system "type='method_call',interface='org.freedesktop.UPower.KbdBacklight',member='SetBrightness'" \
+    >"$work/writes.log" 2>&1 &
+pids+=($!)
+
+exec 4<>"$work/displayfd"
+Xvfb -displayfd 4 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+poll 50 test -s "$work/displayfd" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+export XDG_SESSION_TYPE=x11
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
+trayer --edge top --align right --widthtype request --height 28 --transparent false \
+    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
+pids+=($!)
+poll 50 xwininfo -name panel || fail "trayer did not start"
+
+# A fresh home with a short inactivity timeout of the user's own; onboarding done, so no
+# window animates.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME/Vespera"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+printf '{"idleOffTimeout": %s, "hasCompletedOnboarding": true}\n' "$timeout_s" \
+    >"$XDG_CONFIG_HOME/Vespera/Vespera.json"
+
+QT_LOGGING_RULES="com.vesp.*=true" "$app" >"$out/vespera-idle.log" 2>&1 &
+vespera=$!
+pids+=($vespera)
+icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+[ -n "$icon" ] || fail "no Vespera icon in the tray"
+x=$(echo "$icon" | cut -d+ -f2)
+y=$(echo "$icon" | cut -d+ -f3)
+xdotool mousemove $((x + 11)) $((y + 11)) click 1
+panel=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1), $NF; exit}')
+[ -n "$panel" ] || fail "the panel did not open"
+px=$(echo "$panel" | cut -d' ' -f2 | cut -d+ -f2)
+py=$(echo "$panel" | cut -d' ' -f2 | cut -d+ -f3)
+# Brighter: the last of the three step buttons under the slider.
+xdotool mousemove $((px + 203)) $((py + 157)) click 1
+poll 30 led_is_not 0 || fail "Brighter did not light the LED"
+# The fade in has ended when the value stays put.
+steady() {
+    local before
+    for _ in $(seq 30); do
+        before=$(brightness)
+        sleep 0.3
+        [ "$(brightness)" = "$before" ] && return 0
+    done
+    return 1
+}
+steady || fail "the LED never settled"
+lit=$(brightness)
+echo "lit: the LED shows $lit"
+poll 30 locks_are 1 ||
+    fail "no sleep delay lock while lit: $(inhibitors)"
+# Close the panel with Escape, then no input at all.
+xdotool key Escape
+
+# No input for the timeout: dark.
+poll $(((timeout_s + 5) * 10)) led_is 0 || fail "no input for ${timeout_s} s, but the LED shows $(brightness)"
+echo "idle: the LED went to 0 after the ${timeout_s} s timeout"
+
+# Wake-ups of the whole program while dark (every thread's poll returns).
+sleep 0.5
+if [ -n "${E2E_TRACE_DARK:-}" ]; then
+    import -window root "$out/e2e-dark.png" 2>/dev/null || true
+    timeout 2 strace -f -tt -e trace=poll,ppoll,epoll_wait,select,pselect6,futex -p "$vespera" \
+        >"$out/dark-trace.log" 2>&1 || true
+fi
+if command -v strace >/dev/null; then
+    timeout -s INT 5 strace -f -qq -c -e trace=poll,ppoll,epoll_wait,select,pselect6,futex,nanosleep,clock_nanosleep \
+        -o "$work/dark-calls.txt" -p "$vespera" >/dev/null 2>&1 || true
+    # strace -c writes a total line only when there was a call.
+    wakeups=$(awk '/total/ {print $(NF-1)}' "$work/dark-calls.txt" 2>/dev/null)
+    echo "dark: ${wakeups:-0} waits or wake-ups in 5 s, all threads of the program"
+fi
+
+# A keystroke: the level comes back; the time from the key to the first write.
+writes_before=$(grep -c '^method call' "$work/writes.log" || true)
+key_at=$(date +%s.%N)
+xdotool key shift
+poll 30 led_is "$lit" || fail "a keystroke did not bring the level back (LED $(brightness))"
+first_write=$(grep '^method call' "$work/writes.log" | sed -n "$((writes_before + 1))p" |
+    sed -E 's/.*time=([0-9.]+).*/\1/')
+latency=$(awk -v a="$key_at" -v b="$first_write" 'BEGIN {printf "%.1f", (b - a) * 1000}')
+echo "wake: the level came back; keystroke to first brightness write: ${latency} ms"
+
+# Sleep: dark, and the lock released; wake: the level again and a new lock.
+prepare_for_sleep true
+poll 30 led_is 0 || fail "PrepareForSleep(true) left the LED at $(brightness)"
+poll 30 locks_are 0 ||
+    fail "the delay lock is still held after going dark: $(inhibitors)"
+echo "sleep: the LED went to 0 and the lock was released"
+prepare_for_sleep false
+poll 50 led_is "$lit" || fail "after wake the LED shows $(brightness), not $lit"
+poll 30 locks_are 1 ||
+    fail "no new lock after wake: $(inhibitors)"
+echo "wake from sleep: the level is back ($lit) and a new lock is held"
+
+# A storm of sleeps and wakes, the last a sleep that lands during the wake's fade in.
+for _ in 1 2 3 4 5; do
+    prepare_for_sleep true
+    prepare_for_sleep false
+done
+sleep 1.1
+prepare_for_sleep true
+poll 30 led_is 0 || fail "after the storm ending in sleep the LED shows $(brightness)"
+poll 30 locks_are 0 ||
+    fail "the delay lock is held after the storm ended in sleep: $(inhibitors)"
+sleep 1.5
+led_is 0 || fail "a wake queued before the last sleep lit the LED ($(brightness))"
+prepare_for_sleep false
+poll 50 led_is "$lit" || fail "after the storm's wake the LED shows $(brightness), not $lit"
+poll 30 locks_are 1 || fail "after the storm the delay locks are: $(inhibitors)"
+sleep 0.5
+locks_are 1 || fail "after the storm the delay locks are: $(inhibitors)"
+echo "storm: ended dark with no lock after a sleep, lit with one lock after the wake"
+echo "OK"

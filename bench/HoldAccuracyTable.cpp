@@ -12,7 +12,7 @@ namespace vespera::bench {
 
 namespace {
 
-constexpr double holdSeconds = 600;
+constexpr double holdSeconds = 3600;
 // What the default model must show.
 constexpr qint64 goalCatchError = 1;
 constexpr int goalMaxError = 2;
@@ -35,14 +35,17 @@ void printTable(std::ostream& out)
         << " simulated seconds after the catch, sampled at every 8 ms driver refresh.\n"
         << "Errors are |high-period - target| as the registry reads it; light|e| is the mean\n"
            "error of the light itself (round(960 x brightness)), free of reading noise.\n"
-        << "Timer firings include the idle-off monitor's once-a-minute check.\n";
+        << "Timer firings include the idle-off monitor's once-a-minute check. Watchdog: how\n"
+           "often the hold drifted off its target for several cycles and was caught again from\n"
+           "dark.\n";
     for (const Model& m : models) {
         out << "\nModel: " << m.name << "\n";
-        out << QString::asprintf("%5s %6s %9s %9s %8s %7s %8s %8s %13s %9s %10s\n", "level",
+        out << QString::asprintf("%5s %6s %9s %9s %8s %7s %8s %8s %13s %9s %10s %8s\n", "level",
                                  "target", "catch(s)", "catch err", "mean|e|", "max|e|", "in +-1",
-                                 "light|e|", "up half (s)", "timers/s", "commands/s")
+                                 "light|e|", "up half (s)", "timers/s", "commands/s", "watchdog")
                    .toStdString();
         bool goalMet = true;
+        int firings = 0;
         for (int level = 1; level <= 10; ++level) {
             const HoldFigures f = measureHold(m.model, level, holdSeconds);
             if (!f.caught) {
@@ -51,15 +54,21 @@ void printTable(std::ostream& out)
                 continue;
             }
             out << QString::asprintf("%5d %6d %9.3f %+9lld %8.3f %7d %7.1f%% %8.3f %6.2f-%-6.2f "
-                                     "%9.2f %10.2f\n",
+                                     "%9.2f %10.2f %8d\n",
                                      f.level, f.target, f.catchSeconds,
                                      static_cast<long long>(f.catchError), f.meanError, f.maxError,
                                      100.0 * f.withinOneShare, f.meanLightError, f.upDurationMin,
-                                     f.upDurationMax, f.timerFiringsPerSecond, f.commandsPerSecond)
+                                     f.upDurationMax, f.timerFiringsPerSecond, f.commandsPerSecond,
+                                     f.watchdogFirings)
                        .toStdString();
+            firings += f.watchdogFirings;
             goalMet = goalMet && std::llabs(f.catchError) <= goalCatchError &&
                       f.maxError <= goalMaxError && f.meanError <= goalMeanError;
         }
+        out << "Watchdog firings over all levels: " << firings;
+        if (m.model != sim::FadeModel::FixedDuration)
+            out << " (goal: none, " << (firings == 0 ? "met" : "NOT met") << ")";
+        out << "\n";
         if (m.model == sim::FadeModel::Logarithmic)
             out << "Goal (catch within " << goalCatchError << ", max error <= " << goalMaxError
                 << ", mean <= " << goalMeanError

@@ -7,9 +7,12 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
 
+#include <QLoggingCategory>
+#include <QMessageLogContext>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vespera::bench {
 
@@ -34,6 +37,34 @@ std::size_t countCommands(const std::vector<sim::SentMessage>& messages, std::si
             ++n;
     return n;
 }
+
+// Counts the hold watchdog's log lines while it lives; the rest of the log stays silent.
+class WatchdogLines {
+public:
+    WatchdogLines()
+    {
+        s_count = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*=false\ncom.vesp.Hold=true"));
+        m_previous = qInstallMessageHandler(&WatchdogLines::handle);
+    }
+    ~WatchdogLines()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*=false"));
+    }
+    WatchdogLines(const WatchdogLines&) = delete;
+    WatchdogLines& operator=(const WatchdogLines&) = delete;
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString&)
+    {
+        if (context.category && std::strcmp(context.category, "com.vesp.Hold") == 0)
+            ++s_count;
+    }
+    static inline int s_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
@@ -72,6 +103,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
     if (!f.caught)
         return f;
 
+    const WatchdogLines watchdog;
     const double holdStart = mac.now();
     const std::uint64_t firedAtStart = mac.scheduler().firedCount();
     const std::size_t messagesAtStart = mac.messages().size();
@@ -102,6 +134,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
         static_cast<double>(mac.scheduler().firedCount() - firedAtStart) / elapsed;
     f.commandsPerSecond =
         static_cast<double>(countCommands(mac.messages(), messagesAtStart)) / elapsed;
+    f.watchdogFirings = watchdog.count();
     return f;
 }
 

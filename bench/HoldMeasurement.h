@@ -22,6 +22,7 @@ struct HoldFigures {
     double upDurationMax = 0;
     double timerFiringsPerSecond = 0;
     double commandsPerSecond = 0; // brightness-setting messages
+    int watchdogFirings = 0;      // holds caught again from dark after drifting off target
 };
 
 HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds);

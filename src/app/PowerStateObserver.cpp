@@ -4,6 +4,8 @@
 #include "platform/PowerEvents.h"
 #include "platform/Scheduler.h"
 
+#include <algorithm>
+
 namespace vespera {
 
 PowerStateObserver::PowerStateObserver(KeyboardBrightnessController& controller,
@@ -24,14 +26,14 @@ void PowerStateObserver::startObserving()
     platform::PowerEvents* events = &m_platform.powerEvents;
     using P = platform::PowerEvents;
     m_observations.push_back(
-        connect(events, &P::displayDidSleep, this, [this] { m_controller.suspendForSleep(); }));
+        connect(events, &P::displayDidSleep, this, &PowerStateObserver::displayDidSleep));
     m_observations.push_back(
         connect(events, &P::systemWillSleep, this, &PowerStateObserver::systemWillSleep));
     m_observations.push_back(connect(events, &P::systemDidWake, this, [this] {
-        m_platform.scheduler.postAfter(systemWakeDelay, this, [this] { systemDidWake(); });
+        resumeLater(systemWakeDelay, &PowerStateObserver::systemDidWake);
     }));
     m_observations.push_back(connect(events, &P::displayDidWake, this, [this] {
-        m_platform.scheduler.postAfter(displayWakeDelay, this, [this] { displayDidWake(); });
+        resumeLater(displayWakeDelay, &PowerStateObserver::displayDidWake);
     }));
     m_observations.push_back(connect(&m_controller, &KeyboardBrightnessController::isActiveChanged,
                                      this, &PowerStateObserver::updateSleepDelay));
@@ -45,7 +47,22 @@ void PowerStateObserver::stopObserving()
     for (const QMetaObject::Connection& connection : m_observations)
         disconnect(connection);
     m_observations.clear();
+    m_pendingResumes.clear();
     m_platform.powerEvents.setSleepDelayWanted(false);
+}
+
+void PowerStateObserver::resumeLater(double delay, void (PowerStateObserver::*check)())
+{
+    std::erase_if(m_pendingResumes, [](const platform::TimerHandle& h) { return !h.isActive(); });
+    m_pendingResumes.push_back(
+        m_platform.scheduler.singleShot(delay, 0, [this, check] { (this->*check)(); }));
+}
+
+int PowerStateObserver::pendingResumes() const
+{
+    return static_cast<int>(
+        std::count_if(m_pendingResumes.begin(), m_pendingResumes.end(),
+                      [](const platform::TimerHandle& h) { return h.isActive(); }));
 }
 
 void PowerStateObserver::updateSleepDelay()
@@ -53,8 +70,16 @@ void PowerStateObserver::updateSleepDelay()
     m_platform.powerEvents.setSleepDelayWanted(m_controller.isActive());
 }
 
+void PowerStateObserver::displayDidSleep()
+{
+    // A wake taken back within its delay (a lid flap, a wake then sleep) must not resume.
+    m_pendingResumes.clear();
+    m_controller.suspendForSleep();
+}
+
 void PowerStateObserver::systemWillSleep()
 {
+    m_pendingResumes.clear();
     // Sleep waits while the token lives; the backlight is dark once the controller has let
     // go, so it is given back at once.
     platform::SleepReadiness readiness = m_platform.powerEvents.delaySleep();
@@ -71,7 +96,9 @@ void PowerStateObserver::systemDidWake()
 
 void PowerStateObserver::displayDidWake()
 {
-    m_controller.resumeFromSleep();
+    // A wake repeated while the display is off again must not light the keys.
+    if (!m_platform.powerEvents.isDisplayAsleep())
+        m_controller.resumeFromSleep();
 }
 
 } // namespace vespera

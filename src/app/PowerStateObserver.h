@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/TimerHandle.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -28,16 +29,22 @@ public:
     void startObserving();
     void stopObserving();
     bool isObserving() const { return !m_observations.empty(); }
+    // Delayed resumes that can still run (each sleep cancels them).
+    int pendingResumes() const;
 
 private:
+    void displayDidSleep();
     void systemWillSleep();
     void systemDidWake();
     void displayDidWake();
+    void resumeLater(double delay, void (PowerStateObserver::*check)());
     void updateSleepDelay();
 
     KeyboardBrightnessController& m_controller;
     platform::Platform m_platform;
     std::vector<QMetaObject::Connection> m_observations;
+    // One per wake; a resume scheduled before a sleep must not light the keys after it.
+    std::vector<platform::TimerHandle> m_pendingResumes;
 };
 
 } // namespace vespera

@@ -25,6 +25,10 @@ public:
     // Why not, in a short sentence for the user; empty while available.
     virtual QString unavailableReason() const = 0;
 
+    // Why `level` cannot be shown as it should here, in a short sentence for the panel (it
+    // is shown as near as the machine allows); empty when it can.
+    virtual QString limitation(int level) const = 0;
+
     // Shows `level` (1 to 26), coming from `previousLevel`.
     virtual void show(int level, int previousLevel) = 0;
     // Goes dark from `level` (the level shown until now).

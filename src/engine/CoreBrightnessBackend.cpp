@@ -74,6 +74,12 @@ bool CoreBrightnessBackend::isAvailable() const
     return hasClientAndKeyboard();
 }
 
+bool CoreBrightnessBackend::canFade() const
+{
+    std::lock_guard guard(m_lock);
+    return hasClientAndKeyboard() && m_client->respondsToSelector(names::setBrightnessFadeSpeed);
+}
+
 void CoreBrightnessBackend::loadFramework(platform::DynamicLoader& loader)
 {
     auto handle = loader.open(frameworkPath, platform::DynamicLoader::lazyBinding);

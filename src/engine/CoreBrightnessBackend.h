@@ -24,6 +24,9 @@ public:
 
     QString name() const override;
     bool isAvailable() const override;
+    // True when the client understands the fading set. Without it every brightness is a jump,
+    // and the timed levels below the system minimum cannot be made.
+    bool canFade() const;
 
     void setBrightness(float brightness, qint64 fadeSpeed) override;
     void setAutoBrightness(bool enabled) override;

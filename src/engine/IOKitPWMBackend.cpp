@@ -3,6 +3,8 @@
 #include "engine/BrightnessError.h"
 #include "platform/PropertyValues.h"
 
+#include <algorithm>
+
 namespace vespera {
 
 namespace {
@@ -97,7 +99,12 @@ std::optional<qint64> IOKitPWMBackend::readHighPeriod()
     const auto it = table->constFind(highPeriodKey);
     if (it == table->constEnd())
         return std::nullopt;
-    return platform::toSignedInteger(*it);
+    const auto value = platform::toSignedInteger(*it);
+    if (!value)
+        return std::nullopt;
+    // A driver reading outside one period is a glitch; limited here, nothing downstream can
+    // overflow on it.
+    return std::clamp<qint64>(*value, 0, totalPeriod);
 }
 
 std::optional<QVariantMap> IOKitPWMBackend::dumpProperties()

@@ -20,6 +20,7 @@ public:
     QString name() const override;
     bool isAvailable() const override;
 
+    // The live reading, limited to 0..totalPeriod; none when absent or not an integer.
     std::optional<qint64> readHighPeriod() override;
     std::optional<QVariantMap> dumpProperties() override;
 

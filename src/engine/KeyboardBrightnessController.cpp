@@ -48,6 +48,11 @@ float KeyboardBrightnessController::standardBrightness(int level)
     return static_cast<float>(level - maxSubMinimumLevel) / 16.0f;
 }
 
+QString KeyboardBrightnessController::levelLimitation(int level) const
+{
+    return m_technique.limitation(std::clamp(level, minLevel, maxLevel));
+}
+
 int KeyboardBrightnessController::nextDistinctLevel(int level, int direction) const
 {
     return m_technique.nextDistinctLevel(std::clamp(level, minLevel, maxLevel), direction);

@@ -53,6 +53,9 @@ public:
     bool isIdleOff() const { return m_isIdleOff; }
     // Why no level can be set, for the panel; empty while the backlight can be driven.
     QString statusText() const { return m_statusText; }
+    // Why `level` cannot be shown as it should on this machine, for the panel; empty when it
+    // can.
+    QString levelLimitation(int level) const;
     // The next level from `level` in `direction` (+1 or -1) that changes the light.
     int nextDistinctLevel(int level, int direction) const;
 

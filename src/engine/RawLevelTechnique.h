@@ -39,6 +39,8 @@ public:
     QString name() const override;
     bool isAvailable() const override;
     QString unavailableReason() const override;
+    // Each level is the nearest raw value; levels that coincide are stepped over instead.
+    QString limitation(int) const override { return {}; }
     void show(int level, int previousLevel) override;
     void goDark(Dark why, int level) override;
     void wake(int level) override;

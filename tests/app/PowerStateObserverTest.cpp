@@ -147,6 +147,75 @@ INSTANTIATE_TEST_SUITE_P(
                  0.5, 10}),
     [](const ::testing::TestParamInfo<WakeCase>& caseInfo) { return caseInfo.param.name; });
 
+// The machine takes a wake back before the delayed resume runs: the keys stay dark.
+struct FlapCase {
+    const char* name;
+    std::function<void(sim::SimulatedMac&)> flap; // from asleep to asleep again
+};
+
+void PrintTo(const FlapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FlapTest : public PowerStateObserverTest, public ::testing::WithParamInterface<FlapCase> {};
+
+TEST_P(FlapTest, AWakeTakenBackNeverLightsTheKeys)
+{
+    controller->setLevel(20);
+    mac.advance(1);
+    mac.sleepSystem();
+    mac.advance(60);
+    const double at = mac.now();
+    GetParam().flap(mac);
+    for (int i = 0; i < 100; ++i) {
+        mac.advance(0.1);
+        ASSERT_EQ(mac.highPeriod(), 0) << "lit " << mac.now() - at << " s after the wake";
+    }
+    EXPECT_EQ(relightsSince(at), 0);
+    EXPECT_TRUE(controller->isSuspendedForSleep());
+    EXPECT_FALSE(mac.isIdleDimmingSuspended());
+    EXPECT_EQ(observer->pendingResumes(), 0);
+
+    // The next real wake still brings the level back.
+    mac.wakeSystem();
+    mac.wakeDisplay();
+    mac.advance(2);
+    EXPECT_TRUE(controller->isActive());
+    EXPECT_GT(mac.highPeriod(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flaps, FlapTest,
+    ::testing::Values(FlapCase{"SystemWakeThenSleep",
+                               [](sim::SimulatedMac& m) {
+                                   m.wakeSystem();
+                                   m.advance(0.3);
+                                   m.sleepSystem();
+                               }},
+                      FlapCase{"DisplayWakeThenDisplaySleep",
+                               [](sim::SimulatedMac& m) {
+                                   m.wakeSystem(true);
+                                   m.advance(2);
+                                   m.wakeDisplay();
+                                   m.advance(0.3);
+                                   m.sleepDisplay();
+                               }},
+                      FlapCase{"SystemWakeThenTheDisplaySleeps",
+                               [](sim::SimulatedMac& m) {
+                                   m.wakeSystem();
+                                   m.advance(0.3);
+                                   m.sleepDisplay();
+                               }},
+                      // A repeated wake notification while the display is still off.
+                      FlapCase{"WakeNotificationsWhileTheDisplaySleeps",
+                               [](sim::SimulatedMac& m) {
+                                   m.postWorkspaceNotification(
+                                       platform::notifications::screensDidWake);
+                                   m.postWorkspaceNotification(platform::notifications::didWake);
+                               }}),
+    [](const ::testing::TestParamInfo<FlapCase>& caseInfo) { return caseInfo.param.name; });
+
 TEST_F(PowerStateObserverTest, WithTheBacklightOffSleepAndWakeChangeNothing)
 {
     mac.clearMessages();

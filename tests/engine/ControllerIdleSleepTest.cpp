@@ -101,6 +101,51 @@ TEST(ControllerIdleTest, WakeClimbChecksAtOnce)
     EXPECT_EQ(trace[1].section(' ', 1), QStringLiteral("set(0, 500000)"));
 }
 
+TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBelow)
+{
+    // Full brightness, off, then level 7 at once: the fade out still runs when a short
+    // timeout turns the keys off, and the first key comes while it runs.
+    Rig rig;
+    rig.mac.defaults().set(keys::idleOffTimeout, 2.0);
+    rig.build(Driver::Simulated);
+    rig.controller().setLevel(26);
+    rig.advance(1.9); // stays lit: the timeout counts from here
+    rig.mac.pressKey();
+    rig.advance(1.9);
+    rig.controller().setLevel(0);
+    rig.advance(0.05);
+    rig.controller().setLevel(7);
+    rig.advance(2.2);
+    ASSERT_TRUE(rig.controller().isIdleOff());
+    const int target = 7 + SubMinimumTechnique::pwmTargetOffset;
+    ASSERT_GT(rig.mac.highPeriod(), 3 * target) << "the scene needs the fade out still running";
+
+    // The light when each hold starts: a catch must be a rise to the target, not a fall.
+    std::vector<double> lightAtCatch;
+    qint64 previousSpeed = 0;
+    const int observer = rig.mac.addMessageObserver([&](const sim::SentMessage& m) {
+        if (m.arguments.size() < 2)
+            return;
+        const qint64 speed = m.arguments.value(1).toLongLong();
+        // A hold's first fall follows a climb; its later ones follow the hold's own rise.
+        if (m.arguments.value(0).toFloat() == 0.0f && speed == SubMinimumTechnique::holdFadeSpeed &&
+            previousSpeed != SubMinimumTechnique::holdFadeSpeed)
+            lightAtCatch.push_back(960 * static_cast<double>(rig.mac.brightness()));
+        previousSpeed = speed;
+    });
+    rig.mac.pressKey();
+    for (int i = 0; i < 20; ++i) { // typing for 20 s
+        rig.advance(1);
+        rig.mac.pressKey();
+    }
+    rig.mac.removeMessageObserver(observer);
+    ASSERT_FALSE(lightAtCatch.empty());
+    for (const double light : lightAtCatch)
+        EXPECT_LE(light, target + SubMinimumTechnique::holdBreathing) << "caught from above";
+    EXPECT_NEAR(rig.mac.highPeriod(), target, SubMinimumTechnique::holdBreathing);
+    EXPECT_TRUE(rig.technique().hasHoldSource());
+}
+
 TEST(ControllerIdleTest, NothingGoesOffWhileTheBacklightIsOff)
 {
     IdleRig rig;

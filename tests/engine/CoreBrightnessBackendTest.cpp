@@ -77,6 +77,7 @@ TEST(CoreBrightnessBackendTableTest, LoadingFindsClientAndKeyboardOrStaysUnavail
         CoreBrightnessBackend b(local.macApis().loader);
 
         EXPECT_EQ(b.isAvailable(), c.available);
+        EXPECT_EQ(b.canFade(), c.available); // these clients all understand the fading set
         EXPECT_EQ(b.name(), QStringLiteral("CoreBrightness"));
         EXPECT_EQ(local.openedLibraryPaths(),
                   QStringList{QString::fromLatin1(CoreBrightnessBackend::frameworkPath)});
@@ -255,6 +256,7 @@ TEST_F(CoreBrightnessBackendTest, ThePlainSetJumpsWithoutFade)
 {
     mac.faults().missingMessages = {fadingSet};
     build();
+    EXPECT_FALSE(backend->canFade());
     backend->setBrightness(0.5f, 350);
     EXPECT_FLOAT_EQ(mac.brightness(), 0.5f);
     EXPECT_FALSE(mac.isFading());

@@ -1,10 +1,12 @@
 #include "engine/IOKitPWMBackend.h"
 
+#include "ScriptedDriverRegistry.h"
 #include "common/QtPrinters.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace vespera {
@@ -90,6 +92,42 @@ TEST(IOKitPWMBackendTest, TheReadingFollowsTheBacklightLive)
         mac.advance(0.02);
         EXPECT_EQ(backend.readHighPeriod(), mac.highPeriod());
         EXPECT_EQ(backend.readHighPeriod(), qRound(960 * brightness));
+    }
+}
+
+TEST(IOKitPWMBackendTest, ReadingsOutsideOnePeriodAreLimitedToIt)
+{
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const struct {
+        QVariant raw;
+        std::optional<qint64> reading;
+    } cases[] = {
+        {QVariant(smallest), 0},
+        {QVariant(qint64{-1}), 0},
+        {QVariant(qint64{0}), 0},
+        {QVariant(qint64{7}), 7},
+        {QVariant(qint64{960}), 960},
+        {QVariant(qint64{961}), 960},
+        {QVariant(largest), 960},
+        {QVariant(std::numeric_limits<quint64>::max()), std::nullopt}, // no signed value at all
+        {QVariant(-1e18), 0},
+    };
+    ScriptedDriverRegistry registry;
+    IOKitPWMBackend backend(registry);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw.toString().toStdString());
+        registry.properties.insert(QStringLiteral("high-period"), c.raw);
+        EXPECT_EQ(backend.readHighPeriod(), c.reading);
+    }
+
+    // The simulated driver's extreme values arrive the same way.
+    for (const auto& [fault, want] : {std::pair{Faults::HighPeriod::Smallest, qint64{0}},
+                                      std::pair{Faults::HighPeriod::Largest, qint64{960}}}) {
+        sim::SimulatedMac mac;
+        mac.faults().highPeriod = fault;
+        IOKitPWMBackend simulated(mac.macApis().registry);
+        EXPECT_EQ(simulated.readHighPeriod(), want);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandTrace.h"
 #include "ControllerRig.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
 #include "engine/IdleOffMonitor.h"
 #include "engine/mac/SubMinimumTechnique.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace vespera {
@@ -201,11 +203,9 @@ TEST(ControllerTest, DimmerLevelWaitsForDarkThenClimbsSlowly)
     Rig rig;
     rig.build();
     rig.holdAt(7);
-    rig.reading(std::nullopt);
+    rig.reading(2); // not dark yet: above pwmOff
     rig.mark();
     rig.controller().setLevel(3);
-    rig.advanceTo(0.225); // no reading: keep waiting
-    rig.reading(2);       // not dark yet: above pwmOff
     rig.advanceTo(0.325);
     rig.reading(1);
     rig.advanceTo(0.375); // dark at the 0.35 tick
@@ -262,6 +262,113 @@ TEST(ControllerTest, WithoutReadingsTheClimbPollsOnAndStopsAtTheSystemMinimum)
     }
 }
 
+TEST(ControllerTest, WithoutReadingsEveryWayIntoALevelEndsAtTheSystemMinimum)
+{
+    // No reading cannot tell when it is dark: a move to a dimmer level must not wait for it.
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> reach; // ends at level 5
+    } ways[] = {
+        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
+        {"from a standard level",
+         [](Rig& r) {
+             r.controller().setLevel(20);
+             r.advance(30);
+             r.controller().setLevel(5);
+         }},
+        {"brighter within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(2);
+             r.advance(30);
+             r.controller().setLevel(5);
+         }},
+        {"dimmer within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(9);
+             r.advance(30);
+             r.controller().setLevel(5);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Rig rig;
+        rig.mac.faults().highPeriod = sim::Faults::HighPeriod::Absent;
+        rig.build(Driver::Simulated);
+        way.reach(rig);
+        rig.advance(40);
+        EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::macOSMin);
+        EXPECT_TRUE(rig.technique().isBusy()); // still polling, in case readings come back
+    }
+}
+
+TEST(ControllerTest, ACatchIsARiseFromBelow)
+{
+    // The brightness keys lit the backlight a moment ago, too recently for the driver's
+    // reading: the same level chosen again must not be caught up there.
+    Rig rig;
+    rig.build();
+    rig.holdAt(5);
+    rig.mark();
+    rig.controller().setLevel(5); // the reading still shows the held target
+    rig.reading(480);
+    rig.advanceTo(0.03); // the fast climb's first tick reads the keys' brightness
+    rig.reading(1);
+    rig.advanceTo(0.1); // dark at the first darkness poll
+    rig.reading(6);
+    rig.advanceTo(0.2);
+    rig.reading(7);
+    rig.advanceTo(0.25);
+    EXPECT_EQ(rig.trace(), (QStringList{suspendOn, autoOff, "0.000 set(0.022, 350)",
+                                        "0.025 set(0.022, 350)", "0.025 set(0, 350)",
+                                        "0.075 set(0.022, 20000)", "0.225 set(0, 500000)"}));
+}
+
+TEST(ControllerTest, TheHoldWatchdogKeepsAHoldNearItsTargetWhereTheHalvesDoNotBalance)
+{
+    // In the fixed-duration model the 3 s downward half outweighs the upward one, and a held
+    // level sinks to dark within minutes.
+    LogCapture log("com.vesp.Hold");
+    Rig rig;
+    rig.mac.setFadeModel(sim::FadeModel::FixedDuration);
+    rig.build(Driver::Simulated);
+    rig.controller().setLevel(5);
+    const int target = 7;
+    rig.advance(60);
+    double errorSum = 0;
+    int samples = 0;
+    for (; samples < 1800; ++samples) { // half an hour, once a second
+        rig.advance(1);
+        errorSum += std::fabs(960 * static_cast<double>(rig.mac.brightness()) - target);
+    }
+    EXPECT_LT(errorSum / samples, 3.0) << "mean distance of the light from the target";
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.text.startsWith(QStringLiteral("Level 5 drifted off its target 7")))
+            << line.text.toStdString();
+    // Each drift is told once, not at every cycle off the target.
+    EXPECT_LT(lines.size(), 1800u / 60u);
+}
+
+TEST(ControllerTest, TheHoldWatchdogNeverFiresWhereTheHoldBreathesNormally)
+{
+    for (const auto model : {sim::FadeModel::Logarithmic, sim::FadeModel::JitteryLogarithmic}) {
+        for (const int level : {1, 5, 10}) {
+            SCOPED_TRACE(testing::Message()
+                         << "model " << static_cast<int>(model) << " level " << level);
+            LogCapture log("com.vesp.Hold");
+            Rig rig;
+            rig.mac.setFadeModel(model);
+            rig.build(Driver::Simulated);
+            rig.controller().setLevel(level);
+            rig.advance(3600);
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_NEAR(rig.mac.highPeriod(), level + SubMinimumTechnique::pwmTargetOffset,
+                        SubMinimumTechnique::holdBreathing + 1);
+        }
+    }
+}
+
 struct AdaptationCase {
     std::vector<std::optional<qint64>> readings; // at the end of successive downward halves
     std::vector<double> upDurations;             // the upward half that follows each
@@ -308,6 +415,28 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
             EXPECT_NEAR(down.time - up.time, c.upDurations[i], 1e-9);
             downEnd = upEnd + SubMinimumTechnique::downPhaseDuration;
         }
+    }
+}
+
+TEST(ControllerTest, AnExtremeReadingAtAReversalCountsAsTheEdgeOfTheDriversRange)
+{
+    // The smallest 64-bit reading is "dark", far below the target: the up half lengthens to
+    // its cap. (Taken as it comes, the difference to the target overflows.) The largest is
+    // "full", far above: the up half shortens to its floor.
+    const struct {
+        qint64 reading;
+        double upDuration;
+    } cases[] = {{std::numeric_limits<qint64>::min(), SubMinimumTechnique::maxUpDuration},
+                 {std::numeric_limits<qint64>::max(), SubMinimumTechnique::minUpDuration}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        Rig rig;
+        rig.build();
+        rig.holdAt(5);
+        rig.reading(c.reading);
+        rig.advance(SubMinimumTechnique::downPhaseDuration + 0.01);
+        EXPECT_NEAR(rig.technique().adaptiveUpDuration(), c.upDuration, 1e-9);
+        EXPECT_EQ(rig.technique().holdDirection(), FadeDirection::up);
     }
 }
 
@@ -462,6 +591,74 @@ TEST(ControllerTest, LevelIsStoredBeforeAnyCommandIsSent)
         EXPECT_EQ(defaults.messagesAtLevelWrite[0], before);
         EXPECT_GT(rig.mac.messages().size(), before);
     }
+}
+
+TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadily)
+{
+    // Every hold reversal would be a jump: 3 s dark, then a flash of the system minimum.
+    const int systemMinimum =
+        static_cast<int>(std::lround(960 * static_cast<double>(SubMinimumTechnique::macOSMin)));
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> reach; // ends at level 5
+    } ways[] = {
+        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
+        {"from a standard level",
+         [](Rig& r) {
+             r.controller().setLevel(20);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"dimmer within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(9);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"brighter within the zone",
+         [](Rig& r) {
+             r.controller().setLevel(2);
+             r.advance(1);
+             r.controller().setLevel(5);
+         }},
+        {"back from inactivity",
+         [](Rig& r) {
+             r.mac.defaults().set(keys::idleOffTimeout, 5.0);
+             r.controller().idleMonitor()->settingsChanged(true);
+             r.controller().setLevel(5);
+             r.advance(6);
+             ASSERT_TRUE(r.controller().isIdleOff());
+             r.mac.pressKey();
+             r.advance(0.1);
+             ASSERT_FALSE(r.controller().isIdleOff());
+             r.mac.defaults().set(keys::idleOffTimeout, 0.0); // stays lit for the minute
+             r.controller().idleMonitor()->settingsChanged(true);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Rig rig;
+        rig.mac.faults().missingMessages = {
+            QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:")};
+        rig.build(Driver::Simulated);
+        EXPECT_FALSE(rig.controller().levelLimitation(5).isEmpty());
+        EXPECT_TRUE(rig.controller().levelLimitation(11).isEmpty());
+        way.reach(rig);
+        EXPECT_EQ(rig.controller().currentLevel(), 5);
+        EXPECT_TRUE(rig.controller().isActive());
+        EXPECT_TRUE(rig.controllerTimers().empty());
+        int off = 0;
+        for (int i = 0; i < 600; ++i) { // a minute
+            rig.advance(0.1);
+            if (rig.mac.highPeriod() != systemMinimum)
+                ++off;
+        }
+        EXPECT_EQ(off, 0) << "samples away from the system minimum";
+    }
+
+    Rig fading;
+    fading.build(Driver::Simulated);
+    EXPECT_TRUE(fading.controller().levelLimitation(5).isEmpty());
 }
 
 TEST(ControllerTest, ANormalLaunchLeavesTheBacklightAsTheSystemHasIt)

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vespera;
 using platform::IOObject;
@@ -160,6 +161,16 @@ const FaultCase faultCases[] = {
          const QVariant v = table(mac, driverByName(mac)).value("high-period");
          EXPECT_TRUE(platform::isNumber(v));
          EXPECT_FALSE(platform::toSignedInteger(v).has_value());
+     }},
+    {"HighPeriodSmallest", [](Faults& f) { f.highPeriod = Faults::HighPeriod::Smallest; },
+     [](SimulatedMac& mac) {
+         const QVariant v = table(mac, driverByName(mac)).value("high-period");
+         EXPECT_EQ(platform::toSignedInteger(v), std::numeric_limits<qint64>::min());
+     }},
+    {"HighPeriodLargest", [](Faults& f) { f.highPeriod = Faults::HighPeriod::Largest; },
+     [](SimulatedMac& mac) {
+         const QVariant v = table(mac, driverByName(mac)).value("high-period");
+         EXPECT_EQ(platform::toSignedInteger(v), std::numeric_limits<qint64>::max());
      }},
     {"PropertiesReadFails", [](Faults& f) { f.propertiesReadFails = true; },
      [](SimulatedMac& mac) {

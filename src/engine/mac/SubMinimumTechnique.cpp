@@ -2,10 +2,12 @@
 
 #include "engine/BrightnessError.h"
 #include "engine/mac/MacBacklightAccess.h"
+#include "platform/LogCategories.h"
 #include "platform/Scheduler.h"
 
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace vespera {
@@ -98,6 +100,18 @@ QString SubMinimumTechnique::unavailableReason() const
                          : QStringLiteral("The system's keyboard brightness service is missing.");
 }
 
+QString SubMinimumTechnique::limitation(int level) const
+{
+    if (isSubMinimum(level) && isAvailable() && !canMakeSubMinimumLevels())
+        return QStringLiteral("No fades here: at the macOS minimum");
+    return {};
+}
+
+bool SubMinimumTechnique::canMakeSubMinimumLevels() const
+{
+    return m_access.coreBrightness().canFade();
+}
+
 int SubMinimumTechnique::nextDistinctLevel(int level, int direction) const
 {
     return std::clamp(level + (direction < 0 ? -1 : 1), 0, maxLevel);
@@ -137,6 +151,10 @@ void SubMinimumTechnique::show(int level, int previousLevel)
         return;
     }
     m_targetPWM = level + pwmTargetOffset;
+    if (!canMakeSubMinimumLevels()) {
+        showSystemMinimum();
+        return;
+    }
     enterSubMinimum(previousLevel, previousTarget);
 }
 
@@ -157,6 +175,8 @@ void SubMinimumTechnique::wake(int level)
     m_currentLevel = level;
     if (isStandard(level))
         send(standardBrightness(level), levelChangeFadeSpeed);
+    else if (!canMakeSubMinimumLevels())
+        showSystemMinimum();
     else
         startWakeTransition();
 }
@@ -181,6 +201,12 @@ void SubMinimumTechnique::cancelAll()
     m_holdSource.cancel();
 }
 
+void SubMinimumTechnique::showSystemMinimum()
+{
+    // The unfaded set jumps there at once; no timer runs.
+    send(macOSMin, levelChangeFadeSpeed);
+}
+
 void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
 {
     if (isSubMinimum(previousLevel) && previousTarget >= 2) {
@@ -189,7 +215,10 @@ void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
         // would be caught there at once: go through darkness instead.
         const auto reading = m_access.pwm().readHighPeriod();
         const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
-        if (m_targetPWM >= previousTarget && !wellAbove) {
+        // Still falling above the target (applied again soon after a sleep, or while it
+        // waits for dark), the light would be caught on its way down, not on a rise.
+        const bool fallingFromAbove = m_goingDark && reading && *reading > m_targetPWM;
+        if (m_targetPWM >= previousTarget && !wellAbove && !fallingFromAbove) {
             startFastLevelTransition(m_currentLevel, FadeDirection::up);
             return;
         }
@@ -218,22 +247,33 @@ void SubMinimumTechnique::delayedStart()
     startPrecisionTransition(m_currentLevel);
 }
 
-void SubMinimumTechnique::waitForDarkThenClimb()
+void SubMinimumTechnique::waitForDarkThenClimb(Climb climb)
 {
     m_holdSource =
         m_scheduler.schedule({darknessPollInterval, darknessPollInterval, darknessPollLeeway},
-                             [this] { darknessPollTick(); });
+                             [this, climb] { darknessPollTick(climb); });
 }
 
-void SubMinimumTechnique::darknessPollTick()
+void SubMinimumTechnique::darknessPollTick(Climb climb)
 {
     if (!m_isActive)
         return;
     const auto reading = m_access.pwm().readHighPeriod();
-    if (reading && *reading <= pwmOff) {
+    // Without a reading nothing can tell when it is dark: climb now, on the path that ends at
+    // the system minimum. Should readings come back above the target, the climb goes dark
+    // again first.
+    if (!reading || *reading <= pwmOff) {
         m_holdSource.cancel();
-        startPrecisionTransition(m_currentLevel);
+        startClimb(climb);
     }
+}
+
+void SubMinimumTechnique::startClimb(Climb climb)
+{
+    if (climb == Climb::wake)
+        startWakeClimb();
+    else
+        startPrecisionTransition(m_currentLevel);
 }
 
 void SubMinimumTechnique::startPrecisionTransition(int step)
@@ -241,10 +281,11 @@ void SubMinimumTechnique::startPrecisionTransition(int step)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
+    m_goingDark = false;
     send(macOSMin, transitionFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
-                             [this] { climbCheck(); });
+                             [this] { climbCheck(Climb::slow); });
 }
 
 void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
@@ -253,30 +294,59 @@ void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
     if (!m_isActive)
         return;
     m_targetPWM = step + pwmTargetOffset;
+    m_goingDark = false;
     send(macOSMin, levelChangeFadeSpeed);
     m_holdSource =
         m_scheduler.schedule({fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
-                             [this] { climbCheck(); });
+                             [this] { climbCheck(Climb::slow); });
 }
 
 void SubMinimumTechnique::startWakeTransition()
 {
     m_targetPWM = m_currentLevel + pwmTargetOffset;
-    send(macOSMin, wakeFadeSpeed);
-    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
-                                        [this] { climbCheck(); });
+    // Still above the target (dark for a short timeout, the fade out from a brighter level
+    // not yet done): a climb would be caught at once up there. Dark first, then the climb.
+    const auto reading = m_access.pwm().readHighPeriod();
+    if (reading && *reading > m_targetPWM) {
+        fadeToDark();
+        waitForDarkThenClimb(Climb::wake);
+        return;
+    }
+    startWakeClimb();
 }
 
-void SubMinimumTechnique::climbCheck()
+void SubMinimumTechnique::startWakeClimb()
+{
+    if (!m_isActive)
+        return;
+    m_goingDark = false;
+    send(macOSMin, wakeFadeSpeed);
+    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
+                                        [this] { climbCheck(Climb::wake); });
+}
+
+void SubMinimumTechnique::climbCheck(Climb climb)
 {
     if (!m_isActive)
         return;
     const auto reading = m_access.pwm().readHighPeriod();
-    if (!reading || *reading < m_targetPWM)
+    if (!reading)
         return;
+    if (*reading < m_targetPWM)
+        return;
+    if (*reading > m_targetPWM + holdBreathing) {
+        // Well above the target: the light did not rise to it at the climb's pace (the
+        // brightness keys, a fade not yet done, readings back after a gap, a reading that was
+        // still the old one). Every catch is a rise from below, so through dark again.
+        m_holdSource.cancel();
+        fadeToDark();
+        waitForDarkThenClimb(climb);
+        return;
+    }
     // Caught: replace the climb by an extremely slow fall that holds the level.
     m_holdSource.cancel();
     m_adaptiveUpDuration = baseUpDuration;
+    m_offTargetHalves = 0;
     send(0, holdFadeSpeed);
     m_holdDirection = FadeDirection::down;
     scheduleReversal();
@@ -307,6 +377,18 @@ void SubMinimumTechnique::reversal()
                 m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - upDurationLossPerUnitAbove *
                                                                            static_cast<double>(d),
                                                 minUpDuration);
+            m_offTargetHalves = std::llabs(d) > watchdogTolerance ? m_offTargetHalves + 1 : 0;
+            if (m_offTargetHalves >= watchdogCycles) {
+                qCInfo(lcHold,
+                       "Level %d drifted off its target %d (high-period %lld for %d cycles), "
+                       "caught again from dark",
+                       m_currentLevel, m_targetPWM, static_cast<long long>(*reading),
+                       m_offTargetHalves);
+                m_offTargetHalves = 0;
+                fadeToDark();
+                waitForDarkThenClimb();
+                return;
+            }
         }
         send(macOSMin, holdFadeSpeed);
         m_holdDirection = FadeDirection::up;
@@ -329,6 +411,7 @@ void SubMinimumTechnique::send(float brightness, qint64 fadeSpeed)
 
 void SubMinimumTechnique::fadeToDark()
 {
+    m_goingDark = true;
     send(macOSMin, levelChangeFadeSpeed);
     send(0, levelChangeFadeSpeed);
 }

@@ -60,6 +60,11 @@ public:
     static constexpr double maxUpDuration = 0.68;
     static constexpr double upDurationGainPerUnitBelow = 0.06;
     static constexpr double upDurationLossPerUnitAbove = 0.08;
+    // The hold's watchdog: this many downward halves in a row ending further from the target
+    // than the hold's breathing mean the hold has drifted away (a fade model whose halves do
+    // not balance, the brightness keys); the level is then caught again from dark.
+    static constexpr int watchdogTolerance = holdBreathing;
+    static constexpr int watchdogCycles = 4;
 
     SubMinimumTechnique(MacBacklightAccess& access, platform::Scheduler& scheduler,
                         QObject* parent = nullptr);
@@ -68,6 +73,7 @@ public:
     QString name() const override;
     bool isAvailable() const override;
     QString unavailableReason() const override;
+    QString limitation(int level) const override;
     void show(int level, int previousLevel) override;
     void goDark(Dark why, int level) override;
     void wake(int level) override;
@@ -91,14 +97,22 @@ public:
 
 private:
     void cancelAll();
+    // Without the fading set every hold reversal would be a jump, a blink between dark and
+    // the system minimum: the levels below it are shown as that minimum, steadily.
+    bool canMakeSubMinimumLevels() const;
+    void showSystemMinimum();
     void enterSubMinimum(int previousLevel, int previousTarget);
     void startPrecisionTransition(int step);
     void startFastLevelTransition(int step, FadeDirection direction);
     void startWakeTransition();
+    void startWakeClimb();
     void delayedStart();
-    void waitForDarkThenClimb();
-    void darknessPollTick();
-    void climbCheck();
+    // After dark, the climb that follows: the slow one, or the quick one of a wake.
+    enum class Climb { slow, wake };
+    void waitForDarkThenClimb(Climb climb = Climb::slow);
+    void startClimb(Climb climb);
+    void darknessPollTick(Climb climb);
+    void climbCheck(Climb climb);
     void scheduleReversal();
     void reversal();
 
@@ -121,6 +135,10 @@ private:
     FadeDirection m_holdDirection = FadeDirection::down;
     int m_targetPWM = 1;
     double m_adaptiveUpDuration = baseUpDuration;
+    // The last fade sent runs to dark (no climb since): the light is falling, not held.
+    bool m_goingDark = false;
+    // Downward halves in a row that ended off the target by more than the breathing.
+    int m_offTargetHalves = 0;
     // Last, so they are cancelled first on destruction.
     platform::TimerHandle m_transitionTimer;
     platform::TimerHandle m_holdSource;

@@ -1,6 +1,7 @@
 #include "QtScheduler.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,9 @@ int toMilliseconds(double seconds)
     return static_cast<int>(std::min(ms, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-// The token owns the QTimer; cancelling deletes it, so a cancelled timer can never fire.
+// The token drives a QTimer that is a child of the scheduler; cancelling deletes it, so a
+// cancelled timer can never fire. The scheduler's destruction deletes it too, so the token
+// only ever reaches it through a guarded pointer: a handle may outlive its scheduler.
 class QtTimerToken final : public TimerHandle::Token {
 public:
     QtTimerToken(QObject* parent, const TimerSpec& timer, std::function<void()> fn)
@@ -30,7 +33,7 @@ public:
                                                                         : Qt::CoarseTimer);
         m_timer->setSingleShot(true);
         m_timer->setInterval(toMilliseconds(timer.after));
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { fire(); });
+        QObject::connect(m_timer.data(), &QTimer::timeout, m_timer.data(), [this] { fire(); });
         m_timer->start();
     }
     ~QtTimerToken() override { cancel(); }
@@ -59,7 +62,7 @@ private:
         fn();
     }
 
-    QTimer* m_timer;
+    QPointer<QTimer> m_timer;
     std::optional<double> m_interval;
     std::function<void()> m_fn;
 };

@@ -7,7 +7,8 @@
 namespace vespera::platform {
 
 // Timers on the Qt event loop of the thread that created the scheduler (the main thread).
-// Leeways of a few milliseconds get precise timers; the rest coarse ones.
+// Leeways of a few milliseconds get precise timers; the rest coarse ones. Destroying the
+// scheduler cancels every timer and delayed call it still holds; handles stay safe to use.
 class QtScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vespera::sim {
 
@@ -64,6 +65,12 @@ QVariantMap SimBacklightDriver::properties(double now) const
         break;
     case Faults::HighPeriod::Fractional:
         table.insert(QStringLiteral("high-period"), high + 0.5);
+        break;
+    case Faults::HighPeriod::Smallest:
+        table.insert(QStringLiteral("high-period"), std::numeric_limits<qint64>::min());
+        break;
+    case Faults::HighPeriod::Largest:
+        table.insert(QStringLiteral("high-period"), std::numeric_limits<qint64>::max());
         break;
     }
     table.insert(QStringLiteral("low-period"), qint64{totalPeriod - high});

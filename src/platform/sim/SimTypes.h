@@ -67,12 +67,14 @@ struct Faults {
     bool driverOnlyByClass = false; // no entry named "kbd-backlight", but the class matches
     bool connectionRefused = false;
     // NotInteger is a string holding the number; Fractional a floating number with a
-    // fractional part.
+    // fractional part; Smallest and Largest the extreme 64-bit integers, a glitching driver.
     enum class HighPeriod {
         Normal,
         Absent,
         NotInteger,
-        Fractional
+        Fractional,
+        Smallest,
+        Largest
     } highPeriod = HighPeriod::Normal;
     bool propertiesReadFails = false;
     // Input

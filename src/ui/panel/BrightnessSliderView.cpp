@@ -58,6 +58,13 @@ BrightnessSliderView::BrightnessSliderView(KeyboardBrightnessController& control
 
 BrightnessSliderView::~BrightnessSliderView() = default;
 
+QString BrightnessSliderView::shownZoneText(int level) const
+{
+    // Where a level cannot be made as it should, say so instead of promising it.
+    const QString limitation = m_controller.levelLimitation(level);
+    return limitation.isEmpty() ? LevelText::zone(level, m_naming) : limitation;
+}
+
 QString BrightnessSliderView::titleText(int level)
 {
     return isSubMinimum(level) ? QStringLiteral("Night Vision Mode")
@@ -94,8 +101,8 @@ void BrightnessSliderView::buildLayout()
         new PanelText(LevelText::level(level), roundedFont(levelFontSize, QFont::DemiBold),
                       PanelColor::Primary, this);
     m_levelText->setObjectName(QStringLiteral("levelText"));
-    m_zoneText = new PanelText(LevelText::zone(level, m_naming), systemFont(zoneFontSize),
-                               PanelColor::Secondary, this);
+    m_zoneText =
+        new PanelText(shownZoneText(level), systemFont(zoneFontSize), PanelColor::Secondary, this);
     m_zoneText->setObjectName(QStringLiteral("zoneText"));
 
     auto* lightMin = new PanelSymbol(QStringLiteral("light.min"), rangeSymbolSize,
@@ -204,7 +211,7 @@ void BrightnessSliderView::refresh(bool animated)
     m_levelText->setText(LevelText::level(level),
                          animate ? PanelText::Change::NumericRoll : PanelText::Change::Instant,
                          PanelAnimation::spring());
-    m_zoneText->setText(LevelText::zone(level, m_naming),
+    m_zoneText->setText(shownZoneText(level),
                         animate ? PanelText::Change::CrossFade : PanelText::Change::Instant,
                         PanelAnimation::spring());
     m_slider->setTint(zone);

@@ -72,6 +72,7 @@ protected:
 
 private:
     void buildLayout();
+    QString shownZoneText(int level) const;
     void connectController();
     void refresh(bool animated);
     void currentLevelChanged();

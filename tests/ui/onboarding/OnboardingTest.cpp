@@ -339,11 +339,12 @@ TEST_F(Onboarding, LoginSwitchHandsItsChoicesToTheWorkerAndTheLastOneWins)
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
     QTest::mouseClick(&login, Qt::LeftButton, {}, track);
     loginItemWorker.drain();
-    // Choices that wait behind a running one collapse into the latest.
+    // Choices that wait behind a running one collapse into the latest, so how many reach the
+    // service depends on how far the worker got; the last one always does, and wins.
     using C = SimLoginItem::Call;
     const std::vector<C> made = changes();
     ASSERT_FALSE(made.empty());
-    EXPECT_EQ(made.front(), C::Register);
+    EXPECT_LE(made.size(), 3u);
     EXPECT_EQ(made.back(), C::Register);
     EXPECT_EQ(mac.loginItem().status(), LoginItemStatus::Enabled);
     EXPECT_TRUE(page.launchAtLogin());

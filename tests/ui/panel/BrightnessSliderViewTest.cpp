@@ -343,6 +343,28 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     EXPECT_FALSE(mac.defaults().contains(keys::level));
 }
 
+TEST(BrightnessSliderViewWithoutFades, SubMinimumLevelsSayWhyTheyShowTheSystemMinimum)
+{
+    sim::SimulatedMac mac;
+    mac.faults().missingMessages = {QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:")};
+    SimMacParts parts{mac};
+    KeyboardBrightnessController controller(parts.platform(), parts.technique());
+    BrightnessSliderView view(controller, panelFraction, SystemNaming::mac());
+    view.resize(viewWidth, view.sizeHint().height());
+    view.show();
+    auto* zone = view.findChild<PanelText*>(QStringLiteral("zoneText"));
+    ASSERT_NE(zone, nullptr);
+
+    controller.setLevel(4);
+    EXPECT_EQ(zone->text(), controller.levelLimitation(4));
+    EXPECT_FALSE(zone->text().isEmpty());
+    EXPECT_LE(zone->sizeHint().width(), viewWidth); // fits the panel on one line
+    controller.setLevel(11);
+    EXPECT_EQ(zone->text(), "The macOS minimum");
+    controller.setLevel(0);
+    EXPECT_EQ(zone->text(), "Backlight off");
+}
+
 // The panel can go away under a held thumb (Escape, the desktop closing the popup): the release
 // then never reaches the slider, and the drag must not outlive the panel.
 TEST_F(BrightnessSliderViewTest, PanelClosedDuringADragEndsTheDrag)

@@ -3,7 +3,7 @@
 # configures, builds, then does what was asked.
 #   ./vespera.sh run          start Vespera
 #   ./vespera.sh test         every test, the tray smoke test and the sanitizer builds
-#   ./vespera.sh bench        the benchmark
+#   ./vespera.sh bench        the benchmark, then the running program measured under Xvfb
 #   ./vespera.sh screenshots  PNGs of every window and state into screenshots/
 #   ./vespera.sh package      the Debian package, checked, into build/
 #   ./vespera.sh build        only install, configure and build
@@ -26,7 +26,10 @@ cmake --build "$build" -j "$(nproc)"
 case "$what" in
 run) exec scripts/run.sh "$build" ;;
 test) exec scripts/test.sh "$build" ;;
-bench) exec "$build/bench/vespera_bench" ;;
+bench)
+    "$build/bench/vespera_bench"
+    exec bench/running-program.sh "$build/src/main/vespera"
+    ;;
 screenshots) exec scripts/screenshots.sh "$build" ;;
 package) exec scripts/check-package.sh "$build" ;;
 build) ;;

@@ -84,8 +84,11 @@ void MenuBarExtra::showTray()
 {
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_menu = std::make_unique<QMenu>();
-    m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
+    m_settingsAction =
+        m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
+    for (const QPointer<QWidget>& window : std::as_const(m_windowItems))
+        addWindowAction(window);
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -98,6 +101,31 @@ void MenuBarExtra::showTray()
     // be read.
     for (const double delay : {0.5, 2.0})
         m_appState.platform().scheduler.postAfter(delay, this, [this] { updateIcon(); });
+}
+
+void MenuBarExtra::addWindowItem(QWidget* window)
+{
+    if (!window)
+        return;
+    m_windowItems.append(window);
+    if (m_menu)
+        addWindowAction(window);
+}
+
+void MenuBarExtra::addWindowAction(QWidget* window)
+{
+    QPointer<QWidget> guarded(window);
+    auto* action = new QAction(QStringLiteral("Show %1").arg(window->windowTitle()), m_menu.get());
+    connect(action, &QAction::triggered, this, [guarded] {
+        if (!guarded)
+            return;
+        guarded->show();
+        guarded->showNormal();
+        guarded->raise();
+        guarded->activateWindow();
+    });
+    // Above "Settings…", in the order the windows were offered.
+    m_menu->insertAction(m_settingsAction, action);
 }
 
 void MenuBarExtra::updateIcon()

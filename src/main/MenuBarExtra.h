@@ -2,12 +2,14 @@
 
 #include "platform/TimerHandle.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -23,9 +25,10 @@ class Updater;
 
 // The icon in the menu bar (a tray icon) and the panel it opens. A left click opens the
 // panel as a popup under the icon; a click outside closes it. A right click offers
-// "Settings…" and "Quit". Without a tray host the panel lives in an ordinary window, and
-// the tray is looked for again every few seconds: a tray host that starts after the program
-// (a race at login) gets the icon, and the window goes.
+// "Settings…" and "Quit", and above "Settings…" the machine's windows offered with
+// addWindowItem. Without a tray host the panel lives in an ordinary window, and the tray is
+// looked for again every few seconds: a tray host that starts after the program (a race at
+// login) gets the icon, and the window goes.
 class MenuBarExtra final : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ public:
 
     // Shows the icon (or, without a tray, the panel's window).
     void show();
+    // Offers "Show <title>" in the menu for a window of the machine's, which the person may
+    // have closed; it shows the window again and brings it to the front.
+    void addWindowItem(QWidget* window);
     bool hasTray() const;
     // Whether a tray host is there; QSystemTrayIcon's answer unless a test sets another.
     void setTrayAvailableCheck(std::function<bool()> check)
@@ -62,6 +68,7 @@ private:
     void updateIcon();
     QWidget* ensurePanelWindow(bool asPopup);
     QPoint popupPosition(const QSize& size) const;
+    void addWindowAction(QWidget* window);
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
@@ -73,6 +80,8 @@ private:
     std::function<bool()> m_isTrayAvailable;
     platform::TimerHandle m_trayWatch;
     QPointer<QWidget> m_panelWindow;
+    QList<QPointer<QWidget>> m_windowItems;
+    QAction* m_settingsAction = nullptr;
     TrayBackground* m_trayBackground;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
 #include "main/DesktopSystemInfo.h"
+#include "main/PersonInputRelay.h"
 #include "main/SimulatedSystemInfo.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/qt/BuildBundleInfo.h"
@@ -68,8 +69,11 @@ BacklightTechnique& SimulatedMachine::technique()
 
 std::unique_ptr<QWidget> SimulatedMachine::makeMachineWindow(AppState& appState)
 {
-    return std::make_unique<SimulatedMacWindow>(d->mac, appState.brightnessController(),
-                                                d->mac.updateFramework().updater());
+    auto window = std::make_unique<SimulatedMacWindow>(d->mac, appState.brightnessController(),
+                                                       d->mac.updateFramework().updater());
+    // While the window exists, the person here is the person at the Mac.
+    new PersonInputRelay(d->mac, window.get(), window.get());
+    return window;
 }
 
 platform::AppServices SimulatedMachine::appServices()

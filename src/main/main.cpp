@@ -169,6 +169,9 @@ int main(int argc, char* argv[])
     if (machineWindow)
         machineWindow->show();
     vesp.launch();
+    if (machineWindow)
+        if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
+            extra->addWindowItem(machineWindow.get());
     vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
     bus.publish();
     if (options.command == CommandLine::Command::settings)

@@ -9,6 +9,7 @@
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/simulator/BacklightKeyboardView.h"
+#include "ui/simulator/HighPeriodHistory.h"
 #include "ui/simulator/MachineKey.h"
 #include "ui/simulator/SimulatedMacControls.h"
 #include "ui/simulator/SimulatedMacWindow.h"
@@ -35,7 +36,9 @@ QImage renderWindow(const Script& script)
     const auto updaterController =
         mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
     SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
-    // The script runs while the window is hidden, so its keys show their final states at once.
+    // The script runs while the window is hidden, so its keys show their final states at
+    // once; the history samples all the same, as it would with the window open.
+    window.history().setWatched(true);
     script(mac, controller, window.controls());
     window.resize(window.sizeHint());
     window.show();

@@ -14,8 +14,7 @@ RealTimeDriver::RealTimeDriver(VirtualScheduler& scheduler, QObject* parent)
     , m_scheduler(scheduler)
 {
     m_wakeup.setSingleShot(true);
-    m_wakeup.setTimerType(Qt::PreciseTimer);
-    connect(&m_wakeup, &QTimer::timeout, this, [this] { sync(); });
+    connect(&m_wakeup, &QTimer::timeout, this, &RealTimeDriver::wakeUp);
 }
 
 RealTimeDriver::~RealTimeDriver()
@@ -53,27 +52,51 @@ bool RealTimeDriver::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+Qt::TimerType RealTimeDriver::timerTypeFor(double wait, double leeway)
+{
+    const double error = wait < coarseRoundingFrom ? wait * coarseError : coarseRoundingError;
+    return error <= leeway ? Qt::CoarseTimer : Qt::PreciseTimer;
+}
+
+void RealTimeDriver::wakeUp()
+{
+    // A coarse wake-up may come a little early; the timer it was armed for is due all the
+    // same, as on a coarse Qt timer. The clock then waits for real time to catch up.
+    const bool coarse = m_wakeup.timerType() == Qt::CoarseTimer;
+    syncTo(coarse ? std::max(realNow(), m_armedFor) : realNow());
+}
+
 void RealTimeDriver::sync()
+{
+    syncTo(realNow());
+}
+
+void RealTimeDriver::syncTo(double time)
 {
     if (m_inSync)
         return; // a callback ran a nested event loop
     m_inSync = true;
     m_rearmQueued = false;
-    m_scheduler.advance(std::max(0.0, realNow() - m_scheduler.uptime()));
+    m_scheduler.advance(std::max(0.0, time - m_scheduler.uptime()));
     m_inSync = false;
     rearm();
 }
 
 void RealTimeDriver::rearm()
 {
-    const auto next = m_scheduler.nextDeadline();
+    const auto next = m_scheduler.nextTimer();
     if (!next) {
         m_wakeup.stop();
         return;
     }
-    const double wait = std::max(0.0, *next - realNow());
+    // Every widget event syncs: a wake-up already armed for this deadline stays as it is.
+    if (m_wakeup.isActive() && m_armedFor == next->deadline)
+        return;
+    const double wait = std::max(0.0, next->deadline - realNow());
     const double ms =
         std::min(std::ceil(wait * 1000.0), static_cast<double>(std::numeric_limits<int>::max()));
+    m_armedFor = next->deadline;
+    m_wakeup.setTimerType(timerTypeFor(wait, next->leeway));
     m_wakeup.start(static_cast<int>(ms));
 }
 

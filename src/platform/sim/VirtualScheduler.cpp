@@ -85,9 +85,15 @@ void VirtualScheduler::notifyWorkAdded() const
 
 std::optional<double> VirtualScheduler::nextDeadline() const
 {
+    const auto next = nextTimer();
+    return next ? std::optional<double>(next->deadline) : std::nullopt;
+}
+
+std::optional<VirtualScheduler::PendingTimer> VirtualScheduler::nextTimer() const
+{
     for (const auto& [key, entry] : m_queue)
         if (!entry->cancelled)
-            return key.first;
+            return PendingTimer{entry->deadline, entry->timer.interval, entry->timer.leeway};
     return std::nullopt;
 }
 

@@ -43,6 +43,8 @@ public:
     void setWorkAddedHandler(std::function<void()> handler);
     // The deadline of the soonest timer that can still fire, if any.
     std::optional<double> nextDeadline() const;
+    // The soonest timer that can still fire, if any.
+    std::optional<PendingTimer> nextTimer() const;
     // True when work posted from any thread waits to run.
     bool hasPostedWork() const;
 

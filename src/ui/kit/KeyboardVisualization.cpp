@@ -6,7 +6,6 @@
 #include "KeyCap.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -101,22 +100,12 @@ double KeyboardVisualization::glowPhaseAt(double seconds)
 
 KeyboardVisualization::KeyboardVisualization(QWidget* parent)
     : QWidget(parent)
-    , m_cycle(new QVariantAnimation(this))
 {
     AccessibleRole::markDecorative(this);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_cycle->setStartValue(0.0);
-    m_cycle->setEndValue(kCycleSeconds);
-    m_cycle->setDuration(static_cast<int>(std::lround(kCycleSeconds * 1000)));
-    m_cycle->setLoopCount(-1);
-    connect(m_cycle, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setElapsed(value.toDouble()); });
 }
 
-KeyboardVisualization::~KeyboardVisualization()
-{
-    m_cycle->stop();
-}
+KeyboardVisualization::~KeyboardVisualization() = default;
 
 void KeyboardVisualization::setElapsed(double seconds)
 {
@@ -128,11 +117,6 @@ void KeyboardVisualization::setElapsed(double seconds)
     emit glowPhaseChanged();
 }
 
-bool KeyboardVisualization::isAnimating() const
-{
-    return m_cycle->state() == QAbstractAnimation::Running;
-}
-
 QSize KeyboardVisualization::sizeHint() const
 {
     const QSizeF drawing = drawingSize();
@@ -141,70 +125,49 @@ QSize KeyboardVisualization::sizeHint() const
             static_cast<int>(std::ceil(drawing.height() + 2 * spill))};
 }
 
-void KeyboardVisualization::showEvent(QShowEvent* event)
+void KeyboardVisualization::resizeEvent(QResizeEvent* event)
 {
-    QWidget::showEvent(event);
-    if (m_cycle->state() == QAbstractAnimation::Paused) {
-        m_cycle->resume();
-    } else if (m_cycle->state() == QAbstractAnimation::Stopped) {
-        setElapsed(0);
-        m_cycle->start();
-    }
+    QWidget::resizeEvent(event);
+    m_faces = {}; // drawn afresh at the new size
 }
 
-void KeyboardVisualization::hideEvent(QHideEvent* event)
+void KeyboardVisualization::renderLayers(qreal devicePixelRatio)
 {
-    QWidget::hideEvent(event);
-    // A hidden drawing costs nothing; it picks up where it left off when shown again.
-    if (m_cycle->state() == QAbstractAnimation::Running)
-        m_cycle->pause();
-}
-
-const QImage& KeyboardVisualization::edgeAtFullGlow(qreal keyWidth, qreal devicePixelRatio)
-{
-    if (devicePixelRatio != m_cacheRatio) {
-        m_edgeCache.clear();
-        m_cacheRatio = devicePixelRatio;
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    for (QImage* layer : {&m_faces, &m_fills, &m_edges}) {
+        *layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer->setDevicePixelRatio(devicePixelRatio);
+        layer->fill(Qt::transparent);
     }
-    const int key = static_cast<int>(std::lround(keyWidth * 100));
-    auto found = m_edgeCache.find(key);
-    if (found != m_edgeCache.end())
-        return *found;
-
-    const qreal spill = std::ceil(edgeSpill());
-    const QSizeF size(keyWidth + 2 * spill, KeyCap::kHeight + 2 * spill);
-    QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        const KeyCap full(keyWidth / kBaseKeyWidth, KeyboardVisualization::kFullGlow,
-                          kBaseKeyWidth);
-        full.paintGlowEdge(p, QRectF(QPointF(spill, spill), full.size()));
-    }
-    return *m_edgeCache.insert(key, image);
-}
-
-void KeyboardVisualization::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal spill = std::ceil(edgeSpill());
+    QPainter faces(&m_faces);
+    QPainter fills(&m_fills);
+    QPainter edges(&m_edges);
+    for (QPainter* p : {&faces, &fills, &edges})
+        p->setRenderHint(QPainter::Antialiasing);
     std::size_t index = 0;
     const std::vector<QRectF> rects = keyRects(QRectF(rect()));
     for (const std::vector<double>& row : rows()) {
         for (double m : row) {
             const QRectF r = rects[index++];
-            const KeyCap key(m, m_glowPhase, kBaseKeyWidth);
-            key.paintFace(p, r);
-            key.paintGlowFill(p, r);
-            if (m_glowPhase > 0) {
-                p.setOpacity(m_glowPhase);
-                p.drawImage(r.topLeft() - QPointF(spill, spill),
-                            edgeAtFullGlow(r.width(), devicePixelRatioF()));
-                p.setOpacity(1);
-            }
+            const KeyCap key(m, kFullGlow, kBaseKeyWidth);
+            key.paintFace(faces, r);
+            key.paintGlowFill(fills, r);
+            key.paintGlowEdge(edges, r);
         }
+    }
+}
+
+void KeyboardVisualization::paintEvent(QPaintEvent*)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_faces.isNull() || m_faces.devicePixelRatio() != ratio)
+        renderLayers(ratio);
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_faces);
+    if (m_glowPhase > 0) {
+        p.setOpacity(m_glowPhase);
+        p.drawImage(QPointF(0, 0), m_fills);
+        p.drawImage(QPointF(0, 0), m_edges);
     }
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
 #include <vector>
 
-class QVariantAnimation;
-
 namespace vespera {
 
 // Three rows of keys whose backlight glow dims from full, through a dim level, to a very
 // dim level and back, over and over. The glow is one value shared by every key; it is a
-// pure function of the time since the cycle started, so it can be checked at any moment.
-// The cycle runs only while the drawing is shown.
+// pure function of the time since the cycle started, so the owner moves it on with the
+// frames it draws anyway (setElapsed) and it costs nothing while nobody looks.
+//
+// The faces, the glow fills and the blurred glow edges of all keys are drawn once per size
+// into three layers; since each glow layer's opacity scales linearly with the glow, a frame
+// is the face layer and the two glow layers drawn at the glow as opacity.
 class KeyboardVisualization : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glowPhase READ glowPhase NOTIFY glowPhaseChanged)
@@ -45,7 +46,6 @@ public:
     double glowPhase() const { return m_glowPhase; }
     // Moves the cycle to `seconds` after its start.
     void setElapsed(double seconds);
-    bool isAnimating() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -55,18 +55,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const QImage& edgeAtFullGlow(qreal keyWidth, qreal devicePixelRatio);
+    void renderLayers(qreal devicePixelRatio);
 
     double m_glowPhase = kFullGlow;
-    QVariantAnimation* m_cycle;
-    // The blurred glow edge of one key at full intensity, per key width; drawn at the
-    // current glow as opacity, since the edge's opacity scales linearly with it.
-    QHash<int, QImage> m_edgeCache;
-    qreal m_cacheRatio = 0;
+    QImage m_faces;
+    // At full glow.
+    QImage m_fills;
+    QImage m_edges;
 };
 
 } // namespace vespera

@@ -7,9 +7,10 @@
 
 namespace vespera {
 
-FrameTicker::FrameTicker(const Timing& timing, QObject* parent)
+FrameTicker::FrameTicker(const Timing& timing, QObject* parent, double interval)
     : QObject(parent)
     , m_timing(timing)
+    , m_interval(std::isfinite(interval) && interval > 0 ? interval : kFrameInterval)
 {}
 
 double FrameTicker::now() const
@@ -54,8 +55,7 @@ void FrameTicker::ensureFrames()
 {
     if (m_frames.isActive())
         return;
-    m_frames =
-        m_timing.scheduler.repeating(kFrameInterval, kFrameInterval, 0, [this] { emit frame(); });
+    m_frames = m_timing.scheduler.repeating(m_interval, m_interval, 0, [this] { emit frame(); });
 }
 
 void FrameTicker::finish()

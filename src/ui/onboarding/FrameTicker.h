@@ -27,7 +27,11 @@ public:
 
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
-    explicit FrameTicker(const Timing& timing, QObject* parent = nullptr);
+    // `interval` between frames: kFrameInterval for motion, longer for slow changes.
+    explicit FrameTicker(const Timing& timing, QObject* parent = nullptr,
+                         double interval = kFrameInterval);
+
+    double interval() const { return m_interval; }
 
     const Timing& timing() const { return m_timing; }
     // The clock's time, in seconds.
@@ -48,6 +52,7 @@ private:
     void finish();
 
     Timing m_timing;
+    double m_interval;
     platform::TimerHandle m_frames;
     platform::TimerHandle m_end;
     double m_until = 0;

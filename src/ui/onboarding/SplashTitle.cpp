@@ -68,7 +68,7 @@ QSize SplashTitle::sizeHint() const
 void SplashTitle::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_glow = QImage();
+    m_sharp = QImage();
 }
 
 void SplashTitle::paintText(QPainter& painter) const
@@ -84,25 +84,36 @@ void SplashTitle::paintText(QPainter& painter) const
     painter.fillPath(path, gradient);
 }
 
+QImage SplashTitle::renderLayer(qreal ratio, bool blurred) const
+{
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (blurred)
+        GlowEffect::paintBlurred(p, textRect(), kGlowRadius,
+                                 [this](QPainter& lp) { paintText(lp); });
+    else
+        paintText(p);
+    return layer;
+}
+
 void SplashTitle::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Both copies are drawn once per size; a frame of the pulse only blends them.
     const qreal ratio = devicePixelRatioF();
+    if (m_sharp.isNull() || m_sharp.devicePixelRatio() != ratio) {
+        m_sharp = renderLayer(ratio, false);
+        m_glow = renderLayer(ratio, true);
+    }
+    QPainter p(this);
     if (m_glowOpacity > 0) {
-        if (m_glow.isNull() || m_glow.devicePixelRatio() != ratio) {
-            m_glow = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            m_glow.setDevicePixelRatio(ratio);
-            m_glow.fill(Qt::transparent);
-            QPainter gp(&m_glow);
-            GlowEffect::paintBlurred(gp, textRect(), kGlowRadius,
-                                     [this](QPainter& lp) { paintText(lp); });
-        }
         p.setOpacity(m_glowOpacity);
         p.drawImage(QPointF(0, 0), m_glow);
         p.setOpacity(1);
     }
-    paintText(p);
+    p.drawImage(QPointF(0, 0), m_sharp);
 }
 
 } // namespace vespera

@@ -41,10 +41,12 @@ protected:
 
 private:
     void paintText(QPainter& painter) const;
+    QImage renderLayer(qreal ratio, bool blurred) const;
 
     QString m_text;
     double m_glowOpacity = 1.0;
     // The blurred copy at full opacity; the glow's opacity is applied when it is drawn.
+    QImage m_sharp;
     QImage m_glow;
 };
 

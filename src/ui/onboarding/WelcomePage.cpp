@@ -11,6 +11,7 @@
 #include "ui/kit/OverhangItem.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,7 +40,7 @@ WelcomePage::WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& 
                          std::function<void()> onContinue, QWidget* parent)
     : QWidget(parent)
     , m_onContinue(std::move(onContinue))
-    , m_ticker(new FrameTicker(timing, this))
+    , m_ticker(new FrameTicker(timing, this, kPulseFrameInterval))
     , m_stack(new QWidget(this))
     , m_stackOpacity(new QGraphicsOpacityEffect(m_stack))
     , m_icon(new AppIconView(kIconSize, m_stack))
@@ -105,13 +106,20 @@ bool WelcomePage::isAnimating() const
     return m_ticker->isRunning();
 }
 
+bool WelcomePage::isSeen() const
+{
+    return isVisible() && m_windowActive && m_windowExposed &&
+           !(window()->windowState() & Qt::WindowMinimized);
+}
+
 void WelcomePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     if (!m_appeared)
         appear();
     else
-        m_ticker->runIndefinitely();
+        followSeen();
 }
 
 void WelcomePage::keyPressEvent(QKeyEvent* event)
@@ -128,29 +136,97 @@ void WelcomePage::keyPressEvent(QKeyEvent* event)
 void WelcomePage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Nothing pulses unseen. A fade-in cut short lands on its end.
+    followSeen();
+}
+
+void WelcomePage::watchWindow()
+{
+    QWidget* shownIn = window();
+    if (shownIn != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = shownIn;
+        shownIn->installEventFilter(this);
+    }
+    QWindow* handle = shownIn->windowHandle();
+    if (handle != m_watchedHandle) {
+        if (m_watchedHandle)
+            m_watchedHandle->removeEventFilter(this);
+        m_watchedHandle = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+}
+
+bool WelcomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            m_windowActive = true;
+            followSeen();
+            break;
+        case QEvent::WindowDeactivate:
+            m_windowActive = false;
+            followSeen();
+            break;
+        case QEvent::WindowStateChange:
+            followSeen();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_watchedHandle && event->type() == QEvent::Expose) {
+        // Covered or minimised, a window is no longer exposed where the platform says so.
+        m_windowExposed = m_watchedHandle->isExposed();
+        followSeen();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WelcomePage::followSeen()
+{
+    if (!m_appeared)
+        return;
+    const bool seen = isSeen();
+    if (seen == m_ticker->isRunning())
+        return;
+    const double now = m_ticker->now();
+    if (seen) {
+        m_resumedAt = now;
+        m_ticker->runIndefinitely();
+        return;
+    }
+    // Nothing pulses unseen, and the pulse stands still. A fade-in cut short lands on its end.
+    m_pulseTime += now - m_resumedAt;
     m_ticker->stop();
-    if (m_appeared)
-        setAppearance(1);
+    setAppearance(1);
 }
 
 void WelcomePage::appear()
 {
     m_appeared = true;
-    m_appearedAt = m_ticker->now();
-    m_fadeIn = Tween(m_appearedAt, 0, kAppearDuration, Tween::Curve::EaseOut);
+    m_resumedAt = m_ticker->now();
+    m_pulseTime = 0;
+    m_fadeIn = Tween(m_resumedAt, 0, kAppearDuration, Tween::Curve::EaseOut);
+    m_keyboard->setElapsed(0);
     emit appearedChanged();
-    m_ticker->runIndefinitely();
+    if (isSeen())
+        m_ticker->runIndefinitely();
+    else
+        setAppearance(1);
 }
 
 void WelcomePage::advance()
 {
     const double now = m_ticker->now();
     setAppearance(m_fadeIn.progress(now));
+    const double pulse = m_pulseTime + (now - m_resumedAt);
     const double before = m_title->glowOpacity();
-    m_title->setGlowOpacity(glowOpacityAt(now - m_appearedAt));
+    m_title->setGlowOpacity(glowOpacityAt(pulse));
     if (m_title->glowOpacity() != before)
         emit glowOpacityChanged();
+    m_keyboard->setElapsed(pulse);
 }
 
 void WelcomePage::setAppearance(double appearance)

@@ -3,7 +3,9 @@
 #include "FrameTicker.h"
 #include "Tween.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 class QGraphicsOpacityEffect;
@@ -18,8 +20,10 @@ class SplashTitle;
 class SystemNaming;
 
 // The first onboarding page: the app's mark, the glowing product name, the animated
-// keyboard, the tagline and "Continue". The page fades in when it first appears, and the
-// title's glow pulses for as long as the page is shown.
+// keyboard, the tagline and "Continue". The page fades in when it first appears; the
+// title's glow pulses and the keyboard's backlight cycles while the page is seen: shown,
+// its window not minimised, not covered and not deactivated. Both change slowly, so they
+// move on at kPulseFrameInterval; they pick up where they were when seen again.
 class WelcomePage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool appeared READ hasAppeared NOTIFY appearedChanged)
@@ -41,6 +45,8 @@ public:
     static constexpr double kGlowLow = 0.6;
     static constexpr double kGlowHigh = 1.0;
     static constexpr double kGlowHalfCycle = 2.0;
+    // Fast enough that neither the glow nor the keyboard visibly steps.
+    static constexpr double kPulseFrameInterval = 1.0 / 30.0;
 
     // `naming`: how the tagline names the system.
     WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& naming,
@@ -53,8 +59,10 @@ public:
     // The page's opacity while it fades in: 0 before it appears, 1 once faded in.
     double appearance() const { return m_appearance; }
     double glowOpacity() const;
-    // Whether the page's own animations (fade-in, glow) are running.
+    // Whether the page's own animations (fade-in, glow, keyboard) are running.
     bool isAnimating() const;
+    // Shown, and its window neither minimised, nor covered, nor deactivated.
+    bool isSeen() const;
 
     AppIconView& icon() const { return *m_icon; }
     SplashTitle& title() const { return *m_title; }
@@ -72,18 +80,28 @@ protected:
     void hideEvent(QHideEvent* event) override;
     // Return is "Continue", the page's default action.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void appear();
     void advance();
     void setAppearance(double appearance);
+    void watchWindow();
+    void followSeen();
 
     std::function<void()> m_onContinue;
     FrameTicker* m_ticker;
     bool m_appeared = false;
     double m_appearance = 0;
-    double m_appearedAt = 0;
+    // Time the pulse has been seen, as of m_resumedAt; it stands still while unseen.
+    double m_pulseTime = 0;
+    double m_resumedAt = 0;
     Tween m_fadeIn;
+    // What the window last told; a window that never says counts as active and exposed.
+    QPointer<QWidget> m_watchedWindow;
+    QPointer<QWindow> m_watchedHandle;
+    bool m_windowActive = true;
+    bool m_windowExposed = true;
 
     QWidget* m_stack;
     QGraphicsOpacityEffect* m_stackOpacity;

@@ -168,6 +168,7 @@ BacklightKeyboardView::BacklightKeyboardView(HighPeriodHistory& history,
     , m_controller(controller)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&history, &HighPeriodHistory::sampled, this, &BacklightKeyboardView::refresh);
     connect(&history, &HighPeriodHistory::isSamplingChanged, this, &BacklightKeyboardView::refresh);
     for (auto signal : {&Controller::currentLevelChanged, &Controller::isActiveChanged,
@@ -409,6 +410,9 @@ void BacklightKeyboardView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Every pixel is painted, the window's background in the card's corners, so the
+    // window beneath is not repainted with each change.
+    p.fillRect(rect(), VespBrand::background());
     SimulatorCard::paint(p, rect());
 
     // Header: the level on the leading side, the live reading on the trailing side.

@@ -108,11 +108,22 @@ void HighPeriodHistory::takeSample()
     emit sampled();
 }
 
+void HighPeriodHistory::setWatched(bool watched)
+{
+    if (watched == m_watched)
+        return;
+    m_watched = watched;
+    if (watched)
+        poke();
+    else
+        stopSampling();
+}
+
 void HighPeriodHistory::poke()
 {
     m_lastChange = now();
     takeSample();
-    if (m_timer.isActive())
+    if (m_timer.isActive() || !m_watched)
         return;
     m_timer = m_mac.scheduler().repeating(sampleInterval, sampleInterval, sampleLeeway,
                                           [this] { tick(); });

@@ -23,7 +23,10 @@ struct SentMessage;
 // Sampling costs nothing while the machine is at rest: it runs only while a fade runs or
 // the samples still change, and wakes up again when a brightness command is sent or the
 // controller's state changes. A held sub-minimum level is always fading, so it is sampled
-// for as long as it is held. Samples and marks live in bounded ring buffers.
+// for as long as it is held and watched. Unwatched (the window hidden), it keeps the marks
+// and one sample per command and state change, and the sampling timer rests, so a hold
+// nobody looks at wakes the program no more often than the controller does. Samples and
+// marks live in bounded ring buffers.
 class HighPeriodHistory : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSampling READ isSampling NOTIFY isSamplingChanged)
@@ -47,12 +50,14 @@ public:
 
     // How far back the plot looks.
     static constexpr double window = 30.0;
-    static constexpr double sampleInterval = 0.04;
-    static constexpr double sampleLeeway = 0.004;
+    // About two pixel columns of the plot at its usual width: finer shows nothing more.
+    static constexpr double sampleInterval = 0.08;
+    static constexpr double sampleLeeway = 0.008;
     // With no fade running, sampling stops once the samples have not changed for this long.
     static constexpr double settleTime = 0.5;
-    // Room for twice the window at the sampling rate, and for the marks of a busy minute.
-    static constexpr std::size_t sampleCapacity = 2048;
+    // Room for more than twice the window at the sampling rate, and for the marks of a busy
+    // minute.
+    static constexpr std::size_t sampleCapacity = 1024;
     static constexpr std::size_t markCapacity = 512;
 
     HighPeriodHistory(sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
@@ -67,6 +72,9 @@ public:
     // The latest brightness command, also when it was sent before this history was made.
     std::optional<CommandMark> lastCommand() const { return m_lastCommand; }
     bool isSampling() const { return m_timer.isActive(); }
+    // Whether anyone shows the samples; the periodic sampling runs only then.
+    bool isWatched() const { return m_watched; }
+    void setWatched(bool watched);
 
     // Something may change from now on: sample at once and keep sampling until it settles.
     void poke();
@@ -94,6 +102,7 @@ private:
     // The hold's fades have a speed of their own, which tells a hold from a climb.
     std::optional<CommandMark> m_lastCommand;
     double m_lastChange = 0;
+    bool m_watched = true;
     int m_observer = 0;
     platform::TimerHandle m_timer;
 };

@@ -7,10 +7,13 @@
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vespera {
 
@@ -28,6 +31,15 @@ QColor withOpacity(QColor c, double opacity)
 QLinearGradient acrossPlot(const QRectF& rect, double opacity)
 {
     QLinearGradient g(rect.topLeft(), rect.topRight());
+    g.setColorAt(0, withOpacity(VespBrand::purple(), opacity));
+    g.setColorAt(1, withOpacity(VespBrand::cyan(), opacity));
+    return g;
+}
+
+// Purple at the foot of the plot, cyan at its top: dim readings purple, bright ones cyan.
+QLinearGradient upPlot(const QRectF& rect, double opacity)
+{
+    QLinearGradient g(rect.bottomLeft(), rect.topLeft());
     g.setColorAt(0, withOpacity(VespBrand::purple(), opacity));
     g.setColorAt(1, withOpacity(VespBrand::cyan(), opacity));
     return g;
@@ -64,7 +76,7 @@ QPainterPath stepPath(const std::vector<HighPeriodHistory::Sample>& samples, std
 {
     QPainterPath path;
     for (std::size_t i = first; i < samples.size(); ++i) {
-        const qreal x = scale.x(std::max(samples[i].time, scale.start));
+        const qreal x = scale.x(samples[i].time);
         const qreal y = scale.y(value(samples[i]));
         if (i == first) {
             path.moveTo(x, y);
@@ -75,6 +87,41 @@ QPainterPath stepPath(const std::vector<HighPeriodHistory::Sample>& samples, std
     }
     if (!path.isEmpty())
         path.lineTo(scale.x(end), path.currentPosition().y());
+    return path;
+}
+
+// Dashes along [a, b] laid on a fixed grid of period dash + gap from `anchor`, so a line
+// drawn piece by piece, or scrolled, shows the same dashes.
+void addDashes(QPainterPath& path, qreal a, qreal b, qreal anchor, qreal fixed, bool horizontal)
+{
+    const qreal period = HighPeriodPlot::kTargetDash + HighPeriodPlot::kTargetGap;
+    if (b < a)
+        std::swap(a, b);
+    for (qreal start = anchor + std::floor((a - anchor) / period) * period; start < b;
+         start += period) {
+        const qreal from = std::max(start, a);
+        const qreal to = std::min(start + HighPeriodPlot::kTargetDash, b);
+        if (to <= from)
+            continue;
+        path.moveTo(horizontal ? QPointF(from, fixed) : QPointF(fixed, from));
+        path.lineTo(horizontal ? QPointF(to, fixed) : QPointF(fixed, to));
+    }
+}
+
+// The target as a dashed step line, its dashes standing still on the data.
+QPainterPath dashedSteps(const std::vector<HighPeriodHistory::Sample>& samples, double end,
+                         const Scale& scale)
+{
+    QPainterPath path;
+    const qreal anchor = scale.x(0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const qreal x = scale.x(samples[i].time);
+        const qreal y = scale.y(samples[i].target);
+        if (i > 0 && samples[i - 1].target != samples[i].target)
+            addDashes(path, scale.y(samples[i - 1].target), y, scale.plot.bottom(), x, false);
+        const qreal next = i + 1 < samples.size() ? scale.x(samples[i + 1].time) : scale.x(end);
+        addDashes(path, x, next, anchor, y, true);
+    }
     return path;
 }
 
@@ -94,7 +141,9 @@ HighPeriodPlot::HighPeriodPlot(HighPeriodHistory& history, KeyboardBrightnessCon
     , m_controller(controller)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(&history, &HighPeriodHistory::sampled, this, qOverload<>(&QWidget::update));
+    // The backdrop covers every pixel, the card's corners included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&history, &HighPeriodHistory::sampled, this, &HighPeriodPlot::follow);
     connect(&controller, &Controller::currentLevelChanged, this, &HighPeriodPlot::updateRange);
     connect(&controller, &Controller::lastActiveLevelChanged, this, &HighPeriodPlot::updateRange);
     m_yMaximum = rangeFor(controller.currentLevel(), controller.lastActiveLevel());
@@ -106,7 +155,8 @@ void HighPeriodPlot::updateRange()
     if (range == m_yMaximum)
         return;
     m_yMaximum = range;
-    update();
+    m_backdrop = {};
+    redrawAll();
     emit yMaximumChanged();
 }
 
@@ -117,6 +167,162 @@ QRectF HighPeriodPlot::plotRect() const
     const qreal left = inner.left() + kAxisLabelWidth + kAxisLabelGap;
     return {left, top, std::max(0.0, inner.right() - left),
             std::max(0.0, inner.bottom() - kTimeLabelHeight - top)};
+}
+
+QRect HighPeriodPlot::contentRect() const
+{
+    const QRectF plot = plotRect();
+    if (plot.isEmpty())
+        return {};
+    return plot.adjusted(0, -kReadingHaloWidth, 0, 0).toAlignedRect() & rect();
+}
+
+double HighPeriodPlot::pixelsPerSecond() const
+{
+    return plotRect().width() / HighPeriodHistory::window;
+}
+
+qint64 HighPeriodPlot::columnAt(double time) const
+{
+    return static_cast<qint64>(std::floor(time * pixelsPerSecond()));
+}
+
+double HighPeriodPlot::shownTime() const
+{
+    const double pps = pixelsPerSecond();
+    return pps > 0 ? static_cast<double>(m_column) / pps : m_history.now();
+}
+
+void HighPeriodPlot::redrawAll()
+{
+    m_column = columnAt(m_history.now());
+    m_drawnMark = m_history.lastCommand() ? m_history.lastCommand()->time : 0;
+    m_data = {};
+    update();
+}
+
+void HighPeriodPlot::renderData(int left, int right)
+{
+    const QRect content = contentRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(content.size()) * ratio).toSize();
+    if (m_data.size() != pixels || m_data.devicePixelRatio() != ratio) {
+        m_data = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_data.setDevicePixelRatio(ratio);
+        left = content.left();
+        right = content.right() + 1;
+    }
+    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
+    const double pps = pixelsPerSecond();
+    const double now = shownTime();
+    const qreal edge = content.right() + 1;
+    QPainter p(&m_data);
+    p.translate(-content.topLeft());
+    p.setClipRect(strip);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(strip, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintData(p, m_history.samples(), m_history.marks(), now - (edge - left + kReach) / pps,
+              now - (edge - right - kReach) / pps);
+}
+
+void HighPeriodPlot::scrollData(int shift)
+{
+    // Whole device pixels only; anything else is drawn afresh.
+    const qreal ratio = m_data.devicePixelRatio();
+    const qreal exact = shift * ratio;
+    const int pixels = static_cast<int>(std::lround(exact));
+    if (m_data.isNull() || exact != pixels || pixels >= m_data.width()) {
+        m_data = {};
+        return;
+    }
+    const int keep = m_data.width() - pixels;
+    for (int y = 0; y < m_data.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(m_data.scanLine(y));
+        std::memmove(line, line + pixels, static_cast<std::size_t>(keep) * sizeof(quint32));
+    }
+}
+
+std::vector<QRect> HighPeriodPlot::fixedGridLines() const
+{
+    const QRectF plot = plotRect();
+    const QRect content = contentRect();
+    std::vector<QRect> lines;
+    const int count = static_cast<int>(HighPeriodHistory::window / kTimeGridStep);
+    for (int k = 0; k <= count; ++k) {
+        const qreal x = plot.right() - k * kTimeGridStep / HighPeriodHistory::window * plot.width();
+        const int left = static_cast<int>(std::floor(x - kGridWidth)) - 1;
+        lines.emplace_back(left, content.top(), static_cast<int>(2 * kGridWidth) + 3,
+                           content.height());
+    }
+    return lines;
+}
+
+void HighPeriodPlot::follow()
+{
+    const QRect content = contentRect();
+    if (!isVisible() || content.isEmpty()) {
+        m_column = columnAt(m_history.now());
+        return;
+    }
+    const double pps = pixelsPerSecond();
+    const double shownBefore = shownTime();
+    // The earliest time whose drawing may have changed: new data, or the time coming in.
+    double from = shownBefore;
+    const HighPeriodHistory::Sample& latest = m_history.latest();
+    from = std::min(from, latest.time);
+    if (const auto mark = m_history.lastCommand(); mark && mark->time > m_drawnMark) {
+        from = std::min(from, mark->time);
+        m_drawnMark = mark->time;
+    }
+
+    const qint64 column = columnAt(m_history.now());
+    const qint64 shift = column - m_column;
+    if (shift < 0 || shift >= content.width()) {
+        redrawAll();
+        return;
+    }
+    if (shift > 0) {
+        m_column = column;
+        // The data moves left; the grid stays put, so its lines are drawn again where
+        // the scroll took them and where they belong.
+        scrollData(static_cast<int>(shift));
+        scroll(static_cast<int>(-shift), 0, content);
+        QRegion grid;
+        for (const QRect& line : fixedGridLines())
+            grid += line | line.translated(static_cast<int>(-shift), 0);
+        update(grid & content);
+    }
+    if (from >= shownTime())
+        return; // the newest data lies past the right edge until the next column
+    const qreal x = content.right() + 1 - (shownTime() - from) * pps;
+    const int left = std::max(content.left(), static_cast<int>(std::floor(x - kReach)));
+    if (!m_data.isNull())
+        renderData(left, content.right() + 1);
+    update(QRect(QPoint(left, content.top()), content.bottomRight()));
+}
+
+void HighPeriodPlot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_backdrop = {};
+    redrawAll();
+}
+
+void HighPeriodPlot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    redrawAll();
+}
+
+void HighPeriodPlot::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_backdrop = {};
+        update();
+    }
 }
 
 void HighPeriodPlot::paintLegend(QPainter& p, const QRectF& header) const
@@ -173,10 +379,33 @@ void HighPeriodPlot::paintLegend(QPainter& p, const QRectF& header) const
     }
 }
 
-void HighPeriodPlot::paintEvent(QPaintEvent*)
+void HighPeriodPlot::ensureBackdrops()
 {
-    QPainter p(this);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_backdrop.size() == pixels && m_backdrop.devicePixelRatio() == ratio)
+        return;
+    m_backdrop = QImage(pixels, QImage::Format_RGB32);
+    m_backdrop.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&m_backdrop);
+        paintBackdrop(p);
+    }
+    const QRect plot = plotRect().toAlignedRect();
+    const QRect source(plot.topLeft() * ratio, plot.size() * ratio);
+    for (auto [image, phase] : {std::pair{&m_upBand, Phase::up}, {&m_downBand, Phase::down}}) {
+        *image = m_backdrop.copy(source);
+        image->setDevicePixelRatio(ratio);
+        QPainter p(image);
+        p.fillRect(QRect(QPoint(0, 0), plot.size()), bandColor(phase));
+    }
+}
+
+void HighPeriodPlot::paintBackdrop(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
+    // The window's own background shows in the card's corners.
+    p.fillRect(rect(), VespBrand::background());
     SimulatorCard::paint(p, rect());
 
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
@@ -190,14 +419,10 @@ void HighPeriodPlot::paintEvent(QPaintEvent*)
     const QRectF plot = plotRect();
     if (plot.isEmpty())
         return;
-    const double now = m_history.now();
-    const Scale scale{plot, now - HighPeriodHistory::window, HighPeriodHistory::window, m_yMaximum};
     const QFont axisFont = OneLineText::systemFont(kAxisPixelSize, QFont::Medium);
-
-    // Grid and axis labels.
     const int yStep = m_yMaximum == kFullRange ? kFullGridStep : kSubMinimumGridStep;
     for (int v = 0; v <= m_yMaximum; v += yStep) {
-        const qreal y = scale.y(v);
+        const qreal y = plot.bottom() - static_cast<qreal>(v) / m_yMaximum * plot.height();
         p.setPen(QPen(VespBrand::border(), kGridWidth));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         const QRectF label(inner.left(), y - kTimeLabelHeight / 2, kAxisLabelWidth,
@@ -208,7 +433,7 @@ void HighPeriodPlot::paintEvent(QPaintEvent*)
     const int timeLines = static_cast<int>(HighPeriodHistory::window / kTimeGridStep);
     for (int k = 0; k <= timeLines; ++k) {
         const double ago = k * kTimeGridStep;
-        const qreal x = scale.x(now - ago);
+        const qreal x = plot.right() - ago / HighPeriodHistory::window * plot.width();
         p.setPen(QPen(VespBrand::border(), kGridWidth));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         if (std::fmod(ago, kTimeLabelStep) != 0)
@@ -225,35 +450,71 @@ void HighPeriodPlot::paintEvent(QPaintEvent*)
         OneLineText::paint(p, {left, plot.bottom(), width, kTimeLabelHeight}, Qt::AlignLeft, text,
                            axisFont, VespBrand::mutedText());
     }
+}
 
-    const std::vector<HighPeriodHistory::Sample> samples = m_history.samples();
-    // The first sample drawn is the last one taken before the window opens: it is what
-    // the reading was at the window's leading edge.
-    std::size_t first = 0;
-    while (first + 1 < samples.size() && samples[first + 1].time <= scale.start)
-        ++first;
-
-    p.save();
-    p.setClipRect(plot.adjusted(0, -kReadingHaloWidth, 0, 0));
-
-    // The hold's halves, one band per run of samples in the same half.
-    for (std::size_t i = first; i < samples.size();) {
-        const Phase phase = samples[i].phase;
-        std::size_t end = i + 1;
-        while (end < samples.size() && samples[end].phase == phase)
-            ++end;
+void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
+                                double from, double to) const
+{
+    const QRectF plot = plotRect();
+    const QPoint origin = plot.toAlignedRect().topLeft();
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    const double now = shownTime();
+    const Scale scale{plot, now - HighPeriodHistory::window, HighPeriodHistory::window, m_yMaximum};
+    const auto after = [](double time, const HighPeriodHistory::Sample& s) {
+        return time < s.time;
+    };
+    auto it = std::upper_bound(samples.begin(), samples.end(), std::max(from, scale.start), after);
+    if (it != samples.begin())
+        --it;
+    // One run of samples in the same half makes one band, its edges on whole pixels.
+    while (it != samples.end() && it->time <= std::min(to, now)) {
+        const Phase phase = it->phase;
+        auto next = it + 1;
+        while (next != samples.end() && next->phase == phase)
+            ++next;
         if (phase != Phase::none) {
-            const double until = end < samples.size() ? samples[end].time : now;
-            const qreal left = scale.x(std::max(samples[i].time, scale.start));
-            p.fillRect(QRectF(left, plot.top(), scale.x(until) - left, plot.height()),
-                       bandColor(phase));
+            const double until = next != samples.end() ? std::min(next->time, now) : now;
+            const int left =
+                static_cast<int>(std::lround(scale.x(std::max(it->time, scale.start))));
+            const int right = static_cast<int>(std::lround(scale.x(until)));
+            const QRect band(left, origin.y(), right - left, static_cast<int>(plot.height()));
+            const QImage& image = phase == Phase::up ? m_upBand : m_downBand;
+            p.drawImage(
+                band, image,
+                QRectF(QPointF(band.topLeft() - origin) * ratio, QSizeF(band.size()) * ratio));
         }
-        i = end;
+        it = next;
     }
+}
+
+void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
+                               const std::vector<HighPeriodHistory::CommandMark>& marks,
+                               double from, double to) const
+{
+    const QRectF plot = plotRect();
+    const double now = shownTime();
+    const Scale scale{plot, now - HighPeriodHistory::window, HighPeriodHistory::window, m_yMaximum};
+    to = std::min(to, now);
+    // Only the samples that bear on [from, to]: the last one taken before `from` tells
+    // what the reading was there.
+    const auto after = [](double time, const HighPeriodHistory::Sample& s) {
+        return time < s.time;
+    };
+    auto begin = std::upper_bound(samples.begin(), samples.end(), from, after);
+    if (begin != samples.begin())
+        --begin;
+    const auto end = std::upper_bound(begin, samples.end(), to, after);
+    const std::size_t first = static_cast<std::size_t>(begin - samples.begin());
+    const std::size_t last = static_cast<std::size_t>(end - samples.begin());
+    const std::vector<HighPeriodHistory::Sample> shown(samples.begin() + first,
+                                                       samples.begin() + last);
+    if (shown.empty())
+        return;
 
     // Command marks: a faint line through the plot and a tick on top.
-    for (const HighPeriodHistory::CommandMark& mark : m_history.marks()) {
-        if (mark.time < scale.start)
+    const double margin = kReach / std::max(1e-9, plot.width() / HighPeriodHistory::window);
+    for (const HighPeriodHistory::CommandMark& mark : marks) {
+        if (mark.time < from - margin || mark.time > to + margin)
             continue;
         const qreal x = scale.x(mark.time);
         const QColor color = markColor(mark.brightness);
@@ -267,20 +528,50 @@ void HighPeriodPlot::paintEvent(QPaintEvent*)
         p.fillPath(tick, color);
     }
 
-    QPen target(VespBrand::lightPurple(), kTargetWidth);
-    target.setDashPattern({kTargetDash / kTargetWidth, kTargetGap / kTargetWidth});
-    p.strokePath(stepPath(samples, first, now, scale,
-                          [](const HighPeriodHistory::Sample& s) { return s.target; }),
-                 target);
+    // A step's line runs on to the next sample, or to the right edge for the newest.
+    const double lineEnd = last < samples.size() ? samples[last].time : now;
+    p.strokePath(dashedSteps(shown, std::min(lineEnd, now), scale),
+                 QPen(VespBrand::lightPurple(), kTargetWidth, Qt::SolidLine, Qt::FlatCap));
 
+    // The reading's colour follows its value, so a scrolled drawing keeps its colours.
     const QPainterPath reading =
-        stepPath(samples, first, now, scale,
+        stepPath(shown, 0, std::min(lineEnd, now), scale,
                  [](const HighPeriodHistory::Sample& s) { return s.highPeriod; });
-    p.strokePath(reading, QPen(QBrush(acrossPlot(plot, kReadingHaloOpacity)), kReadingHaloWidth,
+    p.strokePath(reading, QPen(QBrush(upPlot(plot, kReadingHaloOpacity)), kReadingHaloWidth,
                                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(reading, QPen(QBrush(acrossPlot(plot, 1)), kReadingWidth, Qt::SolidLine,
-                               Qt::RoundCap, Qt::RoundJoin));
-    p.restore();
+    p.strokePath(reading, QPen(QBrush(upPlot(plot, 1)), kReadingWidth, Qt::SolidLine, Qt::RoundCap,
+                               Qt::RoundJoin));
+}
+
+void HighPeriodPlot::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    ensureBackdrops();
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    const QRect content = contentRect();
+    const double pps = pixelsPerSecond();
+    const double now = shownTime();
+    const bool plotted = !content.isEmpty() && pps > 0;
+    if (plotted && m_data.isNull())
+        renderData(content.left(), content.right() + 1);
+    const std::vector<HighPeriodHistory::Sample> samples =
+        plotted ? m_history.samples() : std::vector<HighPeriodHistory::Sample>();
+    // Rectangle by rectangle, and copies only: a clip of one rectangle keeps them plain.
+    for (const QRect& dirty : event->region()) {
+        p.setClipRect(dirty);
+        p.drawImage(dirty, m_backdrop,
+                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        const QRect area = dirty & content;
+        if (area.isEmpty() || samples.empty())
+            continue;
+        const qreal right = content.right() + 1;
+        p.setClipRect(area);
+        paintBands(p, samples, now - (right - area.left() + 1) / pps,
+                   now - (right - area.right() - 2) / pps);
+        const QRect source = area.translated(-content.topLeft());
+        p.drawImage(area, m_data,
+                    QRectF(QPointF(source.topLeft()) * ratio, QSizeF(source.size()) * ratio));
+    }
 }
 
 } // namespace vespera

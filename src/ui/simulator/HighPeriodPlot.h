@@ -1,19 +1,29 @@
 #pragma once
 
+#include "HighPeriodHistory.h"
+
+#include <QImage>
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
+#include <vector>
 
 namespace vespera {
 
-class HighPeriodHistory;
 class KeyboardBrightnessController;
 
 // The driver's high-period over the last half minute: the reading as a line, the
 // controller's target as a dashed line, the hold's upward and downward halves as shaded
 // bands and every brightness command as a tick. The y axis shows the sub-minimum zone or
-// the whole period, by the zone of the level. It repaints when the history takes a sample,
-// so it stands still while the machine is at rest.
+// the whole period, by the zone of the level.
+//
+// Drawing costs little while a hold goes on: the card, grid, labels and legend are drawn
+// once per size into a backdrop, and the plot once more under each kind of band, so a band
+// is a copy; the plotted time stands on whole pixel columns, and when
+// a sample moves it on by a column the plotted area is scrolled and only the strip that
+// came in (and the fixed grid lines the scroll moved) is drawn afresh. The widget paints
+// every pixel it covers, so nothing beneath it is repainted. It stands still while the
+// machine is at rest.
 class HighPeriodPlot : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int yMaximum READ yMaximum NOTIFY yMaximumChanged)
@@ -51,6 +61,9 @@ public:
     static constexpr qreal kMarkTickHeight = 7;
     static constexpr qreal kMarkTickHalfWidth = 3.5;
     static constexpr double kMarkLineOpacity = 0.30;
+    // How far a drawn item reaches beside its time: the halo's half width, a tick's half
+    // width, and a pixel for antialiasing.
+    static constexpr qreal kReach = 6;
     static constexpr QSize kPreferredSize{860, 280};
     static constexpr QSize kMinimumSize{420, 200};
 
@@ -64,6 +77,10 @@ public:
     int yMaximum() const { return m_yMaximum; }
     // Where the samples are drawn, in this widget's coordinates.
     QRectF plotRect() const;
+    // What the plotted data covers: the plot and the halo's room above it.
+    QRect contentRect() const;
+    // The time the right edge of the plot shows: the latest whole pixel column.
+    double shownTime() const;
 
     QSize sizeHint() const override { return kPreferredSize; }
     QSize minimumSizeHint() const override { return kMinimumSize; }
@@ -73,14 +90,44 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateRange();
+    void follow();
+    void redrawAll();
+    // Draws the data between two x positions into the data layer, the whole of it if new.
+    void renderData(int left, int right);
+    void scrollData(int shift);
+    double pixelsPerSecond() const;
+    qint64 columnAt(double time) const;
+    std::vector<QRect> fixedGridLines() const;
+    void ensureBackdrops();
+    void paintBackdrop(QPainter& painter) const;
     void paintLegend(QPainter& painter, const QRectF& header) const;
+    void paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
+                    double from, double to) const;
+    void paintData(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
+                   const std::vector<HighPeriodHistory::CommandMark>& marks, double from,
+                   double to) const;
 
     HighPeriodHistory& m_history;
     KeyboardBrightnessController& m_controller;
     int m_yMaximum = kSubMinimumRange;
+    // The column the right edge shows, in pixels since the clock's zero.
+    qint64 m_column = 0;
+    // The newest command mark already drawn: one noted late is drawn where it belongs.
+    double m_drawnMark = 0;
+    // Opaque, so they are copied onto the window without blending: the whole widget
+    // without data, and the plot under each half's band (a band is drawn by copying).
+    QImage m_backdrop;
+    QImage m_upBand;
+    QImage m_downBand;
+    // The lines, ticks and marks over the content rectangle, on transparent, scrolled with
+    // the widget: a paint only copies from it.
+    QImage m_data;
 };
 
 } // namespace vespera

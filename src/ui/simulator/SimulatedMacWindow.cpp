@@ -10,7 +10,9 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vespera {
@@ -42,6 +44,10 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
           new PaintedItem(OneLineText::naturalSize(subtitle, subtitleFont()), Qt::Horizontal))
 {
     setWindowTitle(title);
+    m_history->setWatched(false);
+    // The desktop's close shortcut, for a desktop that draws no close button.
+    auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
+    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
     m_subtitleItem->setMinimumWidth(0);
 
     auto* stack = new QVBoxLayout(this);
@@ -67,6 +73,19 @@ void SimulatedMacWindow::closeEvent(QCloseEvent* event)
     // Closed is only hidden: the program goes on, and so does the history.
     event->ignore();
     hide();
+}
+
+void SimulatedMacWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_history->setWatched(true);
+}
+
+void SimulatedMacWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Also when minimised: nobody sees the samples then.
+    m_history->setWatched(false);
 }
 
 void SimulatedMacWindow::paintEvent(QPaintEvent*)

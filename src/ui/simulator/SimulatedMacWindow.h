@@ -20,7 +20,8 @@ class SimUpdater;
 // The simulated Mac made visible, for a machine without the real backlight: its keyboard
 // lit as the driver reports, a plot of the driver's high-period with the controller's
 // target and commands, and controls for the person and the machine. An ordinary window;
-// closing it only hides it, and showing it again finds it as it was.
+// closing it only hides it, and showing it again finds it as it was. The history samples
+// steadily only while the window is shown.
 class SimulatedMacWindow : public QWidget {
     Q_OBJECT
 
@@ -48,6 +49,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

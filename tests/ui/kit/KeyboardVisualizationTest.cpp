@@ -164,17 +164,38 @@ TEST(KeyboardVisualization, GlowPhaseSignalsOnlyRealChanges)
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST(KeyboardVisualization, CycleRunsOnlyWhileShown)
+TEST(KeyboardVisualization, CachedLayersDrawWhatTheKeysDrawAtEveryGlow)
 {
+    // The keys painted one by one over black, against the widget's own drawing.
     KeyboardVisualization view;
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    EXPECT_FALSE(view.isAnimating());
-    view.show();
-    EXPECT_TRUE(view.isAnimating());
-    view.setElapsed(3.5);
-    view.hide();
-    EXPECT_FALSE(view.isAnimating());
-    EXPECT_NEAR(view.glowPhase(), 0.12, 1e-9) << "hiding keeps the glow where it was";
-    view.show();
-    EXPECT_TRUE(view.isAnimating());
+    view.resize(view.sizeHint());
+    const std::vector<QRectF> rects = KeyboardVisualization::keyRects(QRectF(view.rect()));
+    for (double seconds : {0.0, 2.0, 2.7, 4.0}) {
+        view.setElapsed(seconds);
+        QImage drawn(view.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        view.render(&drawn);
+        QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            std::size_t index = 0;
+            for (const auto& row : KeyboardVisualization::rows())
+                for (double m : row)
+                    KeyCap(m, view.glowPhase(), KeyboardVisualization::kBaseKeyWidth)
+                        .paint(p, rects[index++].topLeft());
+        }
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                const int d =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+                differing += d > 6 ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "glow " << view.glowPhase();
+    }
 }

@@ -22,9 +22,11 @@
 #include "ui/onboarding/WelcomePage.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTest>
-#include <QVariantAnimation>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -101,21 +103,70 @@ TEST_F(Onboarding, WelcomePageFadesInAndItsTitleGlowPulses)
     }
 }
 
-TEST_F(Onboarding, WelcomeKeyboardFollowsItsCycle)
+TEST_F(Onboarding, WelcomeKeyboardFollowsItsCycleFromThePagesAppearance)
 {
     open();
     KeyboardVisualization& keyboard = view->welcomePage()->keyboard();
-    EXPECT_TRUE(keyboard.isAnimating());
-    auto* cycle = keyboard.findChild<QVariantAnimation*>();
-    ASSERT_NE(cycle, nullptr);
     const struct {
-        int ms;
+        double at;
         double glow;
-    } moments[] = {{800, 1.0},   {2000, 0.4}, {3200, 0.12},
-                   {5000, 0.12}, {5800, 1.0}, {6200 + 2000, 0.4}};
+    } moments[] = {{0.8, 1.0}, {2.0, 0.4}, {3.2, 0.12}, {5.0, 0.12}, {5.8, 1.0}, {6.2 + 2.0, 0.4}};
+    double now = 0;
     for (const auto& m : moments) {
-        cycle->setCurrentTime(m.ms);
-        EXPECT_NEAR(keyboard.glowPhase(), m.glow, 1e-6) << m.ms << " ms";
+        mac.advance(m.at - now);
+        now = m.at;
+        // Frames come at the page's pulse rate, so the glow may be up to a frame behind.
+        EXPECT_NEAR(keyboard.glowPhase(),
+                    KeyboardVisualization::glowPhaseAt(
+                        std::floor(m.at / WelcomePage::kPulseFrameInterval + 1e-9) *
+                        WelcomePage::kPulseFrameInterval),
+                    1e-6)
+            << m.at << " s";
+        EXPECT_NEAR(keyboard.glowPhase(), m.glow, 0.05) << m.at << " s";
+    }
+}
+
+TEST_F(Onboarding, PulseRestsWhileTheWindowIsDeactivatedOrMinimised)
+{
+    open();
+    WelcomePage& page = *view->welcomePage();
+    mac.advance(2.0);
+    ASSERT_TRUE(page.isAnimating());
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> back;
+    } cases[] = {
+        {"deactivated",
+         [&] {
+             QEvent e(QEvent::WindowDeactivate);
+             QCoreApplication::sendEvent(view.get(), &e);
+         },
+         [&] {
+             QEvent e(QEvent::WindowActivate);
+             QCoreApplication::sendEvent(view.get(), &e);
+         }},
+        {"minimised", [&] { view->setWindowState(Qt::WindowMinimized); },
+         [&] { view->setWindowState(Qt::WindowNoState); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        EXPECT_FALSE(page.isAnimating());
+        EXPECT_TRUE(mac.scheduler().pendingTimers().empty()) << "no frame is due";
+        const double glow = page.glowOpacity();
+        const double keys = page.keyboard().glowPhase();
+        mac.advance(1.5);
+        EXPECT_EQ(page.glowOpacity(), glow);
+        EXPECT_EQ(page.keyboard().glowPhase(), keys);
+
+        c.back();
+        EXPECT_TRUE(page.isAnimating());
+        // It picks up where it stood: one frame later it has moved by one frame's worth.
+        mac.advance(WelcomePage::kPulseFrameInterval);
+        EXPECT_NEAR(page.glowOpacity(), glow, 0.02);
+        mac.advance(1.0);
+        EXPECT_NE(page.glowOpacity(), glow);
     }
 }
 
@@ -144,8 +195,7 @@ TEST_F(Onboarding, PageTwoSlidesInWhilePageOneSlidesOutAndIsThenGone)
     EXPECT_EQ(view->welcomePage(), nullptr);
     ASSERT_TRUE(welcome);
     EXPECT_FALSE(welcome->isVisible());
-    EXPECT_FALSE(keyboard->isAnimating()) << "the keyboard's cycle stops with its page";
-    EXPECT_FALSE(welcome->isAnimating()) << "and so does the title's glow";
+    EXPECT_FALSE(welcome->isAnimating()) << "the glow and the keyboard stop with their page";
     deleteLaterNow();
     EXPECT_FALSE(welcome);
     EXPECT_FALSE(view->isAnimating());
@@ -375,9 +425,9 @@ TEST_F(Onboarding, NothingKeepsRunningOnceTheViewIsHiddenOrGone)
     QPointer<KeyboardVisualization> keyboard = &view->welcomePage()->keyboard();
     view->hide();
     EXPECT_TRUE(mac.scheduler().pendingTimers().empty());
-    EXPECT_FALSE(keyboard->isAnimating());
+    EXPECT_FALSE(view->welcomePage()->isAnimating());
     view->show();
-    EXPECT_TRUE(keyboard->isAnimating()) << "shown again, it picks up";
+    EXPECT_TRUE(view->welcomePage()->isAnimating()) << "shown again, it picks up";
 
     view->showNextPage();
     mac.advance(0.1);

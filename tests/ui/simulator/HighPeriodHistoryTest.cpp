@@ -168,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(HighPeriodHistoryWatchTest, UnwatchedHoldWakesNoMoreThanTheControllerAlone)
+{
+    // The same hold on two machines, one with an unwatched history: the same timer firings.
+    sim::SimulatedMac bare;
+    SimMacParts bareParts{bare};
+    Controller alone{bareParts.platform(), bareParts.technique()};
+    sim::SimulatedMac mac;
+    SimMacParts parts{mac};
+    Controller controller{parts.platform(), parts.technique()};
+    HighPeriodHistory history{mac, controller};
+    history.setWatched(false);
+
+    for (auto* c : {&alone, &controller})
+        c->setLevel(5);
+    bare.advance(60.0);
+    mac.advance(60.0);
+    EXPECT_FALSE(history.isSampling());
+    EXPECT_EQ(mac.scheduler().firedCount(), bare.scheduler().firedCount());
+
+    // What it keeps meanwhile: every command, and a sample at each.
+    const std::vector<HighPeriodHistory::CommandMark> marks = history.marks();
+    ASSERT_GT(marks.size(), 10u) << "the hold reverses all along";
+    const std::vector<HighPeriodHistory::Sample> samples = history.samples();
+    for (const HighPeriodHistory::CommandMark& mark : marks)
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                                [&](const auto& s) { return s.time == mark.time; }))
+            << "no sample at the command of " << mark.time;
+
+    // Watched again, it samples at once and then steadily.
+    history.setWatched(true);
+    EXPECT_TRUE(history.isSampling());
+    EXPECT_EQ(history.latest().time, mac.now());
+    const std::size_t before = history.samples().size();
+    mac.advance(1.0);
+    EXPECT_GE(history.samples().size() - before,
+              static_cast<std::size_t>(0.9 / HighPeriodHistory::sampleInterval));
+}
+
 TEST_F(HighPeriodHistoryTest, ACommandWakesTheSamplingAgain)
 {
     controller.setLevel(20);

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,26 +71,34 @@ TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
 
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(lastClosed.count(), 0);
-    // Hidden, it goes on following the machine, and shows it all when opened again.
+    // Hidden, it rests through a hold, and shows the machine as it is when opened again.
     controller.setLevel(5);
     mac.advance(10.0);
-    EXPECT_EQ(window.history().latest().highPeriod, mac.highPeriod());
+    EXPECT_FALSE(window.history().isSampling());
     window.show();
+    EXPECT_TRUE(window.history().isSampling());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
 }
 
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
+    window.show();
     controller.setLevel(5);
+    // The reading is at most one sample old; the history's own test holds each sample to
+    // the driver's reading at its time.
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         SCOPED_TRACE(mac.now());
-        ASSERT_EQ(window.keyboardView().highPeriod(), window.history().latest().highPeriod);
+        const HighPeriodHistory::Sample& latest = window.history().latest();
+        ASSERT_LE(mac.now() - latest.time,
+                  HighPeriodHistory::sampleInterval + HighPeriodHistory::sampleLeeway);
+        ASSERT_EQ(window.keyboardView().highPeriod(), latest.highPeriod);
         EXPECT_EQ(window.keyboardView().glow(),
-                  BacklightKeyboardView::glowForHighPeriod(mac.highPeriod()));
+                  BacklightKeyboardView::glowForHighPeriod(latest.highPeriod));
     }
-    EXPECT_EQ(window.keyboardView().readingText(), QString::number(mac.highPeriod()));
+    EXPECT_EQ(window.keyboardView().readingText(),
+              QString::number(window.history().latest().highPeriod));
     EXPECT_EQ(window.keyboardView().detailText(), QStringLiteral("Level 5 \u00B7 target 7"));
 }
 
@@ -420,6 +429,8 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     MachineKey& repeat = controls().repeatKey(Activity::typeBuiltIn);
     repeat.click();
     EXPECT_TRUE(repeat.isLit());
+    // The reading is at most one sample old; the history's own test holds each sample to
+    // the driver's reading at its time.
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         ASSERT_LE(sinceInput(platform::InputEventSource::keyDown),

@@ -35,48 +35,12 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds, for up to $1 tenths of a second.
-poll() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-find_window() {
-    local tries=$1 program=$2 found=""
-    for _ in $(seq "$tries"); do
-        found=$(xwininfo -root -tree 2>/dev/null | awk "$program")
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
+. "$(dirname "$0")/lib/program-test.sh"
 
 # The private system bus.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:dir=$work</listen>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/>
-    <allow send_type="method_call"/><allow send_type="signal"/>
-    <allow send_type="method_return"/><allow send_type="error"/>
-    <allow receive_type="method_call"/><allow receive_type="signal"/>
-    <allow receive_type="method_return"/><allow receive_type="error"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/address" \
-    2>"$work/dbus.log" &
-pids+=($!)
-poll 50 test -s "$work/address" || fail "dbus-daemon did not start"
-export DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/address")
+start_bus system
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
+export DBUS_SYSTEM_BUS_ADDRESS
 
 # The real upowerd on the fake LED; the LED starts dark.
 umockdev-run -d "$device" -- sh -c 'echo "$UMOCKDEV_DIR" >"$1"; exec /usr/libexec/upowerd' \

@@ -41,51 +41,8 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds, for up to $1 tenths of a second.
-poll() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/lib/program-test.sh"
 
-find_window() {
-    local tries=$1 program=$2 found=""
-    for _ in $(seq "$tries"); do
-        found=$(xwininfo -root -tree 2>/dev/null | awk "$program")
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
-
-bus_config() {
-    cat <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$1</type>
-  <listen>unix:dir=$work</listen>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/>
-    <allow send_type="method_call"/><allow send_type="signal"/>
-    <allow send_type="method_return"/><allow send_type="error"/>
-    <allow receive_type="method_call"/><allow receive_type="signal"/>
-    <allow receive_type="method_return"/><allow receive_type="error"/>
-  </policy>
-</busconfig>
-CONF
-}
-start_bus() {
-    bus_config "$1" >"$work/$1.conf"
-    dbus-daemon --config-file="$work/$1.conf" --nofork --print-address=3 3>"$work/$1.address" \
-        >/dev/null 2>"$work/$1.log" &
-    pids+=($!)
-    poll 50 test -s "$work/$1.address" || fail "dbus-daemon ($1) did not start"
-}
 start_bus system
 start_bus session
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")

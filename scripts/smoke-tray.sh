@@ -15,17 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Prints the first line of the window tree that the awk program picks, polling for up to
-# $1 tenths of a second.
-find_window() {
-    local tries=$1 program=$2 found=""
-    for _ in $(seq "$tries"); do
-        found=$(xwininfo -root -tree 2>/dev/null | awk "$program")
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
+. "$(dirname "$0")/lib/program-test.sh"
 
 # Let the server pick a free display number.
 exec 3<> "$work/displayfd"

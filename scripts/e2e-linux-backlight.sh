@@ -64,7 +64,7 @@ unset QT_QPA_PLATFORM
 trayer --edge top --align right --widthtype request --height 28 --transparent false \
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
-poll 100 xwininfo -name panel || fail "trayer did not start"
+poll 150 xwininfo -name panel || fail "trayer did not start"
 
 # A fresh home: its own settings, nothing of the user's touched.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"

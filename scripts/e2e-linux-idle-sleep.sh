@@ -93,7 +93,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
 trayer --edge top --align right --widthtype request --height 28 --transparent false \
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
-poll 50 xwininfo -name panel || fail "trayer did not start"
+poll 150 xwininfo -name panel || fail "trayer did not start"
 
 # A fresh home with a short inactivity timeout of the user's own; onboarding done, so no
 # window animates.

@@ -7,6 +7,7 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/kit/Appearance.h"
 #include "ui/kit/VespBrand.h"
 #include "ui/panel/BorderedButton.h"
 #include "ui/panel/LevelSlider.h"
@@ -148,10 +149,12 @@ TEST(PanelColors, ZoneColoursResolveToTheBrandColourOfTheAppearance)
 {
     const QPalette light = test::lightPanelPalette();
     const QPalette dark = test::darkPanelPalette();
-    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::fromRgb(0x5B3FE0));
-    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::fromRgb(0xA78BFA));
-    EXPECT_EQ(resolve(PanelColor::NightVision, light), VespBrand::fromRgb(0x177A33));
-    EXPECT_EQ(resolve(PanelColor::NightVision, dark), VespBrand::fromRgb(0x32D74B));
+    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::accent.resolve(Appearance::Light));
+    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::accent.resolve(Appearance::Dark));
+    EXPECT_EQ(resolve(PanelColor::NightVision, light),
+              VespBrand::nightVision.resolve(Appearance::Light));
+    EXPECT_EQ(resolve(PanelColor::NightVision, dark),
+              VespBrand::nightVision.resolve(Appearance::Dark));
 }
 
 // The marker is painted over the slider at x = (W - 21) * fraction + 10.5, y = H / 2 + 10,

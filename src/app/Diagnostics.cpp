@@ -14,12 +14,10 @@
 #include "platform/SavePanel.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
-#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QStringList>

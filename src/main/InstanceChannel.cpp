@@ -6,7 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>

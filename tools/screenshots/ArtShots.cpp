@@ -9,7 +9,6 @@
 #include "ui/panel/MenuBarIconTone.h"
 
 #include <QFont>
-#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
-#include "platform/Settings.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>

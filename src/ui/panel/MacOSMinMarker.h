@@ -3,7 +3,6 @@
 #include "PanelColor.h"
 #include "PanelTransition.h"
 
-#include <QFont>
 #include <QWidget>
 
 namespace vespera {
@@ -32,7 +31,6 @@ public:
     void coverSlider(const QRect& sliderGeometry);
 
     void setHighlighted(bool highlighted, bool animated);
-    bool isHighlighted() const { return m_highlighted; }
     PanelColor color() const { return m_highlighted ? PanelColor::Accent : PanelColor::Secondary; }
     double fraction() const { return m_fraction; }
 

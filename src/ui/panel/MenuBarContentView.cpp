@@ -15,7 +15,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
-#include "platform/UserDefaults.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -68,8 +68,6 @@ public:
     void setReduceTransparency(bool reduce);
     QColor backgroundColor() const;
 
-    BrightnessSliderView& brightnessSlider() const { return *m_slider; }
-
     QSize sizeHint() const override;
 
 signals:

@@ -6,7 +6,6 @@
 #include "platform/linux/KeyboardBacklightFinder.h"
 
 #include <QDBusArgument>
-#include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -16,7 +16,6 @@
 #include "ui/panel/PanelText.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <cmath>

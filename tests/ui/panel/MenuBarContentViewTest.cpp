@@ -19,7 +19,6 @@
 
 #include <QAccessible>
 #include <QTest>
-#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>

@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QPaintEvent>
-#include <QScreen>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vespera {

@@ -23,10 +23,7 @@
 #include "ui/simulator/SimulatedMacControls.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QPointer>
 #include <QSignalSpy>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include "SimUpdater.h"
 
+#include <QPointer>
+
 namespace vespera::sim {
 
 // The simulated update framework: makes the updater controllers the program asks for and

@@ -3,6 +3,8 @@
 #include "SimApplicationWindows.h"
 #include "platform/UserDefaults.h"
 
+#include <QPointer>
+
 namespace vespera::sim {
 
 using platform::UpdateItem;

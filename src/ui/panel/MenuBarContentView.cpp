@@ -58,7 +58,7 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
 {
     setFixedWidth(panelWidth);
 
-    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction,
+    m_slider = new BrightnessSliderView(m_appState.brightnessController(), systemMinimumFraction,
                                         m_appState.systemNaming(), this);
     m_slider->setObjectName(QStringLiteral("brightnessSlider"));
 

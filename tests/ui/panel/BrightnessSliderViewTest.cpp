@@ -11,9 +11,9 @@
 #include "ui/kit/VespBrand.h"
 #include "ui/panel/BorderedButton.h"
 #include "ui/panel/LevelSlider.h"
-#include "ui/panel/MacOSMinMarker.h"
 #include "ui/panel/PanelSymbol.h"
 #include "ui/panel/PanelText.h"
+#include "ui/panel/SystemMinimumMarker.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -109,7 +109,7 @@ TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
         EXPECT_EQ(child<PanelSymbol>("titleSymbol").name(), QString::fromUtf8(c.symbol));
         EXPECT_EQ(child<PanelSymbol>("titleSymbol").color(), c.zone);
         EXPECT_EQ(slider().tint(), c.zone);
-        EXPECT_EQ(child<MacOSMinMarker>("marker").color(),
+        EXPECT_EQ(child<SystemMinimumMarker>("marker").color(),
                   c.markerHighlighted ? PanelColor::Accent : PanelColor::Secondary);
         // The power symbol takes the zone colour only while the backlight is driven.
         EXPECT_EQ(button("power").contentColor(), c.level > 0 ? c.zone : PanelColor::Secondary);
@@ -120,11 +120,11 @@ TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
 
 TEST_F(BrightnessSliderViewTest, ASystemWithoutANameGetsTheGenericTexts)
 {
-    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("macOS min"));
+    EXPECT_EQ(child<SystemMinimumMarker>("marker").label(), QStringLiteral("macOS min"));
     naming = SystemNaming::generic();
     view.reset();
     build();
-    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("System min"));
+    EXPECT_EQ(child<SystemMinimumMarker>("marker").label(), QStringLiteral("System min"));
     const struct {
         int level;
         const char* zone;

@@ -355,7 +355,7 @@ TEST_F(MenuBarContentViewTest, AccessibilityTreeReadsWhatThePanelShows)
                 EXPECT_EQ(n.description, QString::fromUtf8(c.zone));
             }
             if (cls == QLatin1String("vespera::PanelSymbol") ||
-                cls == QLatin1String("vespera::MacOSMinMarker")) {
+                cls == QLatin1String("vespera::SystemMinimumMarker")) {
                 EXPECT_TRUE(n.invisible) << "decoration: " << text.toStdString();
                 EXPECT_TRUE(n.name.isEmpty());
             }

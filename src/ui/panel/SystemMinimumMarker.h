@@ -10,7 +10,7 @@ namespace vespera {
 // The tick and its label ("macOS min", or "System min" where the system has no name of its
 // own) laid over the brightness slider where the system's own range begins. It covers the slider
 // (and a margin around it, for the label) and lets every mouse event through to it.
-class MacOSMinMarker : public QWidget {
+class SystemMinimumMarker : public QWidget {
     Q_OBJECT
 
 public:
@@ -23,7 +23,7 @@ public:
     static constexpr qreal centerBelowMiddle = 10;
     // Room beyond the slider's ends and below it for the label.
     static constexpr int overhang = 40;
-    MacOSMinMarker(double fraction, QString label, QWidget* parent = nullptr);
+    SystemMinimumMarker(double fraction, QString label, QWidget* parent = nullptr);
 
     const QString& label() const { return m_label; }
 

@@ -53,17 +53,18 @@ QImage tinted(const QImage& image, const QColor& color)
 // as the tray asks for them at a device pixel ratio; enlarged to show single pixels.
 QImage trayStrip(const QColor& tray, qreal ratio)
 {
-    constexpr int kSlot = 28;
-    constexpr int kIcon = 22;
+    constexpr int slotPoints = 28;
+    constexpr int iconPoints = 22;
     const QColor glyph = MenuBarIconTone::glyph(MenuBarIconTone::forBackground(tray));
-    const int slot = static_cast<int>(std::lround(kSlot * ratio));
+    const int slot = static_cast<int>(std::lround(slotPoints * ratio));
     QImage strip(slot * 4, slot, QImage::Format_ARGB32_Premultiplied);
     strip.fill(tray);
     QPainter p(&strip);
     for (int i = 0; i < 4; ++i) {
         const IconState& s = kIconStates[i];
-        const QPixmap icon =
-            MenuBarIcon(s.active, s.update, glyph).icon().pixmap(QSize(kIcon, kIcon), ratio);
+        const QPixmap icon = MenuBarIcon(s.active, s.update, glyph)
+                                 .icon()
+                                 .pixmap(QSize(iconPoints, iconPoints), ratio);
         p.drawPixmap(i * slot + (slot - icon.width()) / 2, (slot - icon.height()) / 2, icon);
     }
     p.end();

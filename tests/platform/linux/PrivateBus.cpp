@@ -14,7 +14,7 @@ namespace {
 constexpr const char* python = "/usr/bin/python3";
 constexpr int startTimeoutMs = 10000;
 
-const char* busConfig =
+constexpr const char* busConfig =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>

@@ -25,6 +25,11 @@ const QString led = QStringLiteral("tpacpi::kbd_backlight");
 
 enum class Lookup { byPid, userDisplay };
 
+void PrintTo(Lookup lookup, std::ostream* os)
+{
+    *os << (lookup == Lookup::byPid ? "byPid" : "userDisplay");
+}
+
 class LogindBacklightTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -95,6 +95,11 @@ struct Discovery {
     const char* name;
 };
 
+void PrintTo(const Discovery& discovery, std::ostream* os)
+{
+    *os << discovery.label;
+}
+
 class UPowerDiscovery : public UPowerMockTest, public ::testing::WithParamInterface<Discovery> {};
 
 TEST_P(UPowerDiscovery, PicksTheRightLedAndWriter)

@@ -140,6 +140,11 @@ struct StoredTimeout {
     bool wakeOptionsEnabled;
 };
 
+void PrintTo(const StoredTimeout& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class InactivityPanelLoad : public InactivityPanelTest,
                             public ::testing::WithParamInterface<StoredTimeout> {};
 

@@ -11,9 +11,13 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using vespera::platform::HardwareBrightnessWatch;
@@ -33,47 +37,62 @@ QDBusConnection noBus()
     return QDBusConnection(QStringLiteral("hardware-watch-test-no-bus"));
 }
 
-// The write end of a pipe whose read end a watch holds, as the kernel's attribute.
-class StandIn {
+// Stands in for the kernel's attribute: the accepted end of a TCP connection over loopback
+// with urgent data read inline, which raises POLLPRI until read like the attribute does.
+class UrgentStandIn {
 public:
-    StandIn()
+    UrgentStandIn()
     {
-        int fds[2];
-        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-            m_read = fds[0];
-            m_write = fds[1];
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const auto* any = reinterpret_cast<sockaddr*>(&address);
+        if (listener >= 0 && ::bind(listener, any, length) == 0 && ::listen(listener, 1) == 0 &&
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            m_peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (m_peer >= 0 && ::connect(m_peer, any, length) == 0)
+                m_watched = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         }
+        if (listener >= 0)
+            ::close(listener);
+        const int inline_ = 1;
+        if (m_watched >= 0)
+            ::setsockopt(m_watched, SOL_SOCKET, SO_OOBINLINE, &inline_, sizeof inline_);
     }
-    ~StandIn()
+    ~UrgentStandIn()
     {
-        closeWriteEnd();
-        if (m_read >= 0 && !m_handedOver)
-            ::close(m_read);
+        if (m_peer >= 0)
+            ::close(m_peer);
+        if (m_watched >= 0 && !m_handedOver)
+            ::close(m_watched);
     }
+    bool isOpen() const { return m_watched >= 0; }
     std::unique_ptr<HardwareBrightnessWatch> watch()
     {
         m_handedOver = true;
-        return std::make_unique<HardwareBrightnessWatch>(m_read, QSocketNotifier::Read);
+        return std::make_unique<HardwareBrightnessWatch>(m_watched, QSocketNotifier::Exception);
     }
-    bool isOpen() const { return m_read >= 0; }
-    // The hardware changed the LED: the attribute now holds contents.
-    void raise(const QByteArray& contents)
-    {
-        ASSERT_EQ(::write(m_write, contents.constData(), contents.size()), contents.size());
-    }
-    void closeWriteEnd()
-    {
-        if (m_write >= 0)
-            ::close(m_write);
-        m_write = -1;
-    }
+    // The hardware changed the LED: the attribute now holds `digit`.
+    void raise(char digit) { ASSERT_EQ(::send(m_peer, &digit, 1, MSG_OOB), 1); }
 
 private:
-    int m_read = -1;
-    int m_write = -1;
+    int m_peer = -1;
+    int m_watched = -1;
     bool m_handedOver = false;
 };
 
+template <typename Predicate> bool waitFor(Predicate done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Lets every pending wake-up be handled, so one too many would be seen.
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -112,6 +131,11 @@ TEST_P(HardwareBrightnessAttribute, IsWatchedOnlyWhenTheDriverHasIt)
     auto* ledBacklight = dynamic_cast<LedKeyboardBacklight*>(backlight.get());
     ASSERT_TRUE(ledBacklight);
     EXPECT_EQ(ledBacklight->watchesHardwareChanges(), c.watched);
+    // A plain file is always readable and never raises POLLPRI: a watch that woke on it
+    // would announce changes that never happened, without end.
+    QSignalSpy changes(backlight.get(), &KeyboardBacklight::brightnessChanged);
+    settle();
+    EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(
         lookedAt.join(u'\n').contains(c.watched ? QStringLiteral("hardware changes watched")
                                                 : QStringLiteral("hardware changes not reported")))
@@ -126,61 +150,68 @@ INSTANTIATE_TEST_SUITE_P(Drivers, HardwareBrightnessAttribute,
 
 class HardwareBrightnessWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { leds.add(led, "1\n", "3\n"); }
+
+    void watch(std::unique_ptr<HardwareBrightnessWatch> watch)
     {
-        ASSERT_TRUE(standIn.isOpen());
-        leds.add(led, "1\n", "3\n");
         backlight = std::make_unique<LedKeyboardBacklight>(
             vespera::platform::SysfsLed(leds.root(), led), std::make_unique<LogindSession>(noBus()),
-            standIn.watch());
+            std::move(watch));
         QObject::connect(backlight.get(), &KeyboardBacklight::brightnessChanged,
                          [this](int raw, Origin origin) { changes.emplace_back(raw, origin); });
     }
 
     LedTree leds;
-    StandIn standIn;
     std::unique_ptr<LedKeyboardBacklight> backlight;
     std::vector<std::pair<int, Origin>> changes;
 };
 
-TEST_F(HardwareBrightnessWatchTest, EachHardwareChangeIsAnnouncedAsMadeElsewhereWithTheLedsValue)
+TEST_F(HardwareBrightnessWatchTest, EachHardwareChangeIsAnnouncedOnceAsMadeElsewhere)
 {
+    UrgentStandIn standIn;
+    ASSERT_TRUE(standIn.isOpen());
+    watch(standIn.watch());
     ASSERT_TRUE(backlight->watchesHardwareChanges());
     settle();
     EXPECT_TRUE(changes.empty()) << "nothing is announced before the hardware changes it";
 
-    // The LED's brightness is what it shows now; the attribute may lag behind a later write.
-    leds.write(led, "brightness", "3\n");
-    standIn.raise("2\n");
-    settle();
-    EXPECT_EQ(changes, (std::vector<std::pair<int, Origin>>{{3, Origin::elsewhere}}));
-
-    // The keys land on the value shown: still their change, still announced.
-    standIn.raise("3\n");
-    settle();
-    EXPECT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes.back(), std::make_pair(3, Origin::elsewhere));
-
-    // A brightness that cannot be read falls back on what the attribute says, clamped.
-    leds.write(led, "brightness", "junk\n");
-    standIn.raise("9\n");
-    settle();
-    ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changes.back(), std::make_pair(3, Origin::elsewhere));
-    leds.write(led, "brightness", "0\n");
-    standIn.raise("junk\n");
-    settle();
-    ASSERT_EQ(changes.size(), 4u);
-    EXPECT_EQ(changes.back(), std::make_pair(0, Origin::elsewhere));
+    struct Step {
+        const char* label;
+        QByteArray brightness; // the LED's file when the hardware reports
+        char attribute;        // what brightness_hw_changed says it set
+        int announced;
+    };
+    const Step steps[] = {
+        // What the LED shows now wins: a write may have followed the hardware's change.
+        {"the LED's value", "3\n", '2', 3},
+        {"the value shown already", "3\n", '3', 3},
+        {"an unreadable brightness falls back on the attribute", "junk\n", '2', 2},
+        {"the attribute's value is clamped", "junk\n", '9', 3},
+        {"an unreadable attribute still re-reads", "0\n", 'x', 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        const std::size_t before = changes.size();
+        leds.write(led, "brightness", step.brightness);
+        standIn.raise(step.attribute);
+        ASSERT_TRUE(waitFor([&] { return changes.size() > before; }));
+        settle();
+        ASSERT_EQ(changes.size(), before + 1) << "one wake-up, one announcement";
+        EXPECT_EQ(changes.back(), std::make_pair(step.announced, Origin::elsewhere));
+    }
     EXPECT_TRUE(backlight->watchesHardwareChanges());
 }
 
 TEST_F(HardwareBrightnessWatchTest, AnAttributeThatStopsReadingIsWatchedNoMore)
 {
-    // Gone for good (the device was removed): it would wake for ever, so the watch stops.
-    standIn.closeWriteEnd();
+    // A pipe whose writer has gone reads as an end, as a removed device fails to read: it
+    // would wake for ever, so the watch stops.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    ::close(fds[1]);
+    watch(std::make_unique<HardwareBrightnessWatch>(fds[0], QSocketNotifier::Read));
+    ASSERT_TRUE(waitFor([&] { return !backlight->watchesHardwareChanges(); }));
     settle();
-    EXPECT_FALSE(backlight->watchesHardwareChanges());
     EXPECT_TRUE(changes.empty());
     // The LED is still read afresh.
     leds.write(led, "brightness", "2\n");

@@ -56,6 +56,8 @@ public:
     QStringList describe() const override;
 
     const RawLevelMap& map() const { return m_map; }
+    // The raw value the device shows as far as this program knows.
+    int currentRaw() const { return m_currentRaw; }
 
 private:
     void fadeTo(int target, double duration);

@@ -143,13 +143,13 @@ TEST_F(RealUPowerTest, AFadesWritesInFlightAreOursAndAnotherProgramsRepeatIsNot)
         ASSERT_TRUE(backlight->setBrightness(raw));
         expected.emplace_back(raw, Origin::ours);
     }
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size(); }));
+    ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size(); }));
     EXPECT_EQ(changes, expected);
 
     // Another program sets a value we wrote a moment ago: its change, not our echo.
     ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("110")}));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size() + 1; }));
+    ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size() + 1; }));
     EXPECT_EQ(changes.back(), Change(110, Origin::elsewhere));
 }
 

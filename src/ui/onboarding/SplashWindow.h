@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HowItWorksPage.h"
-#include "platform/ApplicationWindows.h"
 #include "platform/TimerHandle.h"
 
 #include <QImage>
@@ -40,7 +39,6 @@ class SplashWindow : public QWidget {
 
 public:
     static inline const QString kWindowClassName = QStringLiteral("SplashWindow");
-    static constexpr int kLevel = platform::floatingWindowLevel;
 
     static constexpr int kFadeSteps = 20;
     static constexpr double kFadeInterval = 0.025;

@@ -166,10 +166,10 @@ const shots::Registration kSymbolSheet{
     "symbols", [] {
         const QStringList names = Symbols::names();
         constexpr int kColumns = 6;
-        constexpr int kCell = 150;
+        constexpr int cellWidth = 150;
         constexpr int kCellHeight = 96;
         const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
-        QImage img(QSize(kColumns * kCell, rows * kCellHeight) * 2,
+        QImage img(QSize(kColumns * cellWidth, rows * kCellHeight) * 2,
                    QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
         img.fill(VespBrand::background());
@@ -179,7 +179,7 @@ const shots::Registration kSymbolSheet{
         label.setPixelSize(10);
         p.setFont(label);
         for (int i = 0; i < names.size(); ++i) {
-            const QRectF cell((i % kColumns) * kCell, (i / kColumns) * kCellHeight, kCell,
+            const QRectF cell((i % kColumns) * cellWidth, (i / kColumns) * kCellHeight, cellWidth,
                               kCellHeight);
             const QString& name = names[i];
             Symbols::paint(p, name, QPointF(cell.left() + 40, cell.top() + 24), 15,

@@ -4,6 +4,7 @@
 #include "main/CommandLine.h"
 #include "main/ControlBus.h"
 #include "main/DisplayCheck.h"
+#include "main/HeapTrim.h"
 #include "main/InstanceChannel.h"
 #include "main/InstanceRequests.h"
 #include "main/Machine.h"
@@ -185,5 +186,7 @@ int main(int argc, char* argv[])
     // After the launch's own step, so the settings open on top of the machine's window.
     if (options.command == CommandLine::Command::settings)
         QTimer::singleShot(0, &vesp, [&vesp] { vesp.menuBarExtra()->showSettings(); });
+    vespera::HeapTrim heapTrim;
+    heapTrim.watchApplication();
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -281,6 +282,15 @@ void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layerRatio = 0; // the layers are drawn afresh at the new size
+}
+
+void BacklightKeyboardView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Unseen, the layers are only memory: the next paint draws them afresh.
+    m_unlitLayer = {};
+    m_litLayer = {};
+    m_layerRatio = 0;
 }
 
 void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,

@@ -81,6 +81,24 @@ TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
     EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
 }
 
+TEST_F(SimulatedMacWindowTest, HiddenItLetsGoOfItsDrawingAndShownAgainDrawsTheSame)
+{
+    controller.setLevel(5);
+    window.show();
+    mac.advance(3.0);
+    QCoreApplication::processEvents();
+    // The plot's data is drawn afresh at every showing; its frame and legend are not.
+    const QRect plotFrame(QPoint(0, 0), QSize(window.plot().width(), 40));
+    const QImage keyboard = window.keyboardView().grab().toImage();
+    const QImage plot = window.plot().grab(plotFrame).toImage();
+
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.keyboardView().grab().toImage(), keyboard);
+    EXPECT_EQ(window.plot().grab(plotFrame).toImage(), plot);
+}
+
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
     window.show();

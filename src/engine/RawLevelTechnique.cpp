@@ -68,12 +68,13 @@ QStringList RawLevelTechnique::describe() const
     lines.append(QStringLiteral("Raw value now: ") +
                  (now ? QString::number(*now) : QStringLiteral("N/A")));
     // The level this program shows (or brings back after inactivity) and the light it stands
-    // for, so a report tells what the level should look like on this LED.
-    lines.append(QStringLiteral("Raw for level %1: %2 (%3% of %4)")
+    // for, so a report tells what the level should look like on this LED. The share is of
+    // full light, not of the raw maximum: a dim level may round up to a brighter raw value.
+    lines.append(QStringLiteral("Raw for level %1: %2 of %3 (asks for %4% of full light)")
                      .arg(m_shownLevel)
                      .arg(m_map.raw(m_shownLevel))
-                     .arg(QString::number(RawLevelMap::share(m_shownLevel) * 100, 'g', 4))
-                     .arg(m_map.maxRaw()));
+                     .arg(m_map.maxRaw())
+                     .arg(QString::number(RawLevelMap::share(m_shownLevel) * 100, 'g', 4)));
     return lines;
 }
 

@@ -217,10 +217,14 @@ void RawLevelTechnique::availabilityChangedOnDevice()
     // A writer that went away answers nothing more.
     m_unconfirmedWrites.clear();
     m_map = RawLevelMap(m_backlight.isPresent() ? m_backlight.maxBrightness() : 0);
-    if (m_backlight.isPresent())
-        m_currentRaw =
-            std::clamp(m_backlight.brightness().value_or(m_currentRaw), 0, m_map.maxRaw());
     emit availabilityChanged();
+    // A writer back after a gap (a restart of the service) may find the LED changed
+    // meanwhile: what it shows now is the level, as for any change made elsewhere.
+    if (!m_backlight.isPresent())
+        return;
+    const std::optional<int> now = m_backlight.brightness();
+    if (now && std::clamp(*now, 0, m_map.maxRaw()) != m_currentRaw)
+        adopt(*now);
 }
 
 } // namespace vespera

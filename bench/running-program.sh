@@ -3,6 +3,8 @@
 # with real clicks and keys (xdotool). Prints the time from start to the tray icon (median
 # of 5), then for each state the resident and private memory, the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
+# The program gets a session bus of its own, as in a desktop session (without one, Qt's tray
+# code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
@@ -27,6 +29,19 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
 unset QT_QPA_PLATFORM
+fail() {
+    echo "running-program: $*" >&2
+    exit 1
+}
+if [ "${VESPERA_BENCH_BUS:-session}" = session ]; then
+    # shellcheck source=../scripts/lib/program-test.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/program-test.sh"
+    start_bus session
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session.address")
+    export DBUS_SESSION_BUS_ADDRESS
+else
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
 trayer --edge top --align right --widthtype request --height 28 --transparent false \
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
@@ -173,6 +188,14 @@ switches() {
 
 kib() { awk -v k="$1" '$1 == k":" {print $2}' "$2"; }
 
+# The mappings that hold the most resident memory, with their private dirty part, in KiB.
+top_mappings() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
+         /^Rss:/ {rss[name] += $2} /^Private_Dirty:/ {dirty[name] += $2}
+         END {for (n in rss) printf "%8d %8d   %s\n", rss[n], dirty[n], n}' "/proc/$pid/smaps" |
+        sort -nr | head -n "$1"
+}
+
 # Measures the running program for $seconds and prints one row of the table.
 measure() {
     local name=$1 goal=$2
@@ -206,7 +229,8 @@ measure() {
 
 done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 
-echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
+echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)," \
+    "session bus: ${VESPERA_BENCH_BUS:-session}"
 echo
 times=()
 for _ in 1 2 3 4 5; do
@@ -221,7 +245,9 @@ printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "
 row() { measure "$@"; stop; }
 
 launch "$done_onboarding"
-row "off" "RSS <= 30 MiB"
+measure "off" "RSS <= 30 MiB"
+top_mappings 12 >"$work/top-off"
+stop
 
 launch "$done_onboarding"
 set_level 12
@@ -255,3 +281,7 @@ row "settings open" "RSS <= 40 MiB"
 launch ""
 wait_window Vespera
 row "onboarding shown" "CPU <= 2 %"
+
+echo
+echo "Resident memory when off, by mapping (KiB): resident, private dirty"
+cat "$work/top-off"

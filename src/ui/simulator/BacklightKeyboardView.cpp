@@ -12,6 +12,7 @@
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -283,6 +284,15 @@ void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
     m_layerRatio = 0; // the layers are drawn afresh at the new size
 }
 
+void BacklightKeyboardView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Unseen, the layers are only memory: the next paint draws them afresh.
+    m_unlitLayer = {};
+    m_litLayer = {};
+    m_layerRatio = 0;
+}
+
 void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
                                          const QColor& color) const
 {
@@ -354,7 +364,13 @@ void BacklightKeyboardView::paintKeys(QPainter& painter, bool lit) const
 
 void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
 {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    // Only the well: the keys, their glow and the light spilt into it all stay inside it
+    // (the margin is for the glow past the keys' edges).
+    const QRect area =
+        wellRect().adjusted(-kWellInset, -kWellInset, kWellInset, kWellInset).toAlignedRect() &
+        rect();
+    m_layerOrigin = area.topLeft();
+    const QSize pixels = (QSizeF(area.size()) * devicePixelRatio).toSize();
     auto layer = [&] {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatio);
@@ -364,12 +380,14 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
     m_unlitLayer = layer();
     {
         QPainter p(&m_unlitLayer);
+        p.translate(-m_layerOrigin);
         p.setRenderHint(QPainter::Antialiasing);
         paintKeys(p, false);
     }
     m_litLayer = layer();
     {
         QPainter p(&m_litLayer);
+        p.translate(-m_layerOrigin);
         p.setRenderHint(QPainter::Antialiasing);
         // The light that spills past the keys into the well.
         const std::vector<QRectF> rects = keyRects(keyboardRect());
@@ -390,6 +408,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
         QImage legends = layer();
         {
             QPainter lp(&legends);
+            lp.translate(-m_layerOrigin);
             lp.setRenderHint(QPainter::Antialiasing);
             std::size_t index = 0;
             for (const auto& row : rows()) {
@@ -400,7 +419,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
                 }
             }
         }
-        p.drawImage(QPointF(0, 0),
+        p.drawImage(QPointF(m_layerOrigin),
                     GlowEffect::blurred(legends, kLegendGlowRadius * devicePixelRatio));
     }
     m_layerRatio = devicePixelRatio;
@@ -454,10 +473,10 @@ void BacklightKeyboardView::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     if (ratio != m_layerRatio)
         renderLayers(ratio);
-    p.drawImage(QPointF(0, 0), m_unlitLayer);
+    p.drawImage(QPointF(m_layerOrigin), m_unlitLayer);
     if (m_glow > 0) {
         p.setOpacity(m_glow);
-        p.drawImage(QPointF(0, 0), m_litLayer);
+        p.drawImage(QPointF(m_layerOrigin), m_litLayer);
         p.setOpacity(1);
     }
 

@@ -104,6 +104,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
@@ -124,6 +125,8 @@ private:
     // exact because every lit layer's opacity scales linearly with the glow.
     QImage m_unlitLayer;
     QImage m_litLayer;
+    // Where the layers sit in the view.
+    QPoint m_layerOrigin;
     qreal m_layerRatio = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -314,6 +315,16 @@ void HighPeriodPlot::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     redrawAll();
+}
+
+void HighPeriodPlot::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Unseen, the layers are only memory: the next showing draws them afresh.
+    m_backdrop = {};
+    m_upBand = {};
+    m_downBand = {};
+    m_data = {};
 }
 
 void HighPeriodPlot::changeEvent(QEvent* event)

@@ -81,6 +81,29 @@ TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
     EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
 }
 
+TEST_F(SimulatedMacWindowTest, HiddenItLetsGoOfItsDrawingAndShownAgainDrawsTheSame)
+{
+    // Off, so no glow is easing in meanwhile.
+    window.show();
+    mac.advance(3.0);
+    QCoreApplication::processEvents();
+    // The keyboard above its status line (which tells the history's restart), and the
+    // plot's frame and legend (its data is drawn afresh at every showing anyway).
+    BacklightKeyboardView& view = window.keyboardView();
+    const int statusTop = view.height() - static_cast<int>(BacklightKeyboardView::kPadding +
+                                                           BacklightKeyboardView::kStatusHeight);
+    const QRect keys(QPoint(0, 0), QSize(view.width(), statusTop));
+    const QRect plotFrame(QPoint(0, 0), QSize(window.plot().width(), 40));
+    const QImage keyboard = view.grab(keys).toImage();
+    const QImage plot = window.plot().grab(plotFrame).toImage();
+
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.grab(keys).toImage(), keyboard);
+    EXPECT_EQ(window.plot().grab(plotFrame).toImage(), plot);
+}
+
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
     window.show();

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace vespera {
 
@@ -201,6 +201,23 @@ void HighPeriodPlot::redrawAll()
     update();
 }
 
+std::array<HighPeriodPlot::RingPiece, 2> HighPeriodPlot::ringPieces(const QRect& area) const
+{
+    const QRect content = contentRect();
+    const int width = content.width();
+    std::array<RingPiece, 2> pieces{};
+    if (area.isEmpty() || width <= 0)
+        return pieces;
+    const int start = (area.left() - content.left() + m_dataOffset) % width;
+    const int first = std::min(area.width(), width - start);
+    const int top = area.top() - content.top();
+    pieces[0] = {QRect(area.left(), area.top(), first, area.height()), QPoint(start, top)};
+    if (first < area.width())
+        pieces[1] = {QRect(area.left() + first, area.top(), area.width() - first, area.height()),
+                     QPoint(0, top)};
+    return pieces;
+}
+
 void HighPeriodPlot::renderData(int left, int right)
 {
     const QRect content = contentRect();
@@ -209,39 +226,44 @@ void HighPeriodPlot::renderData(int left, int right)
     if (m_data.size() != pixels || m_data.devicePixelRatio() != ratio) {
         m_data = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_data.setDevicePixelRatio(ratio);
+        m_dataOffset = 0;
         left = content.left();
         right = content.right() + 1;
     }
-    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
     const double pps = pixelsPerSecond();
     const double now = shownTime();
     const qreal edge = content.right() + 1;
+    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
     QPainter p(&m_data);
-    p.translate(-content.topLeft());
-    p.setClipRect(strip);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(strip, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
-    paintData(p, m_history.samples(), m_history.marks(), now - (edge - left + kReach) / pps,
-              now - (edge - right - kReach) / pps);
+    for (const RingPiece& piece : ringPieces(strip & content)) {
+        if (piece.shown.isEmpty())
+            continue;
+        p.save();
+        p.translate(piece.layer - piece.shown.topLeft());
+        p.setClipRect(piece.shown);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(piece.shown, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintData(p, m_history.samples(), m_history.marks(),
+                  now - (edge - piece.shown.left() + kReach) / pps,
+                  now - (edge - piece.shown.right() - 1 - kReach) / pps);
+        p.restore();
+    }
 }
 
 void HighPeriodPlot::scrollData(int shift)
 {
-    // Whole device pixels only; anything else is drawn afresh.
+    // The layer is a ring, so a scroll only moves where its left edge is; it stays exact
+    // only while a logical pixel is a whole number of device pixels. Otherwise it is
+    // drawn afresh.
     const qreal ratio = m_data.devicePixelRatio();
-    const qreal exact = shift * ratio;
-    const int pixels = static_cast<int>(std::lround(exact));
-    if (m_data.isNull() || exact != pixels || pixels >= m_data.width()) {
+    const int width = contentRect().width();
+    if (m_data.isNull() || ratio != std::floor(ratio) || width <= 0 || shift >= width) {
         m_data = {};
         return;
     }
-    const int keep = m_data.width() - pixels;
-    for (int y = 0; y < m_data.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(m_data.scanLine(y));
-        std::memmove(line, line + pixels, static_cast<std::size_t>(keep) * sizeof(quint32));
-    }
+    m_dataOffset = (m_dataOffset + shift) % width;
 }
 
 std::vector<QRect> HighPeriodPlot::fixedGridLines() const
@@ -568,9 +590,12 @@ void HighPeriodPlot::paintEvent(QPaintEvent* event)
         p.setClipRect(area);
         paintBands(p, samples, now - (right - area.left() + 1) / pps,
                    now - (right - area.right() - 2) / pps);
-        const QRect source = area.translated(-content.topLeft());
-        p.drawImage(area, m_data,
-                    QRectF(QPointF(source.topLeft()) * ratio, QSizeF(source.size()) * ratio));
+        for (const RingPiece& piece : ringPieces(area)) {
+            if (!piece.shown.isEmpty())
+                p.drawImage(
+                    piece.shown, m_data,
+                    QRectF(QPointF(piece.layer) * ratio, QSizeF(piece.shown.size()) * ratio));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 namespace vespera {
@@ -21,7 +22,8 @@ class KeyboardBrightnessController;
 // once per size into a backdrop, and the plot once more under each kind of band, so a band
 // is a copy; the plotted time stands on whole pixel columns, and when
 // a sample moves it on by a column the plotted area is scrolled and only the strip that
-// came in (and the fixed grid lines the scroll moved) is drawn afresh. The widget paints
+// came in (and the fixed grid lines the scroll moved) is drawn afresh, into a data layer
+// kept as a ring so that nothing in it is moved. The widget paints
 // every pixel it covers, so nothing beneath it is repainted. It stands still while the
 // machine is at rest.
 class HighPeriodPlot : public QWidget {
@@ -101,6 +103,13 @@ private:
     // Draws the data between two x positions into the data layer, the whole of it if new.
     void renderData(int left, int right);
     void scrollData(int shift);
+    // A rectangle of the content as at most two pieces of the data layer, where the ring
+    // wraps: each widget rectangle with the layer's top left for it, in logical pixels.
+    struct RingPiece {
+        QRect shown;
+        QPoint layer;
+    };
+    std::array<RingPiece, 2> ringPieces(const QRect& area) const;
     double pixelsPerSecond() const;
     qint64 columnAt(double time) const;
     std::vector<QRect> fixedGridLines() const;
@@ -125,9 +134,11 @@ private:
     QImage m_backdrop;
     QImage m_upBand;
     QImage m_downBand;
-    // The lines, ticks and marks over the content rectangle, on transparent, scrolled with
-    // the widget: a paint only copies from it.
+    // The lines, ticks and marks over the content rectangle, on transparent: a paint only
+    // copies from it. A ring: the content's left edge lies at m_dataOffset, so a scroll
+    // moves no pixel of it.
     QImage m_data;
+    int m_dataOffset = 0;
 };
 
 } // namespace vespera

@@ -7,12 +7,15 @@
 # match it ("start" names the start-up time), e.g. 'window shown|onboarding'.
 # VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
 # while it is measured (the figures then include perf's own cost).
+# VESPERA_BENCH_COMPOSITOR=1 runs a compositor (xcompmgr) on the desktop, so translucent
+# windows are composited as on most desktops.
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
+compositor=${VESPERA_BENCH_COMPOSITOR:-0}
 settle=${VESPERA_BENCH_SETTLE:-3}
 work=$(mktemp -d)
 pids=()
@@ -41,6 +44,12 @@ trayer --edge top --align right --widthtype request --height 28 --transparent fa
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
 sleep 1
+if [ "$compositor" = 1 ]; then
+    command -v xcompmgr >/dev/null || { echo "running-program: xcompmgr is missing" >&2; exit 1; }
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    pids+=($!)
+    sleep 1
+fi
 
 now_ns() { date +%s%N; }
 
@@ -225,7 +234,7 @@ done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 # Whether the state named $1 is measured.
 wanted() { [ -z "$states" ] || [[ $1 =~ $states ]]; }
 
-echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
+echo "The running program under Xvfb with trayer$([ "$compositor" = 1 ] && echo " and xcompmgr"): $seconds s per state (VESPERA_BENCH_SECONDS)"
 echo
 if wanted "start to tray icon"; then
     times=()

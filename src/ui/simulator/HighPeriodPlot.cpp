@@ -474,9 +474,11 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
     }
 }
 
-void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
-                                double from, double to) const
+QRegion HighPeriodPlot::paintBands(QPainter& p,
+                                   const std::vector<HighPeriodHistory::Sample>& samples,
+                                   double from, double to) const
 {
+    QRegion covered;
     const QRectF plot = plotRect();
     const QPoint origin = plot.toAlignedRect().topLeft();
     const qreal ratio = m_backdrop.devicePixelRatio();
@@ -504,9 +506,11 @@ void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory
             p.drawImage(
                 band, image,
                 QRectF(QPointF(band.topLeft() - origin) * ratio, QSizeF(band.size()) * ratio));
+            covered += band & p.clipBoundingRect().toAlignedRect();
         }
         it = next;
     }
+    return covered;
 }
 
 void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
@@ -579,17 +583,24 @@ void HighPeriodPlot::paintEvent(QPaintEvent* event)
     const std::vector<HighPeriodHistory::Sample> samples =
         plotted ? m_history.samples() : std::vector<HighPeriodHistory::Sample>();
     // Rectangle by rectangle, and copies only: a clip of one rectangle keeps them plain.
+    const auto copyBackdrop = [&](const QRect& r) {
+        p.setClipRect(r);
+        p.drawImage(r, m_backdrop, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    };
     for (const QRect& dirty : event->region()) {
-        p.setClipRect(dirty);
-        p.drawImage(dirty, m_backdrop,
-                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
         const QRect area = dirty & content;
-        if (area.isEmpty() || samples.empty())
+        if (area.isEmpty() || samples.empty()) {
+            copyBackdrop(dirty);
             continue;
+        }
         const qreal right = content.right() + 1;
         p.setClipRect(area);
-        paintBands(p, samples, now - (right - area.left() + 1) / pps,
-                   now - (right - area.right() - 2) / pps);
+        // A band is the backdrop with its shade, so the backdrop is copied only beside them.
+        const QRegion banded = paintBands(p, samples, now - (right - area.left() + 1) / pps,
+                                          now - (right - area.right() - 2) / pps);
+        for (const QRect& bare : QRegion(dirty) - banded)
+            copyBackdrop(bare);
+        p.setClipRect(area);
         for (const RingPiece& piece : ringPieces(area)) {
             if (!piece.shown.isEmpty())
                 p.drawImage(

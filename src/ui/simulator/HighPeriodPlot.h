@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -116,8 +117,10 @@ private:
     void ensureBackdrops();
     void paintBackdrop(QPainter& painter) const;
     void paintLegend(QPainter& painter, const QRectF& header) const;
-    void paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
-                    double from, double to) const;
+    // Copies the bands between two times, within the painter's clip; returns where they
+    // lie.
+    QRegion paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
+                       double from, double to) const;
     void paintData(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
                    const std::vector<HighPeriodHistory::CommandMark>& marks, double from,
                    double to) const;

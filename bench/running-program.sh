@@ -7,15 +7,12 @@
 # match it ("start" names the start-up time), e.g. 'window shown|onboarding'.
 # VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
 # while it is measured (the figures then include perf's own cost).
-# VESPERA_BENCH_COMPOSITOR=1 runs a compositor (xcompmgr) on the desktop, so translucent
-# windows are composited as on most desktops.
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
-compositor=${VESPERA_BENCH_COMPOSITOR:-0}
 settle=${VESPERA_BENCH_SETTLE:-3}
 work=$(mktemp -d)
 pids=()
@@ -25,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb trayer xdotool xwininfo; do
+for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "running-program: $tool is missing" >&2; exit 1; }
 done
 
@@ -44,12 +41,6 @@ trayer --edge top --align right --widthtype request --height 28 --transparent fa
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
 sleep 1
-if [ "$compositor" = 1 ]; then
-    command -v xcompmgr >/dev/null || { echo "running-program: xcompmgr is missing" >&2; exit 1; }
-    xcompmgr >"$work/xcompmgr.log" 2>&1 &
-    pids+=($!)
-    sleep 1
-fi
 
 now_ns() { date +%s%N; }
 
@@ -234,7 +225,7 @@ done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 # Whether the state named $1 is measured.
 wanted() { [ -z "$states" ] || [[ $1 =~ $states ]]; }
 
-echo "The running program under Xvfb with trayer$([ "$compositor" = 1 ] && echo " and xcompmgr"): $seconds s per state (VESPERA_BENCH_SECONDS)"
+echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
 echo
 if wanted "start to tray icon"; then
     times=()
@@ -300,4 +291,16 @@ if wanted "onboarding shown"; then
     launch ""
     wait_window Vespera
     row "onboarding shown" "CPU <= 2 %"
+fi
+
+# As on most desktops: a compositor shows the onboarding window translucent, with its shadow.
+if wanted "onboarding shown, composited"; then
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    compositor=$!
+    pids+=("$compositor")
+    sleep 1
+    launch ""
+    wait_window Vespera
+    row "onboarding shown, composited" "CPU <= 2 %"
+    kill "$compositor" 2>/dev/null || true
 fi

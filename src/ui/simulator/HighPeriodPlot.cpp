@@ -254,12 +254,13 @@ void HighPeriodPlot::renderData(int left, int right)
 
 void HighPeriodPlot::scrollData(int shift)
 {
-    // The layer is a ring, so a scroll only moves where its left edge is; it stays exact
-    // only while a logical pixel is a whole number of device pixels. Otherwise it is
-    // drawn afresh.
+    // The layer is a ring, so a scroll only moves where its left edge is: exact while the
+    // shift and the ring's width are whole device pixels. Otherwise it is drawn afresh.
     const qreal ratio = m_data.devicePixelRatio();
     const int width = contentRect().width();
-    if (m_data.isNull() || ratio != std::floor(ratio) || width <= 0 || shift >= width) {
+    const qreal exact = shift * ratio;
+    if (m_data.isNull() || exact != std::round(exact) || width * ratio != m_data.width() ||
+        shift >= width) {
         m_data = {};
         return;
     }

@@ -126,7 +126,7 @@ HowItWorksPage::HowItWorksPage(const FrameTicker::Timing& timing, const Services
     button->addWidget(m_getStarted);
     page->addLayout(button);
 
-    new FocusRing(this);
+    new FocusRing(this, FocusRing::Shows::afterTab);
 
     connect(m_ticker, &FrameTicker::frame, this, &HowItWorksPage::advance);
     connect(m_getStarted, &QAbstractButton::clicked, this, [this] {

@@ -105,6 +105,7 @@ public:
     LinkButton& learnMore() const { return *m_learnMore; }
     SplashSwitch& loginSwitch() const { return *m_loginSwitch; }
     SplashSwitch& updatesSwitch() const { return *m_updatesSwitch; }
+    BrandText& recommendation() const { return *m_recommendation; }
     PrimaryButton& getStartedButton() const { return *m_getStarted; }
 
 signals:

@@ -5,7 +5,6 @@
 #include "platform/LoginItemService.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
-#include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <limits>

@@ -33,6 +33,11 @@ struct Accepted {
     QString device;
 };
 
+void PrintTo(const Accepted& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(CommandLineAccepts, TheOptionsItIsGiven)
@@ -78,6 +83,11 @@ struct Refused {
     int status;
     const char* saying;
 };
+
+void PrintTo(const Refused& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CommandLineStops : public ::testing::TestWithParam<Refused> {};
 

@@ -210,6 +210,11 @@ struct RevealCase {
     double row1, row2, row3;
 };
 
+void PrintTo(const RevealCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s";
+}
+
 class StepReveal : public Onboarding, public testing::WithParamInterface<RevealCase> {};
 
 } // namespace
@@ -268,6 +273,11 @@ struct StoredChoice {
     std::optional<bool> stored;
     bool shown;
 };
+
+void PrintTo(const StoredChoice& c, std::ostream* os)
+{
+    *os << (c.stored ? (*c.stored ? "stored on" : "stored off") : "nothing stored");
+}
 
 class AutomaticInstallation : public Onboarding,
                               public testing::WithParamInterface<StoredChoice> {};

@@ -138,6 +138,11 @@ struct AutomaticUpdates {
     bool choiceMadeAfterLoading;
 };
 
+void PrintTo(const AutomaticUpdates& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AutomaticUpdatesLoad : public PreferenceKeysTest,
                              public ::testing::WithParamInterface<AutomaticUpdates> {};
 

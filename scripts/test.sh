@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
-# The whole test run: every CTest test (the tray smoke test among them), then the test suites
-# again under AddressSanitizer with UndefinedBehaviorSanitizer, and the cross-thread tests
-# under ThreadSanitizer.
-# Set VESPERA_SANITIZERS=0 to run the unit tests alone.
+# The whole test run, as CI has it: the program, package and source tests on the plain build,
+# every unit test under AddressSanitizer with UndefinedBehaviorSanitizer, and the cross-thread
+# tests under ThreadSanitizer.
+# Set VESPERA_SANITIZERS=0 to build and run every CTest test on the plain build alone.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
-[ "${VESPERA_SANITIZERS:-1}" = 0 ] && exit 0
+if [ "${VESPERA_SANITIZERS:-1}" = 0 ]; then
+    cmake --build "$build" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    exit 0
+fi
 
 cd "$root"
+
+# The unit tests run once, under the sanitizers (which check everything the plain run does and
+# more); the plain build is the shipped program for the tests that take it whole. Those mostly
+# wait on X servers, buses and the program, so they run while the sanitizer build compiles,
+# which yields the processors to them.
+cmake --build "$build" -j "$jobs" --target vespera_products
+plain_log=$(mktemp)
+trap 'rm -f "$plain_log"' EXIT
+echo "== The program, the package and the sources (plain build, alongside the next build)"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -L '^(program|source)$' >"$plain_log" 2>&1 &
+plain=$!
 
 # The test presets make every sanitizer report fatal, so a finding fails its test and with
 # it this script.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
+asan_built=0
+nice -n 10 cmake --build --preset asan -j "$jobs" || asan_built=$?
+plain_status=0
+wait "$plain" || plain_status=$?
+cat "$plain_log"
+[ "$plain_status" = 0 ] || { echo "the program, package or source tests failed" >&2; exit 1; }
+[ "$asan_built" = 0 ] || exit "$asan_built"
 ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own

@@ -3,9 +3,10 @@ set(VESPERA_SANITIZE "" CACHE STRING "Sanitizers to enable")
 if(VESPERA_SANITIZE)
     # Line tables only: readable reports at a fraction of the debug information. AddressSanitizer
     # and UndefinedBehaviorSanitizer build unoptimised: their checks go on every access and
-    # operation either way, and -O1 doubles the build (it optimises the instrumentation too).
-    # The one check that needs the optimiser, UBSan's object-size, duplicates what ASan finds
-    # on the heap, the stack and globals. ThreadSanitizer is meant to run optimised.
+    # operation either way, and -O1 nearly doubles the build of the tests (it optimises the
+    # instrumentation too). The one check that needs the optimiser, UBSan's object-size,
+    # duplicates what ASan finds on the heap, the stack and globals. ThreadSanitizer is meant
+    # to run optimised.
     if(VESPERA_SANITIZE MATCHES "thread")
         set(level -O1)
     else()

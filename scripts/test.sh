@@ -30,7 +30,7 @@ plain=$!
 
 # The test presets make every sanitizer report fatal, so a finding fails its test and with
 # it this script.
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the build"
 cmake --preset asan >/dev/null
 asan_built=0
 nice -n 10 cmake --build --preset asan -j "$jobs" || asan_built=$?
@@ -39,16 +39,27 @@ wait "$plain" || plain_status=$?
 cat "$plain_log"
 [ "$plain_status" = 0 ] || { echo "the program, package or source tests failed" >&2; exit 1; }
 [ "$asan_built" = 0 ] || exit "$asan_built"
-ctest --preset asan -j "$jobs"
 
 # Qt itself is not built for ThreadSanitizer, so only the tests whose threads meet in our own
 # code are meaningful here: those with "Thread" in their name, built alone as thread_tests.
 # The login-item worker's tests use a service of their own on std::mutex: the simulated login
 # item waits on a QWaitCondition, which unlocks its QMutex inside Qt where the sanitizer
-# cannot see it.
-echo "== ThreadSanitizer"
+# cannot see it. Its build takes what the sanitizer run leaves of the processors.
+tsan_log=$(mktemp)
+trap 'rm -f "$plain_log" "$tsan_log"' EXIT
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+nice -n 10 cmake --build --preset tsan -j "$jobs" >"$tsan_log" 2>&1 &
+tsan=$!
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests"
+asan_status=0
+ctest --preset asan -j "$jobs" || asan_status=$?
+tsan_built=0
+wait "$tsan" || tsan_built=$?
+[ "$asan_status" = 0 ] || exit "$asan_status"
+
+echo "== ThreadSanitizer"
+cat "$tsan_log"
+[ "$tsan_built" = 0 ] || exit "$tsan_built"
 # ThreadSanitizer cannot map its shadow memory under the widest address randomisation.
 run=()
 if ! "$root/build-tsan/tests/thread_tests" --gtest_list_tests >/dev/null 2>&1; then

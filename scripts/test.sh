@@ -33,7 +33,7 @@ plain=$!
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the build"
 cmake --preset asan >/dev/null
 asan_built=0
-nice -n 10 cmake --build --preset asan -j "$jobs" || asan_built=$?
+nice -n 19 cmake --build --preset asan -j "$jobs" || asan_built=$?
 plain_status=0
 wait "$plain" || plain_status=$?
 cat "$plain_log"
@@ -48,7 +48,7 @@ cat "$plain_log"
 tsan_log=$(mktemp)
 trap 'rm -f "$plain_log" "$tsan_log"' EXIT
 cmake --preset tsan >/dev/null
-nice -n 10 cmake --build --preset tsan -j "$jobs" >"$tsan_log" 2>&1 &
+nice -n 19 cmake --build --preset tsan -j "$jobs" >"$tsan_log" 2>&1 &
 tsan=$!
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests"
 asan_status=0

@@ -3,10 +3,18 @@
 # with real clicks and keys (xdotool). Prints the time from start to the tray icon (median
 # of 5), then for each state the resident and private memory, the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
+# The program gets a session bus of its own, as in a desktop session (without one, Qt's tray
+# code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
+# VESPERA_BENCH_STATES, an extended regular expression, keeps only the states whose names
+# match it ("start" names the start-up time), e.g. 'window shown|onboarding'.
+# VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
+# while it is measured (the figures then include perf's own cost).
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
 seconds=${VESPERA_BENCH_SECONDS:-60}
+states=${VESPERA_BENCH_STATES:-}
+profile=${VESPERA_BENCH_PROFILE:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
 work=$(mktemp -d)
 pids=()
@@ -16,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb trayer xdotool xwininfo; do
+for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "running-program: $tool is missing" >&2; exit 1; }
 done
 
@@ -27,6 +35,23 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
 unset QT_QPA_PLATFORM
+fail() {
+    echo "running-program: $*" >&2
+    exit 1
+}
+if [ "${VESPERA_BENCH_BUS:-session}" = session ]; then
+    # shellcheck source=../scripts/lib/program-test.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/program-test.sh"
+    start_bus session
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session.address")
+    export DBUS_SESSION_BUS_ADDRESS
+else
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
+# A runtime folder of our own, so another Vespera on this machine (a test, another run of
+# this benchmark) is not taken for this one's running instance.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 trayer --edge top --align right --widthtype request --height 28 --transparent false \
     --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
 pids+=($!)
@@ -173,6 +198,14 @@ switches() {
 
 kib() { awk -v k="$1" '$1 == k":" {print $2}' "$2"; }
 
+# The mappings that hold the most resident memory, with their private dirty part, in KiB.
+top_mappings() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
+         /^Rss:/ {rss[name] += $2} /^Private_Dirty:/ {dirty[name] += $2}
+         END {for (n in rss) printf "%8d %8d   %s\n", rss[n], dirty[n], n}' "/proc/$pid/smaps" |
+        sort -nr | head -n "$1"
+}
+
 # Measures the running program for $seconds and prints one row of the table.
 measure() {
     local name=$1 goal=$2
@@ -181,7 +214,13 @@ measure() {
     t0=$(now_ns)
     c0=$(ticks)
     switches >"$work/s0"
-    sleep "$seconds"
+    if [ -n "$profile" ]; then
+        mkdir -p "$profile"
+        perf record -q --call-graph dwarf -p "$pid" -o "$profile/${name//[^a-z]/-}.data" -- sleep "$seconds" \
+            >/dev/null 2>&1 || sleep "$seconds"
+    else
+        sleep "$seconds"
+    fi
     local t1 c1
     t1=$(now_ns)
     c1=$(ticks)
@@ -206,52 +245,94 @@ measure() {
 
 done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 
-echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
+# Whether the state named $1 is measured.
+wanted() { [ -z "$states" ] || [[ $1 =~ $states ]]; }
+
+echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)," \
+    "session bus: ${VESPERA_BENCH_BUS:-session}"
 echo
-times=()
-for _ in 1 2 3 4 5; do
-    launch "$done_onboarding"
-    times+=("$startup_ms")
-    stop
-done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-echo "Start to tray icon: median $median ms of ${times[*]} ms"
-echo
+if wanted "start to tray icon"; then
+    times=()
+    for _ in 1 2 3 4 5; do
+        launch "$done_onboarding"
+        times+=("$startup_ms")
+        stop
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+    echo "Start to tray icon: median $median ms of ${times[*]} ms"
+    echo
+fi
 printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
 row() { measure "$@"; stop; }
 
-launch "$done_onboarding"
-row "off" "RSS <= 30 MiB"
+if wanted "off"; then
+    launch "$done_onboarding"
+    measure "off" "RSS <= 30 MiB"
+    top_mappings 12 >"$work/top-off"
+    stop
+fi
 
-launch "$done_onboarding"
-set_level 12
-row "standard level lit" "nothing runs"
+if wanted "standard level lit"; then
+    launch "$done_onboarding"
+    set_level 12
+    row "standard level lit" "nothing runs"
+fi
 
-launch "$done_onboarding"
-set_level 1
-row "sub-minimum held, window shown" "CPU <= 1 %"
+if wanted "sub-minimum held, window shown"; then
+    launch "$done_onboarding"
+    set_level 1
+    row "sub-minimum held, window shown" "CPU <= 1 %"
+fi
 
-launch "$done_onboarding"
-set_level 1
-close_simulated_mac
-row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+if wanted "sub-minimum held, window hidden"; then
+    launch "$done_onboarding"
+    set_level 1
+    close_simulated_mac
+    row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+fi
 
-launch "$done_onboarding, \"idleOffTimeout\": 5"
-set_level 1
-sleep 6
-"$app" --status | grep -q "off for inactivity: yes" ||
-    echo "running-program: not dark for inactivity" >&2
-row "dark for inactivity" "nothing runs"
+if wanted "dark for inactivity"; then
+    launch "$done_onboarding, \"idleOffTimeout\": 5"
+    set_level 1
+    sleep 6
+    "$app" --status | grep -q "off for inactivity: yes" ||
+        echo "running-program: not dark for inactivity" >&2
+    row "dark for inactivity" "nothing runs"
+fi
 
-launch "$done_onboarding"
-open_panel
-row "panel open" "RSS <= 30 MiB"
+if wanted "panel open"; then
+    launch "$done_onboarding"
+    open_panel
+    row "panel open" "RSS <= 30 MiB"
+fi
 
-launch "$done_onboarding"
-menu_item 2
-sleep 1
-row "settings open" "RSS <= 40 MiB"
+if wanted "settings open"; then
+    launch "$done_onboarding"
+    menu_item 2
+    sleep 1
+    row "settings open" "RSS <= 40 MiB"
+fi
 
-launch ""
-wait_window Vespera
-row "onboarding shown" "CPU <= 2 %"
+if wanted "onboarding shown"; then
+    launch ""
+    wait_window Vespera
+    row "onboarding shown" "CPU <= 2 %"
+fi
+
+# As on most desktops: a compositor shows the onboarding window translucent, with its shadow.
+if wanted "onboarding shown, composited"; then
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    compositor=$!
+    pids+=("$compositor")
+    sleep 1
+    launch ""
+    wait_window Vespera
+    row "onboarding shown, composited" "CPU <= 2 %"
+    kill "$compositor" 2>/dev/null || true
+fi
+
+if [ -s "$work/top-off" ]; then
+    echo
+    echo "Resident memory when off, by mapping (KiB): resident, private dirty"
+    cat "$work/top-off"
+fi

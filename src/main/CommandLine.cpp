@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/linux/SysfsLed.h"
 
 #include <QCommandLineParser>
 
@@ -10,14 +11,39 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
+// The parser takes the program's name from the application object, which does not exist
+// yet when the command line is read; its usage line would name a placeholder.
+QString helpText(const QCommandLineParser& parser)
+{
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: vespera [options]") + text.mid(text.indexOf(u'\n'));
+}
+
 QString usageError(QCommandLineParser& parser, const QString& message)
 {
-    return message + QStringLiteral("\n\n") + parser.helpText();
+    return message + QStringLiteral("\n\n") + helpText(parser);
+}
+
+// Why the LED asked for cannot be driven, naming the ones that could be.
+QString missingDevice(const QString& name, const QString& ledsRoot)
+{
+    const QStringList keyboardLeds = platform::SysfsLed::keyboardBacklights(ledsRoot);
+    return QStringLiteral("--device %1: there is no such LED in %2; %3.\n")
+        .arg(name, ledsRoot,
+             keyboardLeds.isEmpty() ? QStringLiteral("it holds no keyboard backlight")
+                                    : QStringLiteral("its keyboard backlights: ") +
+                                          keyboardLeds.join(QStringLiteral(", ")));
 }
 
 } // namespace
 
 CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version)
+{
+    return parse(arguments, version, QLatin1String(platform::SysfsLed::defaultRoot));
+}
+
+CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version,
+                                       const QString& ledsRoot)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -62,7 +88,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
         return parsed;
     }
     if (parser.isSet(help)) {
-        parsed.exit = Exit{parser.helpText(), 0};
+        parsed.exit = Exit{helpText(parser), 0};
         return parsed;
     }
     if (parser.isSet(versionOption)) {
@@ -106,6 +132,10 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
     }
     options.simulated = parser.isSet(simulated);
     options.device = parser.value(device);
+    if (parser.isSet(device) && !platform::SysfsLed::exists(ledsRoot, options.device)) {
+        parsed.exit = Exit{missingDevice(options.device, ledsRoot), 2};
+        return parsed;
+    }
     options.replace = parser.isSet(replace);
     parsed.options = options;
     return parsed;

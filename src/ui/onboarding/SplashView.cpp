@@ -5,9 +5,11 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/UpdateFramework.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -43,6 +45,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
     , m_naming(SystemNaming::of(services.system))
+    , m_offersUpdates(services.updateFramework.absenceReason().isEmpty())
     , m_loginItemWorker(loginItemWorker)
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
@@ -86,7 +89,7 @@ void SplashView::showNextPage()
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming},
+        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming, m_offersUpdates},
         [this] { getStarted(); }, this, m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));
@@ -191,10 +194,15 @@ void SplashView::hideEvent(QHideEvent* event)
         setContentOpacity(0);
 }
 
-void SplashView::paintEvent(QPaintEvent*)
+void SplashView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    m_backdrop.paint(p, QRectF(rect()));
+    // The window is clear beneath the view, so the backdrop replaces what is there: a plain
+    // fill of each rectangle, where blending the whole region would have Qt's raster
+    // engine hand every tall area of an animation's frame to its thread pool.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& dirty : event->region())
+        m_backdrop.paint(p, QRectF(dirty & rect()));
 }
 
 } // namespace vespera

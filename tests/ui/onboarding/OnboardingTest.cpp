@@ -7,11 +7,13 @@
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/NoUpdateFramework.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/kit/KeyboardVisualization.h"
+#include "ui/onboarding/BrandText.h"
 #include "ui/onboarding/HowItWorksPage.h"
 #include "ui/onboarding/LinkButton.h"
 #include "ui/onboarding/PrimaryButton.h"
@@ -38,11 +40,11 @@ namespace {
 
 class Onboarding : public testing::Test {
 protected:
-    void open()
+    void open() { open(mac.appServices()); }
+    void open(const platform::AppServices& services)
     {
         view = std::make_unique<SplashView>(
-            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
-            &loginItemWorker);
+            parts.platform(), services, [this] { ++dismissals; }, nullptr, &loginItemWorker);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
     }
@@ -290,6 +292,23 @@ TEST_P(AutomaticInstallation, IsTurnedOnOnlyWhenTheUserNeverChose)
     EXPECT_EQ(page.updatesSwitch().isOn(), !c.shown);
     page.toggleInstallUpdatesAutomatically();
     EXPECT_EQ(mac.userDefaults().boolValue(key), c.shown);
+}
+
+// Where no update framework is, nothing would read the setting: no switch, no word of
+// updates, and the stored value untouched.
+TEST_F(Onboarding, WithoutAnUpdateFrameworkOnlyStartAtLoginIsOffered)
+{
+    platform::NoUpdateFramework none(QStringLiteral("updates come with the system's packages"));
+    const platform::AppServices s = mac.appServices();
+    open({s.loginItem, none, s.windows, s.bundle, s.system, s.clipboard, s.savePanel, s.mail,
+          s.urlOpener, s.applicationCenter});
+    HowItWorksPage& page = toSecondPage();
+    mac.advance(2.0);
+    EXPECT_TRUE(page.loginSwitch().isVisible());
+    EXPECT_FALSE(page.updatesSwitch().isVisible());
+    EXPECT_FALSE(page.recommendation().text().contains(QStringLiteral("pdate")))
+        << page.recommendation().text().toStdString();
+    EXPECT_FALSE(mac.userDefaults().contains(platform::automaticInstallationDefaultsKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, AutomaticInstallation,

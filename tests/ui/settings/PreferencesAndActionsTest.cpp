@@ -194,6 +194,20 @@ const AutomaticUpdates kAutomaticUpdates[] = {
 INSTANTIATE_TEST_SUITE_P(States, AutomaticUpdatesLoad, ::testing::ValuesIn(kAutomaticUpdates),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Where no update framework is, nothing would read the setting: the key is left out,
+// "Launch at login" takes the row, and opening stores nothing for it.
+TEST_F(PreferenceKeysTest, WithoutAnUpdateFrameworkOnlyLaunchAtLoginIsOffered)
+{
+    rig.start(rig.servicesWithoutUpdateFramework());
+    auto& defaults = rig.mac.defaults();
+    defaults.set(platform::automaticInstallationDefaultsKey, true);
+    open(nullptr);
+    EXPECT_FALSE(keys->automaticUpdatesKey().isVisible());
+    EXPECT_TRUE(keys->launchAtLoginKey().isVisible());
+    EXPECT_EQ(keys->launchAtLoginKey().width(), kWidth);
+    EXPECT_FALSE(defaults.contains(keys::autoUpdateChoiceMade));
+}
+
 class ActionKeysTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 472;

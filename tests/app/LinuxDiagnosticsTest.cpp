@@ -17,7 +17,7 @@
 namespace vespera {
 namespace {
 
-QString fixedDateText()
+QString placeholderDateText()
 {
     return QStringLiteral("<date>");
 }
@@ -58,7 +58,7 @@ public:
     }
     QStringList lines() const
     {
-        return Diagnostics::buildReport(*state, fixedDateText).split(QLatin1Char('\n'));
+        return Diagnostics::buildReport(*state, placeholderDateText).split(QLatin1Char('\n'));
     }
 
     QTemporaryDir dir;

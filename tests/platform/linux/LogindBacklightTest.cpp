@@ -20,7 +20,7 @@ const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString dbusMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString led = QStringLiteral("tpacpi::kbd_backlight");
 
 enum class Lookup { byPid, userDisplay };
@@ -86,7 +86,7 @@ protected:
 
     void mock(const QString& path, const QString& method, const QVariantList& arguments)
     {
-        const auto reply = bus->call(login1, path, mockInterface, method, arguments);
+        const auto reply = bus->call(login1, path, dbusMockInterface, method, arguments);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
@@ -99,7 +99,7 @@ protected:
     int setBrightnessCalls()
     {
         const auto reply =
-            bus->call(login1, sessionPath, mockInterface, QStringLiteral("GetMethodCalls"),
+            bus->call(login1, sessionPath, dbusMockInterface, QStringLiteral("GetMethodCalls"),
                       {QStringLiteral("SetBrightness")});
         const auto calls = reply.arguments().value(0).value<QDBusArgument>();
         int count = 0;

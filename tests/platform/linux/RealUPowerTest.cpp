@@ -15,8 +15,8 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString upower = QStringLiteral("org.freedesktop.UPower");
-const QString kbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
+const QString upowerService = QStringLiteral("org.freedesktop.UPower");
+const QString upowerKbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
 const QString kbdInterface = QStringLiteral("org.freedesktop.UPower.KbdBacklight");
 constexpr const char* upowerd = "/usr/libexec/upowerd";
 
@@ -64,7 +64,8 @@ protected:
         if (!readLine().startsWith(QLatin1String("started")))
             return false;
         return pollUntil([&] {
-            return bus->call(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"))
+            return bus->call(upowerService, upowerKbdPath, kbdInterface,
+                             QStringLiteral("GetMaxBrightness"))
                        .type() == QDBusMessage::ReplyMessage;
         });
     }
@@ -114,7 +115,8 @@ TEST_F(RealUPowerTest, FindsTheLedAndDrivesIt)
     EXPECT_EQ(ledFile(), "200");
 
     // Another program asks UPower: its change is not ours.
-    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
+                               kbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("150")}));
     ASSERT_TRUE(pollUntil([&] { return changes.size() == 2; }));
     EXPECT_EQ(changes.back(), Change(150, Origin::elsewhere));
@@ -147,7 +149,8 @@ TEST_F(RealUPowerTest, AFadesWritesInFlightAreOursAndAnotherProgramsRepeatIsNot)
     EXPECT_EQ(changes, expected);
 
     // Another program sets a value we wrote a moment ago: its change, not our echo.
-    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
+                               kbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("110")}));
     ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size() + 1; }));
     EXPECT_EQ(changes.back(), Change(110, Origin::elsewhere));

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-qint64 area(const QRegion& region)
+qint64 paintedArea(const QRegion& region)
 {
     qint64 sum = 0;
     for (const QRect& r : region)
@@ -92,7 +92,7 @@ TEST_F(HighPeriodPlotTest, ASampleRepaintsAStripNotThePlot)
     for (const QRegion& region : recorder.regions) {
         EXPECT_TRUE(plot.contentRect().contains(region.boundingRect()))
             << "the backdrop outside the data is never drawn again";
-        EXPECT_LT(area(region), whole / 5);
+        EXPECT_LT(paintedArea(region), whole / 5);
     }
 }
 

@@ -177,6 +177,9 @@ void SplashWindow::paintEvent(QPaintEvent* event)
     if (margin.isEmpty())
         return;
     QPainter p(this);
+    // The margin's pixels are the shadow's alone: copied, not blended over whatever the
+    // backing store held.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& image = shadow(devicePixelRatioF());
     const qreal ratio = image.devicePixelRatio();
     for (const QRect& dirty : margin) {

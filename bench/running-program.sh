@@ -1,36 +1,45 @@
 #!/usr/bin/env bash
 # The running program, measured from outside: under Xvfb with a real tray (trayer), driven
-# with real clicks and keys (xdotool). Prints the time from start to the tray icon (median
-# of 5), then for each state the resident and private memory, the CPU share and the context
+# with real clicks and keys (xdotool), on each machine it runs on here: the simulated Mac,
+# then the Linux machine (the real upowerd on a fake LED from umockdev, logind mocked, on a
+# private system bus). For each, prints the time from start to the tray icon (median of 5),
+# then for each state the resident and private memory, the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
+# VESPERA_BENCH_MACHINES picks the machines ("simulated linux" by default); the Linux
+# machine is skipped, saying why, where a program it needs is missing.
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
+device=$(realpath "$(dirname "$0")/../tests/main/kbd_backlight_9.umockdev")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 settle=${VESPERA_BENCH_SETTLE:-3}
+machines=${VESPERA_BENCH_MACHINES:-simulated linux}
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+fail() {
+    echo "running-program: $*" >&2
+    exit 1
+}
+
 for tool in Xvfb trayer xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "running-program: $tool is missing" >&2; exit 1; }
+    command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
+. "$(dirname "$0")/../scripts/lib/program-test.sh"
+
 # --- the desktop ----------------------------------------------------------------------------
-exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset QT_QPA_PLATFORM
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_desktop
+# The program's own instance channel, so that a Vespera running elsewhere on this machine
+# (another benchmark, the user's own) never takes the launches here over.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 now_ns() { date +%s%N; }
 
@@ -39,8 +48,7 @@ icon_position() {
     local deadline=$(($(now_ns) + $1 * 1000000000))
     while [ "$(now_ns)" -lt "$deadline" ]; do
         local found
-        found=$(xwininfo -root -tree 2>/dev/null |
-            awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+        found=$(xwininfo -root -tree 2>/dev/null | awk "$tray_icon_program")
         if [ -n "$found" ]; then
             echo "$found"
             return 0
@@ -126,29 +134,54 @@ close_panel() {
 
 level() { "$app" --status 2>/dev/null | awk '/^level:/ {print $2}' || true; }
 
-# Sets level $1 from off with the panel's Up key (level 1 is the dimmest sub-minimum level,
-# 12 a standard one), checked with --status; says so if it could not.
+# Lights level $1 or the first above it from off with the panel's Up key (level 1 is the
+# dimmest sub-minimum level, 12 a standard one), checked with --status; the level lit is
+# then in $reached. Up steps to the next level that changes the light: one at a time on the
+# simulated Mac, over the levels a coarse LED shows alike on Linux. Says so if it could not.
 set_level() {
     for _ in 1 2 3; do
         open_panel
-        local now
-        now=$(level)
-        for _ in $(seq $(($1 - ${now:-0}))); do
+        reached=$(level)
+        while [ "${reached:-0}" -lt "$1" ]; do
+            local before=${reached:-0}
             xdotool key Up
-            sleep 0.05
+            for _ in $(seq 20); do
+                reached=$(level)
+                [ "${reached:-0}" != "$before" ] && break
+                sleep 0.05
+            done
+            # The key did not arrive: open the panel again.
+            [ "${reached:-0}" != "$before" ] || break
         done
         close_panel
-        [ "$(level)" = "$1" ] && return 0
+        reached=$(level)
+        [ "${reached:-0}" -ge "$1" ] && return 0
     done
-    echo "running-program: level $1 not reached (at $(level))" >&2
+    echo "running-program: level $1 not reached (at $reached)" >&2
 }
 
-# The tray menu's items from the top: Show Simulated Mac, Settings…, Quit.
+# Waits up to 10 s for the backlight to go dark for inactivity; says so if it does not.
+wait_dark_for_inactivity() {
+    poll 100 sh -c "'$app' --status | grep -q 'off for inactivity: yes'" ||
+        echo "running-program: not dark for inactivity" >&2
+}
+
+# Opens item $1 of the tray menu, counted from the top.
 menu_item() {
     xdotool mousemove "$ix" "$iy" click 3
     sleep 0.5
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
+}
+
+# Opens the settings, item $1 of the tray menu; says so if they did not open.
+open_settings() {
+    for _ in 1 2 3; do
+        menu_item "$1"
+        wait_window "Vespera Settings" 2>/dev/null && return 0
+        xdotool key Escape
+    done
+    echo "running-program: the settings did not open" >&2
 }
 
 close_simulated_mac() {
@@ -206,52 +239,145 @@ measure() {
 
 done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 
-echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
-echo
-times=()
-for _ in 1 2 3 4 5; do
-    launch "$done_onboarding"
-    times+=("$startup_ms")
+# Prints the start to the tray icon, median of 5 starts by the command $1 (launch or one of
+# its own), and the table's heading.
+startup_and_heading() {
+    local times=()
+    for _ in 1 2 3 4 5; do
+        "$1" "$done_onboarding"
+        times+=("$startup_ms")
+        stop
+    done
+    local median
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+    echo "Start to tray icon: median $median ms of ${times[*]} ms"
+    echo
+    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
+}
+
+row() {
+    measure "$@"
     stop
+}
+
+# The tray menu from the top: Show Simulated Mac, Settings…, Quit.
+simulated_mac() {
+    echo "== The simulated Mac"
+    echo
+    startup_and_heading launch
+
+    launch "$done_onboarding"
+    row "off" "RSS <= 30 MiB"
+
+    launch "$done_onboarding"
+    set_level 12
+    row "standard level lit" "nothing runs"
+
+    launch "$done_onboarding"
+    set_level 1
+    row "sub-minimum held, window shown" "CPU <= 1 %"
+
+    launch "$done_onboarding"
+    set_level 1
+    close_simulated_mac
+    row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+
+    launch "$done_onboarding, \"idleOffTimeout\": 5"
+    set_level 1
+    wait_dark_for_inactivity
+    row "dark for inactivity" "nothing runs"
+
+    launch "$done_onboarding"
+    open_panel
+    row "panel open" "RSS <= 30 MiB"
+
+    launch "$done_onboarding"
+    open_settings 2
+    sleep 1
+    row "settings open" "RSS <= 40 MiB"
+
+    launch ""
+    wait_window Vespera
+    row "onboarding shown" "CPU <= 2 %"
+}
+
+# Launches as launch does, on the Linux machine with the LED dark; fails if the program ran on
+# the simulated Mac instead.
+launch_dark() {
+    printf '0\n' >"$led"
+    launch "$@"
+    grep -q "Keyboard backlight kbd_backlight found" "$work/vespera.log" ||
+        fail "the Linux machine was not chosen: $(cat "$work/vespera.log")"
+}
+
+# The real upowerd on a fake LED of 9 steps, logind mocked, and a session bus: the desktop
+# services the program finds on a Linux laptop. The tray menu from the top: Settings…, Quit.
+# Each launch starts with the LED dark. A sub-minimum level there is a steady raw value, as
+# a standard one is: nothing runs while either is lit.
+linux_machine() {
+    echo "== The Linux machine: the real upowerd on a fake LED (umockdev), logind mocked"
+    echo
+    local missing=()
+    for program in dbus-daemon gdbus umockdev-run /usr/libexec/upowerd; do
+        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+    done
+    /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || missing+=(python3-dbusmock)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Skipped: it needs ${missing[*]}"
+        return 0
+    fi
+    start_bus system
+    start_bus session
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
+    export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+    start_logind_mock
+    start_upowerd "$device"
+    startup_and_heading launch_dark
+
+    launch_dark "$done_onboarding"
+    row "off" "RSS <= 30 MiB"
+
+    local standard sub_minimum standard_raw sub_minimum_raw
+    launch_dark "$done_onboarding"
+    set_level 12
+    sleep 0.5 # past the fade
+    standard=$reached standard_raw=$(tr -d '[:space:]' <"$led")
+    row "standard level lit" "nothing runs"
+
+    launch_dark "$done_onboarding"
+    set_level 1
+    sleep 0.5 # past the fade
+    sub_minimum=$reached sub_minimum_raw=$(tr -d '[:space:]' <"$led")
+    row "sub-minimum level lit" "nothing runs"
+
+    launch_dark "$done_onboarding, \"idleOffTimeout\": 5"
+    set_level 1
+    wait_dark_for_inactivity
+    row "dark for inactivity" "nothing runs"
+
+    launch_dark "$done_onboarding"
+    open_panel
+    row "panel open" "RSS <= 30 MiB"
+
+    launch_dark "$done_onboarding"
+    open_settings 1
+    sleep 1
+    row "settings open" "RSS <= 40 MiB"
+
+    launch_dark ""
+    wait_window Vespera
+    row "onboarding shown" "CPU <= 2 %"
+    echo
+    echo "Lit: standard level $standard (raw $standard_raw of 9), sub-minimum level $sub_minimum (raw $sub_minimum_raw of 9)"
+}
+
+echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
+for machine in $machines; do
+    echo
+    case "$machine" in
+    simulated) simulated_mac ;;
+    linux) linux_machine ;;
+    *) fail "no machine \"$machine\" (VESPERA_BENCH_MACHINES: simulated, linux)" ;;
+    esac
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-echo "Start to tray icon: median $median ms of ${times[*]} ms"
-echo
-printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
-row() { measure "$@"; stop; }
-
-launch "$done_onboarding"
-row "off" "RSS <= 30 MiB"
-
-launch "$done_onboarding"
-set_level 12
-row "standard level lit" "nothing runs"
-
-launch "$done_onboarding"
-set_level 1
-row "sub-minimum held, window shown" "CPU <= 1 %"
-
-launch "$done_onboarding"
-set_level 1
-close_simulated_mac
-row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
-
-launch "$done_onboarding, \"idleOffTimeout\": 5"
-set_level 1
-sleep 6
-"$app" --status | grep -q "off for inactivity: yes" ||
-    echo "running-program: not dark for inactivity" >&2
-row "dark for inactivity" "nothing runs"
-
-launch "$done_onboarding"
-open_panel
-row "panel open" "RSS <= 30 MiB"
-
-launch "$done_onboarding"
-menu_item 2
-sleep 1
-row "settings open" "RSS <= 40 MiB"
-
-launch ""
-wait_window Vespera
-row "onboarding shown" "CPU <= 2 %"

@@ -97,17 +97,9 @@ stop() {
 
 # Prints WxH+X+Y of the open panel (the icon's window has the same name), polling for 5 s.
 panel_geometry() {
-    for _ in $(seq 100); do
-        local found
-        found=$(xwininfo -root -tree 2>/dev/null |
-            awk '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}')
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    local found
+    found=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}')
+    [ -n "$found" ] && echo "$found"
 }
 
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a

@@ -161,47 +161,51 @@ void RawLevelTechnique::write(int raw)
         return;
     // Noted first: the device may announce the change before the call returns.
     const int previousRaw = m_currentRaw;
-    const int previousWritten = m_lastWritten;
     m_currentRaw = raw;
-    m_lastWritten = raw;
-    m_unconfirmedWrites.push_back(raw);
+    m_unconfirmedWrites.push_back({raw});
     while (m_unconfirmedWrites.size() > maxRememberedWrites)
         m_unconfirmedWrites.pop_front();
     if (m_backlight.setBrightness(raw))
         return;
     // Refused: the device still shows what it showed.
-    if (!m_unconfirmedWrites.empty() && m_unconfirmedWrites.back() == raw)
-        m_unconfirmedWrites.pop_back();
+    m_unconfirmedWrites.pop_back();
     m_currentRaw = previousRaw;
-    m_lastWritten = previousWritten;
 }
 
 // --- changes on the device ---
 
-bool RawLevelTechnique::isOwnEcho(int raw)
-{
-    // Echoes come in the order the writes went out: one found confirms the ones before it.
-    const auto found = std::find(m_unconfirmedWrites.begin(), m_unconfirmedWrites.end(), raw);
-    if (found != m_unconfirmedWrites.end()) {
-        m_unconfirmedWrites.erase(m_unconfirmedWrites.begin(), found + 1);
-        return true;
-    }
-    return raw == m_lastWritten;
-}
-
 void RawLevelTechnique::deviceChanged(int raw, platform::KeyboardBacklight::ChangeOrigin origin)
 {
-    if (origin == platform::KeyboardBacklight::ChangeOrigin::ours || isOwnEcho(raw))
+    // Only the backlight can tell an echo from a change that lands on a value we wrote (the
+    // keys pressed mid-fade): a value alone proves nothing.
+    if (origin == platform::KeyboardBacklight::ChangeOrigin::ours)
+        ownWriteArrived(raw);
+    else
+        adopt(raw);
+}
+
+void RawLevelTechnique::ownWriteArrived(int raw)
+{
+    // Writes land in the order they went out: one arriving confirms the ones before it.
+    const auto found = std::find_if(m_unconfirmedWrites.begin(), m_unconfirmedWrites.end(),
+                                    [raw](const SentWrite& sent) { return sent.raw == raw; });
+    if (found == m_unconfirmedWrites.end())
         return;
-    adopt(raw);
+    const bool overtaken = found->overtaken;
+    m_unconfirmedWrites.erase(m_unconfirmedWrites.begin(), found + 1);
+    // A write still on its way when a change from elsewhere was adopted has landed after it,
+    // or before it: once the last such write is in and nothing newer follows, the device
+    // itself says which.
+    if (overtaken && m_unconfirmedWrites.empty() && !m_fadeTimer.isActive())
+        refreshFromDevice();
 }
 
 void RawLevelTechnique::adopt(int raw)
 {
     m_fadeTimer.cancel();
-    m_unconfirmedWrites.clear();
+    for (SentWrite& sent : m_unconfirmedWrites)
+        sent.overtaken = true;
     m_currentRaw = std::clamp(raw, 0, m_map.maxRaw());
-    m_lastWritten = -1;
     m_shownLevel = m_map.nearestLevel(m_currentRaw, m_shownLevel);
     emit levelChangedElsewhere(m_shownLevel);
 }
@@ -209,6 +213,8 @@ void RawLevelTechnique::adopt(int raw)
 void RawLevelTechnique::availabilityChangedOnDevice()
 {
     m_fadeTimer.cancel();
+    // A writer that went away answers nothing more.
+    m_unconfirmedWrites.clear();
     m_map = RawLevelMap(m_backlight.isPresent() ? m_backlight.maxBrightness() : 0);
     if (m_backlight.isPresent())
         m_currentRaw =

@@ -17,7 +17,9 @@ class Scheduler;
 // its share of full light (RawLevelMap). The device does not fade, so fades are stepped here,
 // on the scheduler and only while one runs, at most one write per raw step; steady, no timer
 // runs at all. Values nobody here wrote (brightness keys, the desktop) become the level shown
-// and are never written over. While the backlight cannot be written nothing is sent.
+// and are never written over, even when they land on a value a fade wrote a moment ago: the
+// backlight says which changes answer our writes, and only those are taken for echoes. While
+// the backlight cannot be written nothing is sent.
 class RawLevelTechnique final : public BacklightTechnique {
     Q_OBJECT
 
@@ -29,7 +31,7 @@ public:
     // The shortest time between two writes of a fade; a fade over more raw steps skips some.
     static constexpr double minStepInterval = 1.0 / 60.0;
     static constexpr double stepLeeway = 0.002;
-    // Writes whose echo may still arrive, oldest first.
+    // Writes whose echo may still arrive, oldest first; more than a fade has in flight.
     static constexpr std::size_t maxRememberedWrites = 64;
 
     RawLevelTechnique(platform::KeyboardBacklight& backlight, platform::Scheduler& scheduler,
@@ -61,7 +63,7 @@ private:
     void fadeTo(int target, double duration);
     void fadeStep();
     void write(int raw);
-    bool isOwnEcho(int raw);
+    void ownWriteArrived(int raw);
     void deviceChanged(int raw, platform::KeyboardBacklight::ChangeOrigin origin);
     void adopt(int raw);
     void availabilityChangedOnDevice();
@@ -71,8 +73,12 @@ private:
     RawLevelMap m_map;
     int m_currentRaw = 0;
     int m_shownLevel = 0;
-    int m_lastWritten = -1;
-    std::deque<int> m_unconfirmedWrites;
+    struct SentWrite {
+        int raw;
+        // Sent before a change from elsewhere was adopted: when it lands, it lands on top.
+        bool overtaken = false;
+    };
+    std::deque<SentWrite> m_unconfirmedWrites;
     int m_fadeFrom = 0;
     int m_fadeTo = 0;
     int m_fadeWrites = 0;

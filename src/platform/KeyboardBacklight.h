@@ -37,7 +37,8 @@ public:
     virtual std::optional<int> brightness() = 0;
 
 signals:
-    // The device's value changed. Changes this program asked for are `ours`.
+    // The device's value changed. Changes known to answer one of this program's requests are
+    // `ours`; any other is `elsewhere`, even one that lands on a value this program asked for.
     void brightnessChanged(int raw, vespera::platform::KeyboardBacklight::ChangeOrigin origin);
     // Presence, range or writer changed (the service went away or came back).
     void availabilityChanged();

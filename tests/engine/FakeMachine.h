@@ -34,10 +34,21 @@ public:
             return false;
         m_value = std::clamp(raw, 0, m_max);
         writes.push_back(m_value);
-        if (echoesAsElsewhere)
-            emit brightnessChanged(m_value, Origin::elsewhere);
+        if (echoesHeld)
+            m_heldEchoes.push_back(m_value);
+        else
+            emit brightnessChanged(m_value, Origin::ours);
         return true;
     }
+    // The answers to writes held so far arrive now, in order (a slow bus).
+    void releaseEchoes()
+    {
+        std::vector<int> echoes;
+        echoes.swap(m_heldEchoes);
+        for (int value : echoes)
+            emit brightnessChanged(value, Origin::ours);
+    }
+    std::size_t heldEchoes() const { return m_heldEchoes.size(); }
     std::optional<int> brightness() override { return m_value; }
 
     // The brightness keys: a change announced as made elsewhere.
@@ -59,7 +70,8 @@ public:
     int writeCalls() const { return m_writeCalls; }
 
     std::vector<int> writes;
-    bool echoesAsElsewhere = true;
+    // Writes are answered at once unless held.
+    bool echoesHeld = false;
 
 private:
     int m_max;
@@ -67,6 +79,7 @@ private:
     bool m_canWrite = true;
     QString m_reason;
     int m_writeCalls = 0;
+    std::vector<int> m_heldEchoes;
 };
 
 // Input whose age the test sets, with or without a pushed resume.

@@ -176,24 +176,85 @@ TEST_F(RawLevelTechniqueTest, TheKeysAreAdoptedAndNeverFought)
     EXPECT_EQ(led->writes.size(), writesBefore);
 }
 
-TEST_F(RawLevelTechniqueTest, OurOwnEchoesLabelledElsewhereAreNotAdopted)
+TEST_F(RawLevelTechniqueTest, LateAnswersToOurWritesAreNotAdopted)
 {
     build(255);
-    led->echoesAsElsewhere = false;
+    led->echoesHeld = true;
     controller->setLevel(26);
     clock.advance(1);
-    // The echoes arrive late, after the fade has ended.
-    for (int value : std::vector<int>(led->writes))
-        emit led->brightnessChanged(value, FakeKeyboardBacklight::Origin::elsewhere);
+    // The answers arrive after the fade has ended.
+    led->releaseEchoes();
     EXPECT_EQ(controller->currentLevel(), 26);
     EXPECT_EQ(led->value(), 255);
 
-    // Echoed at once (as UPower does) during a fade down: the fade runs to its end.
-    led->echoesAsElsewhere = true;
+    // Answered mid-fade, a fade down runs to its end.
     controller->setLevel(11);
+    clock.advance(0.1);
+    led->releaseEchoes();
     clock.advance(1);
+    led->releaseEchoes();
     EXPECT_EQ(controller->currentLevel(), 11);
     EXPECT_EQ(led->value(), technique->map().raw(11));
+}
+
+// The keys (or another program) setting the LED to a value one of our fades wrote a moment
+// ago: it is their change, not an echo of ours, whether or not our answers are in.
+TEST_F(RawLevelTechniqueTest, TheKeysLandingOnAValueAFadeWroteAreAdopted)
+{
+    struct Case {
+        const char* label;
+        bool echoesHeld;
+        bool midFade;
+        // Which of the fade's writes so far the keys land on, counted back from the last.
+        std::size_t fromLast;
+    };
+    for (const Case c :
+         {Case{"the value just written, mid-fade", false, true, 0},
+          Case{"an earlier step, mid-fade", false, true, 3},
+          Case{"an earlier step, answers still on their way", true, true, 2},
+          Case{"a step the finished fade passed", false, false, 5},
+          Case{"a step of a finished fade, answers still on their way", true, false, 4}}) {
+        SCOPED_TRACE(c.label);
+        build(255);
+        led->echoesHeld = c.echoesHeld;
+        controller->setLevel(26);
+        clock.advance(c.midFade ? 0.15 : 1);
+        ASSERT_GT(led->writes.size(), c.fromLast);
+        const int keys = led->writes[led->writes.size() - 1 - c.fromLast];
+        const std::size_t writesBefore = led->writes.size();
+
+        led->pressKeysTo(keys);
+        const int level = technique->map().nearestLevel(keys);
+        EXPECT_EQ(controller->currentLevel(), level);
+        EXPECT_EQ(technique->currentRaw(), keys);
+        // Answers that come in afterwards are those of writes the keys came after.
+        led->releaseEchoes();
+        clock.advance(5);
+        EXPECT_EQ(led->writes.size(), writesBefore) << "the keys are not fought";
+        EXPECT_EQ(led->value(), keys);
+        EXPECT_EQ(controller->currentLevel(), level);
+        EXPECT_FALSE(hasTimer());
+    }
+}
+
+TEST_F(RawLevelTechniqueTest, AWriteThatLandsAfterTheKeysIsReadBackNotGuessed)
+{
+    build(255);
+    led->echoesHeld = true;
+    controller->setLevel(26);
+    clock.advance(0.15);
+    const int inFlight = led->writes.back();
+    led->pressKeysTo(100);
+    ASSERT_EQ(controller->currentLevel(), technique->map().nearestLevel(100));
+
+    // Our write was applied after the keys: the LED shows it, and so does the level.
+    led->changeSilently(inFlight);
+    led->releaseEchoes();
+    EXPECT_EQ(technique->currentRaw(), inFlight);
+    EXPECT_EQ(controller->currentLevel(), technique->map().nearestLevel(inFlight));
+    clock.advance(5);
+    EXPECT_EQ(led->value(), inFlight);
+    EXPECT_FALSE(hasTimer());
 }
 
 TEST_F(RawLevelTechniqueTest, AnUnannouncedChangeIsReadBackWhenThePanelOpensAndBeforeIdleOff)

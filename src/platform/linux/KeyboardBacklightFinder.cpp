@@ -1,5 +1,6 @@
 #include "KeyboardBacklightFinder.h"
 
+#include "HardwareBrightnessWatch.h"
 #include "LedKeyboardBacklight.h"
 #include "LogindSession.h"
 #include "UPowerKeyboardBacklight.h"
@@ -19,14 +20,18 @@ std::unique_ptr<KeyboardBacklight> ledBacklight(const QDBusConnection& bus, cons
         notes << QStringLiteral("%1: no usable max_brightness").arg(led.directory());
         return nullptr;
     }
-    auto backlight = std::make_unique<LedKeyboardBacklight>(std::move(led),
-                                                            std::make_unique<LogindSession>(bus));
-    notes << QStringLiteral("%1: max_brightness %2, %3")
+    // Without the attribute (most drivers) the keys' changes are found by reading again.
+    auto hardwareChanges = HardwareBrightnessWatch::open(led.directory());
+    auto backlight = std::make_unique<LedKeyboardBacklight>(
+        std::move(led), std::make_unique<LogindSession>(bus), std::move(hardwareChanges));
+    notes << QStringLiteral("%1: max_brightness %2, %3, hardware changes %4")
                  .arg(root + QLatin1Char('/') + name)
                  .arg(*max)
                  .arg(backlight->canWrite()
                           ? QStringLiteral("written through logind")
-                          : QStringLiteral("not writable: ") + backlight->unavailableReason());
+                          : QStringLiteral("not writable: ") + backlight->unavailableReason(),
+                      backlight->watchesHardwareChanges() ? QStringLiteral("watched")
+                                                          : QStringLiteral("not reported"));
     return backlight;
 }
 } // namespace

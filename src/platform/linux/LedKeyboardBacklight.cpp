@@ -1,5 +1,6 @@
 #include "LedKeyboardBacklight.h"
 
+#include "HardwareBrightnessWatch.h"
 #include "LogindSession.h"
 
 #include <algorithm>
@@ -7,12 +8,17 @@
 namespace vespera::platform {
 
 LedKeyboardBacklight::LedKeyboardBacklight(SysfsLed led, std::unique_ptr<LogindSession> writer,
+                                           std::unique_ptr<HardwareBrightnessWatch> hardwareChanges,
                                            QObject* parent)
     : KeyboardBacklight(parent)
     , m_led(std::move(led))
     , m_writer(std::move(writer))
+    , m_hardwareChanges(std::move(hardwareChanges))
     , m_max(m_led.maxBrightness().value_or(0))
 {
+    if (m_hardwareChanges)
+        connect(m_hardwareChanges.get(), &HardwareBrightnessWatch::changed, this,
+                &LedKeyboardBacklight::hardwareChanged);
     connect(m_writer.get(), &LogindSession::availabilityChanged, this,
             &KeyboardBacklight::availabilityChanged);
     // logind answers once the value is in the kernel: that is our change arriving.
@@ -53,6 +59,24 @@ std::optional<int> LedKeyboardBacklight::brightness()
     if (!isPresent())
         return std::nullopt;
     return m_led.brightness();
+}
+
+bool LedKeyboardBacklight::watchesHardwareChanges() const
+{
+    return m_hardwareChanges && m_hardwareChanges->isWatching();
+}
+
+void LedKeyboardBacklight::hardwareChanged(std::optional<int> reported)
+{
+    if (!isPresent())
+        return;
+    // The attribute holds what the hardware set, which a write may have followed since: the
+    // brightness read now is what the LED shows.
+    std::optional<int> now = m_led.brightness();
+    if (!now && reported)
+        now = std::min(*reported, m_max);
+    if (now)
+        emit brightnessChanged(*now, ChangeOrigin::elsewhere);
 }
 
 } // namespace vespera::platform

@@ -16,8 +16,8 @@ namespace {
 // Reads are rare (start, wake, the panel opening); a daemon that does not answer in this
 // time is treated as absent rather than holding the program up.
 constexpr int readTimeoutMs = 2000;
-// More writes than a fade has in flight at once; older ones are long answered or lost.
-constexpr std::size_t sentLimit = 64;
+// More calls than a fade has in flight at once; older ones are long answered or lost.
+constexpr std::size_t unansweredLimit = 64;
 
 QDBusMessage methodCall(const char* method)
 {
@@ -104,23 +104,19 @@ bool UPowerKeyboardBacklight::setBrightness(int raw)
     if (!canWrite())
         return false;
     const int value = std::clamp(raw, 0, m_max);
-    m_sent.push_back(value);
-    if (m_sent.size() > sentLimit)
-        m_sent.pop_front();
+    const quint64 id = m_nextCall++;
+    m_unanswered.push_back({id, value});
+    if (m_unanswered.size() > unansweredLimit)
+        m_unanswered.pop_front();
     auto call = methodCall("SetBrightness");
     call.setArguments({value});
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, value](QDBusPendingCallWatcher* finished) {
+            [this, id](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
+                answered(id);
                 const QDBusPendingReply<> reply = *finished;
-                if (!reply.isError())
-                    return;
-                // Not applied, so it will not come back as a change.
-                if (const auto it = std::find(m_sent.begin(), m_sent.end(), value);
-                    it != m_sent.end())
-                    m_sent.erase(it);
-                if (!m_loggedWriteError) {
+                if (reply.isError() && !m_loggedWriteError) {
                     m_loggedWriteError = true;
                     qCWarning(lcBacklight).noquote()
                         << "UPower did not set the brightness:" << reply.error().message();
@@ -143,13 +139,20 @@ std::optional<int> UPowerKeyboardBacklight::brightness()
 
 void UPowerKeyboardBacklight::onBrightnessChanged(int value)
 {
-    if (!m_hasSourceSignal)
-        adopt(value, false);
+    if (m_hasSourceSignal)
+        return;
+    m_lastPlainValue = value;
+    adopt(value, false);
 }
 
 void UPowerKeyboardBacklight::onBrightnessChangedWithSource(int value, const QString& source)
 {
-    m_hasSourceSignal = true;
+    if (!m_hasSourceSignal) {
+        m_hasSourceSignal = true;
+        // The first of these follows the BrightnessChanged already taken for the same change.
+        if (m_lastPlainValue == value)
+            return;
+    }
     adopt(value, source == QLatin1String("internal"));
 }
 
@@ -159,7 +162,7 @@ void UPowerKeyboardBacklight::readState()
     m_running = m_bus.interface() && m_bus.interface()->isServiceRegistered(QLatin1String(service));
     m_max = usableMax(max) ? *max : 0;
     m_current.reset();
-    m_sent.clear();
+    m_unanswered.clear();
     if (isPresent())
         brightness();
 }
@@ -175,7 +178,7 @@ void UPowerKeyboardBacklight::onServiceUnregistered()
 {
     m_running = false;
     m_current.reset();
-    m_sent.clear();
+    m_unanswered.clear();
     qCWarning(lcBacklight) << "UPower stopped; the keyboard backlight is left as it is";
     emit availabilityChanged();
 }
@@ -187,16 +190,28 @@ void UPowerKeyboardBacklight::adopt(int value, bool fromHardware)
     value = std::min(value, m_max);
     ChangeOrigin origin = ChangeOrigin::elsewhere;
     if (!fromHardware) {
-        if (const auto it = std::find(m_sent.begin(), m_sent.end(), value); it != m_sent.end()) {
+        // Calls are announced in the order sent: one announced means the ones before it were
+        // answered already, their answers still on the way to us.
+        const auto it = std::find_if(m_unanswered.begin(), m_unanswered.end(),
+                                     [value](const Call& call) { return call.value == value; });
+        if (it != m_unanswered.end()) {
             origin = ChangeOrigin::ours;
-            // Earlier requests were overtaken by this one.
-            m_sent.erase(m_sent.begin(), std::next(it));
+            m_unanswered.erase(m_unanswered.begin(), std::next(it));
         }
     }
-    if (m_current == value)
-        return;
+    // Sent even when the value is the one shown: the keys may land on a value a fade wrote.
     m_current = value;
     emit brightnessChanged(value, origin);
+}
+
+void UPowerKeyboardBacklight::answered(quint64 call)
+{
+    // Announced before answered: a call still here when its answer comes was not applied, or
+    // changed nothing UPower tells of; nothing of its value that arrives later is ours.
+    const auto it = std::find_if(m_unanswered.begin(), m_unanswered.end(),
+                                 [call](const Call& sent) { return sent.id == call; });
+    if (it != m_unanswered.end())
+        m_unanswered.erase(it);
 }
 
 std::optional<int> UPowerKeyboardBacklight::callForInt(const char* method) const

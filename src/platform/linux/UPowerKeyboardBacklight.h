@@ -10,9 +10,11 @@ class QDBusServiceWatcher;
 namespace vespera::platform {
 
 // The keyboard backlight UPower serves on the system bus. UPower labels every SetBrightness
-// "external", ours included, so the values we asked for are remembered: a change to one of
-// them is ours, any other value is a change from elsewhere. UPower may stop and start again
-// while we run; then the range is read afresh.
+// "external", ours included, and the keys (as the kernel reports them) "internal". It
+// announces each call before it answers it, one call at a time in the order sent, so an
+// "external" change is ours only while a call of that value is still unanswered; a value we
+// asked for earlier proves nothing. UPower may stop and start again while we run; then the
+// range is read afresh.
 class UPowerKeyboardBacklight final : public KeyboardBacklight {
     Q_OBJECT
 
@@ -46,6 +48,7 @@ private:
     void onServiceRegistered();
     void onServiceUnregistered();
     void adopt(int value, bool fromHardware);
+    void answered(quint64 call);
     std::optional<int> callForInt(const char* method) const;
 
     QDBusConnection m_bus;
@@ -54,11 +57,18 @@ private:
     bool m_running = false;
     int m_max = 0;
     std::optional<int> m_current;
-    // Values sent and not yet seen come back, oldest first.
-    std::deque<int> m_sent;
+    struct Call {
+        quint64 id;
+        int value;
+    };
+    // SetBrightness calls neither announced nor answered yet, oldest first.
+    std::deque<Call> m_unanswered;
+    quint64 m_nextCall = 0;
     // UPower sends BrightnessChanged and BrightnessChangedWithSource for one change; once the
     // second is known to come, the first carries nothing new.
     bool m_hasSourceSignal = false;
+    // What the last BrightnessChanged reported, until the source signal is known to follow.
+    std::optional<int> m_lastPlainValue;
     bool m_loggedWriteError = false;
 };
 

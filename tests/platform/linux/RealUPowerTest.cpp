@@ -129,6 +129,30 @@ TEST_F(RealUPowerTest, FindsTheLedAndDrivesIt)
     EXPECT_EQ(changes.size(), 2u);
 }
 
+TEST_F(RealUPowerTest, AFadesWritesInFlightAreOursAndAnotherProgramsRepeatIsNot)
+{
+    const auto backlight = find();
+    ASSERT_TRUE(backlight);
+    std::vector<Change> changes;
+    QObject::connect(backlight.get(), &KeyboardBacklight::brightnessChanged,
+                     [&](int raw, Origin origin) { changes.emplace_back(raw, origin); });
+
+    // Sent back to back, as a fade's steps may be, before any answer is in.
+    std::vector<Change> expected;
+    for (int raw = 101; raw <= 120; ++raw) {
+        ASSERT_TRUE(backlight->setBrightness(raw));
+        expected.emplace_back(raw, Origin::ours);
+    }
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size(); }));
+    EXPECT_EQ(changes, expected);
+
+    // Another program sets a value we wrote a moment ago: its change, not our echo.
+    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+                               {QStringLiteral("110")}));
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size() + 1; }));
+    EXPECT_EQ(changes.back(), Change(110, Origin::elsewhere));
+}
+
 TEST_F(RealUPowerTest, UPowerRestartingIsFollowed)
 {
     const auto backlight = find();

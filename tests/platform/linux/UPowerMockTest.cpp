@@ -205,6 +205,35 @@ TEST_F(UPowerMockTest, FadeStepsAreAllOursAndKeysInBetweenAreNot)
                   {30, Origin::elsewhere}, {77, Origin::elsewhere}, {8, Origin::elsewhere}}));
 }
 
+TEST_F(UPowerMockTest, ChangesLandingOnTheValueWeLastWroteAreNotOurs)
+{
+    ASSERT_TRUE(startUPower(255, 0));
+    const auto backlight = find();
+    ASSERT_TRUE(backlight);
+    ChangeLog log(*backlight);
+
+    // Our write is answered; then the keys, and another program, set the very same value.
+    ASSERT_TRUE(backlight->setBrightness(120));
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 1; }));
+    changeElsewhere(120, "internal");
+    changeElsewhere(120, "external");
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 3; }));
+    EXPECT_EQ(log.changes,
+              (std::vector<Change>{
+                  {120, Origin::ours}, {120, Origin::elsewhere}, {120, Origin::elsewhere}}));
+
+    // A fade's steps in flight are still told apart from the keys between them.
+    for (int raw : {121, 122, 123})
+        backlight->setBrightness(raw);
+    changeElsewhere(122, "internal");
+    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 7; }));
+    std::vector<Change> rest(log.changes.begin() + 3, log.changes.end());
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), Change(122, Origin::elsewhere)), 1);
+    EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
+                            [](const Change& c) { return c.second == Origin::ours; }),
+              3);
+}
+
 TEST_F(UPowerMockTest, UnannouncedChangeIsReadAfresh)
 {
     ASSERT_TRUE(startUPower(255, 10));

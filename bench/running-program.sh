@@ -73,8 +73,9 @@ wait_window() {
 }
 
 # Starts the program in a fresh home whose settings hold $1 (JSON members); sets $pid, $ix,
-# $iy and $startup_ms (start to tray icon).
+# $iy and $startup_ms (start to tray icon), and keeps $1 for a start again.
 launch() {
+    launched_with=$1
     local home="$work/home-$RANDOM"
     mkdir -p "$home/.config/Vespera"
     echo "{ $1 }" >"$home/.config/Vespera/Vespera.json"
@@ -104,11 +105,20 @@ panel_geometry() {
 
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
+# Now and then a start takes no click on its icon at all (seen on both machines and before
+# this script shared its set-up, in about one state of twenty under load): that start is
+# replaced, once, by a new one made by $launcher with the same settings.
 open_panel() {
     local at=""
-    for _ in 1 2 3; do
-        xdotool mousemove "$ix" "$iy" click 1
-        at=$(panel_geometry) && break
+    for attempt in 1 2; do
+        for _ in 1 2 3; do
+            xdotool mousemove "$ix" "$iy" click 1
+            at=$(panel_geometry) && break
+        done
+        [ -n "$at" ] || [ "$attempt" = 2 ] && break
+        echo "running-program: the panel did not open; starting the program again" >&2
+        stop
+        "$launcher" "$launched_with"
     done
     [ -n "$at" ] || { echo "running-program: the panel did not open" >&2; return 0; }
     local width x y
@@ -166,12 +176,19 @@ menu_item() {
     xdotool key Return
 }
 
-# Opens the settings, item $1 of the tray menu; says so if they did not open.
+# Opens the settings, item $1 of the tray menu, with a start that takes no click replaced
+# once as open_panel does; says so if they did not open.
 open_settings() {
-    for _ in 1 2 3; do
-        menu_item "$1"
-        wait_window "Vespera Settings" 2>/dev/null && return 0
-        xdotool key Escape
+    for attempt in 1 2; do
+        for _ in 1 2 3; do
+            menu_item "$1"
+            wait_window "Vespera Settings" 2>/dev/null && return 0
+            xdotool key Escape
+        done
+        [ "$attempt" = 2 ] && break
+        echo "running-program: the settings did not open; starting the program again" >&2
+        stop
+        "$launcher" "$launched_with"
     done
     echo "running-program: the settings did not open" >&2
 }
@@ -256,6 +273,7 @@ row() {
 simulated_mac() {
     echo "== The simulated Mac"
     echo
+    launcher=launch
     startup_and_heading launch
 
     launch "$done_onboarding"
@@ -325,6 +343,7 @@ linux_machine() {
     export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
     start_logind_mock
     start_upowerd "$device"
+    launcher=launch_dark
     startup_and_heading launch_dark
 
     launch_dark "$done_onboarding"

@@ -105,9 +105,9 @@ panel_geometry() {
 
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
-# Now and then a start takes no click on its icon at all (seen on both machines and before
-# this script shared its set-up, in about one state of twenty under load): that start is
-# replaced, once, by a new one made by $launcher with the same settings.
+# Now and then a start takes no click on its icon at all (seen on both machines, and before
+# this script shared its set-up; most often under load, up to a few states a run): that
+# start is replaced, once, by a new one made by $launcher with the same settings.
 open_panel() {
     local at=""
     for attempt in 1 2; do

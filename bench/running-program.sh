@@ -7,11 +7,19 @@
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
 # VESPERA_BENCH_MACHINES picks the machines ("simulated linux" by default); the Linux
 # machine is skipped, saying why, where a program it needs is missing.
+# The program gets a session bus of its own, as in a desktop session (without one, Qt's tray
+# code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
+# VESPERA_BENCH_STATES, an extended regular expression, keeps only the states whose names
+# match it ("start" names the start-up time), e.g. 'window shown|onboarding'.
+# VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
+# while it is measured (the figures then include perf's own cost).
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
 device=$(realpath "$(dirname "$0")/../tests/main/kbd_backlight_9.umockdev")
 seconds=${VESPERA_BENCH_SECONDS:-60}
+states=${VESPERA_BENCH_STATES:-}
+profile=${VESPERA_BENCH_PROFILE:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
 machines=${VESPERA_BENCH_MACHINES:-simulated linux}
 work=$(mktemp -d)
@@ -28,7 +36,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb trayer xdotool xwininfo; do
+for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -36,6 +44,13 @@ done
 
 # --- the desktop ----------------------------------------------------------------------------
 start_desktop
+if [ "${VESPERA_BENCH_BUS:-session}" = session ]; then
+    start_bus session
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
+    export DBUS_SESSION_BUS_ADDRESS
+else
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
 # The program's own instance channel, so that a Vespera running elsewhere on this machine
 # (another benchmark, the user's own) never takes the launches here over.
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -215,6 +230,14 @@ switches() {
 
 kib() { awk -v k="$1" '$1 == k":" {print $2}' "$2"; }
 
+# The mappings that hold the most resident memory, with their private dirty part, in KiB.
+top_mappings() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
+         /^Rss:/ {rss[name] += $2} /^Private_Dirty:/ {dirty[name] += $2}
+         END {for (n in rss) printf "%8d %8d   %s\n", rss[n], dirty[n], n}' "/proc/$pid/smaps" |
+        sort -nr | head -n "$1"
+}
+
 # Measures the running program for $seconds and prints one row of the table.
 measure() {
     local name=$1 goal=$2
@@ -223,7 +246,13 @@ measure() {
     t0=$(now_ns)
     c0=$(ticks)
     switches >"$work/s0"
-    sleep "$seconds"
+    if [ -n "$profile" ]; then
+        mkdir -p "$profile"
+        perf record -q --call-graph dwarf -p "$pid" -o "$profile/$machine-${name//[^a-z]/-}.data" -- sleep "$seconds" \
+            >/dev/null 2>&1 || sleep "$seconds"
+    else
+        sleep "$seconds"
+    fi
     local t1 c1
     t1=$(now_ns)
     c1=$(ticks)
@@ -248,19 +277,23 @@ measure() {
 
 done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 
-# Prints the start to the tray icon, median of 5 starts by the command $1 (launch or one of
-# its own), and the table's heading.
+# Whether the state named $1 is measured.
+wanted() { [ -z "$states" ] || [[ $1 =~ $states ]]; }
+
+# Prints the start to the tray icon, median of 5 starts by $launcher, and the table's heading.
 startup_and_heading() {
-    local times=()
-    for _ in 1 2 3 4 5; do
-        "$1" "$done_onboarding"
-        times+=("$startup_ms")
-        stop
-    done
-    local median
-    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-    echo "Start to tray icon: median $median ms of ${times[*]} ms"
-    echo
+    if wanted "start to tray icon"; then
+        local times=()
+        for _ in 1 2 3 4 5; do
+            "$launcher" "$done_onboarding"
+            times+=("$startup_ms")
+            stop
+        done
+        local median
+        median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+        echo "Start to tray icon: median $median ms of ${times[*]} ms"
+        echo
+    fi
     printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
 }
 
@@ -269,46 +302,92 @@ row() {
     stop
 }
 
+# The states every machine has, by $launcher: off, panel and settings open (the settings
+# item $1 of the tray menu), onboarding shown on a plain desktop and under a compositor.
+# Off also notes its biggest mappings, printed after the table.
+off_row() {
+    if wanted "off"; then
+        "$launcher" "$done_onboarding"
+        measure "off" "RSS <= 30 MiB"
+        top_mappings 12 >"$work/top-off"
+        stop
+    fi
+}
+window_rows() {
+    if wanted "panel open"; then
+        "$launcher" "$done_onboarding"
+        open_panel
+        row "panel open" "RSS <= 30 MiB"
+    fi
+    if wanted "settings open"; then
+        "$launcher" "$done_onboarding"
+        open_settings "$1"
+        sleep 1
+        row "settings open" "RSS <= 40 MiB"
+    fi
+    if wanted "onboarding shown"; then
+        "$launcher" ""
+        wait_window Vespera
+        row "onboarding shown" "CPU <= 2 %"
+    fi
+    # As on most desktops: a compositor shows the onboarding window translucent, with its
+    # shadow.
+    if wanted "onboarding shown, composited"; then
+        xcompmgr >"$work/xcompmgr.log" 2>&1 &
+        local compositor=$!
+        pids+=("$compositor")
+        sleep 1
+        "$launcher" ""
+        wait_window Vespera
+        row "onboarding shown, composited" "CPU <= 2 %"
+        kill "$compositor" 2>/dev/null || true
+    fi
+}
+top_off() {
+    if [ -s "$work/top-off" ]; then
+        echo
+        echo "Resident memory when off, by mapping (KiB): resident, private dirty"
+        cat "$work/top-off"
+        rm "$work/top-off"
+    fi
+}
+
 # The tray menu from the top: Show Simulated Mac, Settings…, Quit.
 simulated_mac() {
     echo "== The simulated Mac"
     echo
     launcher=launch
-    startup_and_heading launch
+    startup_and_heading
+    off_row
 
-    launch "$done_onboarding"
-    row "off" "RSS <= 30 MiB"
+    if wanted "standard level lit"; then
+        launch "$done_onboarding"
+        set_level 12
+        row "standard level lit" "nothing runs"
+    fi
 
-    launch "$done_onboarding"
-    set_level 12
-    row "standard level lit" "nothing runs"
+    if wanted "sub-minimum held, window shown"; then
+        launch "$done_onboarding"
+        set_level 1
+        row "sub-minimum held, window shown" "CPU <= 1 %"
+    fi
 
-    launch "$done_onboarding"
-    set_level 1
-    row "sub-minimum held, window shown" "CPU <= 1 %"
+    if wanted "sub-minimum held, window hidden"; then
+        launch "$done_onboarding"
+        set_level 1
+        close_simulated_mac
+        row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+    fi
 
-    launch "$done_onboarding"
-    set_level 1
-    close_simulated_mac
-    row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+    if wanted "dark for inactivity"; then
+        launch "$done_onboarding, \"idleOffTimeout\": 5"
+        set_level 1
+        wait_dark_for_inactivity
+        row "dark for inactivity" "nothing runs"
+    fi
 
-    launch "$done_onboarding, \"idleOffTimeout\": 5"
-    set_level 1
-    wait_dark_for_inactivity
-    row "dark for inactivity" "nothing runs"
-
-    launch "$done_onboarding"
-    open_panel
-    row "panel open" "RSS <= 30 MiB"
-
-    launch "$done_onboarding"
-    open_settings 2
-    sleep 1
-    row "settings open" "RSS <= 40 MiB"
-
-    launch ""
-    wait_window Vespera
-    row "onboarding shown" "CPU <= 2 %"
+    window_rows 2
+    top_off
 }
 
 # Launches as launch does, on the Linux machine with the LED dark; fails if the program ran on
@@ -320,10 +399,10 @@ launch_dark() {
         fail "the Linux machine was not chosen: $(cat "$work/vespera.log")"
 }
 
-# The real upowerd on a fake LED of 9 steps, logind mocked, and a session bus: the desktop
-# services the program finds on a Linux laptop. The tray menu from the top: Settings…, Quit.
-# Each launch starts with the LED dark. A sub-minimum level there is a steady raw value, as
-# a standard one is: nothing runs while either is lit.
+# The real upowerd on a fake LED of 9 steps and logind mocked, on a system bus of their own:
+# the desktop services the program finds on a Linux laptop. The tray menu from the top:
+# Settings…, Quit. Each launch starts with the LED dark. A sub-minimum level there is a
+# steady raw value, as a standard one is: nothing runs while either is lit.
 linux_machine() {
     echo "== The Linux machine: the real upowerd on a fake LED (umockdev), logind mocked"
     echo
@@ -337,53 +416,49 @@ linux_machine() {
         return 0
     fi
     start_bus system
-    start_bus session
     DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
-    export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+    export DBUS_SYSTEM_BUS_ADDRESS
     start_logind_mock
     start_upowerd "$device"
     launcher=launch_dark
-    startup_and_heading launch_dark
+    startup_and_heading
+    off_row
 
-    launch_dark "$done_onboarding"
-    row "off" "RSS <= 30 MiB"
+    local standard="" sub_minimum="" standard_raw="" sub_minimum_raw=""
+    if wanted "standard level lit"; then
+        launch_dark "$done_onboarding"
+        set_level 12
+        sleep 0.5 # past the fade
+        standard=$reached standard_raw=$(tr -d '[:space:]' <"$led")
+        row "standard level lit" "nothing runs"
+    fi
 
-    local standard sub_minimum standard_raw sub_minimum_raw
-    launch_dark "$done_onboarding"
-    set_level 12
-    sleep 0.5 # past the fade
-    standard=$reached standard_raw=$(tr -d '[:space:]' <"$led")
-    row "standard level lit" "nothing runs"
+    if wanted "sub-minimum level lit"; then
+        launch_dark "$done_onboarding"
+        set_level 1
+        sleep 0.5 # past the fade
+        sub_minimum=$reached sub_minimum_raw=$(tr -d '[:space:]' <"$led")
+        row "sub-minimum level lit" "nothing runs"
+    fi
 
-    launch_dark "$done_onboarding"
-    set_level 1
-    sleep 0.5 # past the fade
-    sub_minimum=$reached sub_minimum_raw=$(tr -d '[:space:]' <"$led")
-    row "sub-minimum level lit" "nothing runs"
+    if wanted "dark for inactivity"; then
+        launch_dark "$done_onboarding, \"idleOffTimeout\": 5"
+        set_level 1
+        wait_dark_for_inactivity
+        row "dark for inactivity" "nothing runs"
+    fi
 
-    launch_dark "$done_onboarding, \"idleOffTimeout\": 5"
-    set_level 1
-    wait_dark_for_inactivity
-    row "dark for inactivity" "nothing runs"
-
-    launch_dark "$done_onboarding"
-    open_panel
-    row "panel open" "RSS <= 30 MiB"
-
-    launch_dark "$done_onboarding"
-    open_settings 1
-    sleep 1
-    row "settings open" "RSS <= 40 MiB"
-
-    launch_dark ""
-    wait_window Vespera
-    row "onboarding shown" "CPU <= 2 %"
-    echo
-    echo "Lit: standard level $standard (raw $standard_raw of 9), sub-minimum level $sub_minimum (raw $sub_minimum_raw of 9)"
+    window_rows 1
+    if [ -n "$standard$sub_minimum" ]; then
+        echo
+        echo "Lit: standard level ${standard:--} (raw ${standard_raw:--} of 9)," \
+            "sub-minimum level ${sub_minimum:--} (raw ${sub_minimum_raw:--} of 9)"
+    fi
+    top_off
 }
 
-echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)"
+echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)," \
+    "session bus: ${VESPERA_BENCH_BUS:-session}"
 for machine in $machines; do
     echo
     case "$machine" in

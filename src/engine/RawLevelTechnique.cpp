@@ -68,12 +68,13 @@ QStringList RawLevelTechnique::describe() const
     lines.append(QStringLiteral("Raw value now: ") +
                  (now ? QString::number(*now) : QStringLiteral("N/A")));
     // The level this program shows (or brings back after inactivity) and the light it stands
-    // for, so a report tells what the level should look like on this LED.
-    lines.append(QStringLiteral("Raw for level %1: %2 (%3% of %4)")
+    // for, so a report tells what the level should look like on this LED. The share is of
+    // full light, not of the raw maximum: a dim level may round up to a brighter raw value.
+    lines.append(QStringLiteral("Raw for level %1: %2 of %3 (asks for %4% of full light)")
                      .arg(m_shownLevel)
                      .arg(m_map.raw(m_shownLevel))
-                     .arg(QString::number(RawLevelMap::share(m_shownLevel) * 100, 'g', 4))
-                     .arg(m_map.maxRaw()));
+                     .arg(m_map.maxRaw())
+                     .arg(QString::number(RawLevelMap::share(m_shownLevel) * 100, 'g', 4)));
     return lines;
 }
 
@@ -216,10 +217,14 @@ void RawLevelTechnique::availabilityChangedOnDevice()
     // A writer that went away answers nothing more.
     m_unconfirmedWrites.clear();
     m_map = RawLevelMap(m_backlight.isPresent() ? m_backlight.maxBrightness() : 0);
-    if (m_backlight.isPresent())
-        m_currentRaw =
-            std::clamp(m_backlight.brightness().value_or(m_currentRaw), 0, m_map.maxRaw());
     emit availabilityChanged();
+    // A writer back after a gap (a restart of the service) may find the LED changed
+    // meanwhile: what it shows now is the level, as for any change made elsewhere.
+    if (!m_backlight.isPresent())
+        return;
+    const std::optional<int> now = m_backlight.brightness();
+    if (now && std::clamp(*now, 0, m_map.maxRaw()) != m_currentRaw)
+        adopt(*now);
 }
 
 } // namespace vespera

@@ -10,9 +10,17 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
+// The parser takes the program's name from the application object, which does not exist
+// yet when the command line is read; its usage line would name a placeholder.
+QString helpText(const QCommandLineParser& parser)
+{
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: vespera [options]") + text.mid(text.indexOf(u'\n'));
+}
+
 QString usageError(QCommandLineParser& parser, const QString& message)
 {
-    return message + QStringLiteral("\n\n") + parser.helpText();
+    return message + QStringLiteral("\n\n") + helpText(parser);
 }
 
 } // namespace
@@ -62,7 +70,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
         return parsed;
     }
     if (parser.isSet(help)) {
-        parsed.exit = Exit{parser.helpText(), 0};
+        parsed.exit = Exit{helpText(parser), 0};
         return parsed;
     }
     if (parser.isSet(versionOption)) {

@@ -4,16 +4,20 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace vespera {
 
 // One running program per user. The first start listens on a local socket in a private
 // directory of the user's; a later start hands its request over to it and exits. Requests
-// and answers are one JSON object a line; connections from other users are refused.
+// and answers are one JSON object a line; connections from other users are refused. Plain
+// Unix-domain sockets: the program needs nothing else of Qt's networking, and not loading it
+// keeps the start short.
 class InstanceChannel : public QObject {
     Q_OBJECT
 
@@ -41,12 +45,20 @@ public:
     bool isListening() const;
 
 private:
+    struct Peer;
+
     void accept();
-    void answer(QLocalSocket* socket);
+    void read(int fd);
+    void drop(int fd);
 
     QString m_socketPath;
     Handler m_handler;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    // The socket file this instance made, told from one a successor made in its place.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    std::map<int, std::unique_ptr<Peer>> m_peers;
 };
 
 } // namespace vespera

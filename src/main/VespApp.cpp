@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcQuit, "com.vesp.App", QtInfoMsg)
 
@@ -45,13 +46,30 @@ platform::Updater* VespApp::updater()
     return m_updaterController ? &m_updaterController->updater() : nullptr;
 }
 
-void VespApp::launch()
+void VespApp::showMenuBarExtra()
 {
     m_menuBarExtra = std::make_unique<MenuBarExtra>(appState(), *m_appDelegate, updater(),
                                                     *m_updateReminder, [this] { quit(); });
     m_appDelegate->setLoginItemWorker(&appState().loginItemWorker());
     m_menuBarExtra->show();
+}
+
+void VespApp::launch()
+{
+    showMenuBarExtra();
     m_appDelegate->applicationDidFinishLaunching();
+}
+
+void VespApp::launch(std::function<void()> showMachineWindows)
+{
+    showMenuBarExtra();
+    // Posted, so the event loop sends the icon to the display first.
+    QTimer::singleShot(0, this, [this, show = std::move(showMachineWindows)] {
+        if (m_isEnding)
+            return;
+        show();
+        m_appDelegate->applicationDidFinishLaunching();
+    });
 }
 
 void VespApp::quit()

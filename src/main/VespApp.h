@@ -40,6 +40,10 @@ public:
 
     // Builds the menu-bar scene, then lets the delegate finish launching.
     void launch();
+    // The same with the machine's own windows shown in between, a turn of the event loop
+    // after the icon: a start is waited on for its icon, and those windows take a while to
+    // build. The delegate finishes after them, so the onboarding opens on top.
+    void launch(std::function<void()> showMachineWindows);
     // Lets go of everything and ends the program: the panel's and the menu's "Quit", and
     // the termination signals. Only the first call acts.
     void quit();
@@ -50,6 +54,8 @@ public:
     bool isEnding() const { return m_isEnding; }
 
 private:
+    void showMenuBarExtra();
+
     platform::Platform m_platform;
     BacklightTechnique& m_technique;
     platform::AppServices m_services;

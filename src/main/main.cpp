@@ -4,6 +4,7 @@
 #include "main/CommandLine.h"
 #include "main/ControlBus.h"
 #include "main/DisplayCheck.h"
+#include "main/HeapTrim.h"
 #include "main/InstanceChannel.h"
 #include "main/InstanceRequests.h"
 #include "main/Machine.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcApp, "com.vesp.App", QtInfoMsg)
+// How long the start takes, step by step: QT_LOGGING_RULES="com.vesp.Startup.debug=true".
+Q_LOGGING_CATEGORY(lcStartup, "com.vesp.Startup", QtInfoMsg)
 
 namespace {
 
@@ -99,6 +102,8 @@ bool isCommandForTheRunningProgram(CommandLine::Command command)
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const CommandLine::Parsed parsed =
         CommandLine::parse(argumentsOf(argc, argv), QStringLiteral(VESPERA_VERSION));
     if (parsed.exit) {
@@ -128,6 +133,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    qCDebug(lcStartup, "The application is up after %lld ms", sinceStart.elapsed());
 
     const std::unique_ptr<vespera::Machine> machine =
         vespera::MachineChoice::choose({options.simulated, options.device});
@@ -163,18 +169,24 @@ int main(int argc, char* argv[])
             return reportAnswer(*answer);
     }
 
-    // The machine's own window comes before the launch, so the onboarding opens last, on
-    // top of it.
-    const std::unique_ptr<QWidget> machineWindow = machine->makeMachineWindow(vesp.appState());
-    if (machineWindow)
+    // The icon first, then the machine's own window, then the onboarding on top of it.
+    std::unique_ptr<QWidget> machineWindow;
+    vesp.launch([&] {
+        machineWindow = machine->makeMachineWindow(vesp.appState());
+        if (!machineWindow)
+            return;
         machineWindow->show();
-    vesp.launch();
-    if (machineWindow)
         if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
             extra->addWindowItem(machineWindow.get());
+        qCDebug(lcStartup, "The machine's window is shown after %lld ms", sinceStart.elapsed());
+    });
+    qCDebug(lcStartup, "The icon is shown after %lld ms", sinceStart.elapsed());
     vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
     bus.publish();
+    // After the launch's own step, so the settings open on top of the machine's window.
     if (options.command == CommandLine::Command::settings)
-        vesp.menuBarExtra()->showSettings();
+        QTimer::singleShot(0, &vesp, [&vesp] { vesp.menuBarExtra()->showSettings(); });
+    vespera::HeapTrim heapTrim;
+    heapTrim.watchApplication();
     return QApplication::exec();
 }

@@ -95,7 +95,7 @@ TEST(LinuxDiagnostics, WholeReportOfALitLed)
         QStringLiteral("Max brightness: 255"),
         QStringLiteral("Writer: Test"),
         QStringLiteral("Raw value now: 128"),
-        QStringLiteral("Raw for level 18: 128 (50% of 255)"),
+        QStringLiteral("Raw for level 18: 128 of 255 (asks for 50% of full light)"),
         QStringLiteral("Active backend: Test"),
         QStringLiteral("Current level: 18"),
         QStringLiteral("Is active: true"),
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   [](LinuxReport& m) { m.setLevel(5); },
                   {"Keyboard backlight: test::kbd_backlight", "Max brightness: 3", "Writer: Test",
-                   "Raw value now: 1", "Raw for level 5: 1 (0.7292% of 3)", "Active backend: Test",
-                   "Current level: 5", "Is active: true"}},
+                   "Raw value now: 1", "Raw for level 5: 1 of 3 (asks for 0.7292% of full light)",
+                   "Active backend: Test", "Current level: 5", "Is active: true"}},
         LinuxCase{"NotWritable",
                   255,
                   40,
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"Keyboard backlight: test::kbd_backlight", "Max brightness: 255", "Writer: none",
                    "Not writable: Not the foreground session.", "Raw value now: 40",
-                   "Raw for level 0: 0 (0% of 255)", "Active backend: None", "Current level: 0",
-                   "Is active: false"}},
+                   "Raw for level 0: 0 of 255 (asks for 0% of full light)", "Active backend: None",
+                   "Current level: 0", "Is active: false"}},
         LinuxCase{"ChangedByTheKeys",
                   100,
                   0,
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       m.backlight.pressKeysTo(25);
                   },
                   {"Keyboard backlight: test::kbd_backlight", "Max brightness: 100", "Writer: Test",
-                   "Raw value now: 25", "Raw for level 14: 25 (25% of 100)", "Active backend: Test",
-                   "Current level: 14", "Is active: true"}},
+                   "Raw value now: 25", "Raw for level 14: 25 of 100 (asks for 25% of full light)",
+                   "Active backend: Test", "Current level: 14", "Is active: true"}},
         LinuxCase{"OffAfterInactivity",
                   255,
                   0,
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       m.sim.mac.advance(10);
                   },
                   {"Keyboard backlight: test::kbd_backlight", "Max brightness: 255", "Writer: Test",
-                   "Raw value now: 0", "Raw for level 18: 128 (50% of 255)", "Active backend: Test",
-                   "Current level: 18", "Is active: true"}}),
+                   "Raw value now: 0", "Raw for level 18: 128 of 255 (asks for 50% of full light)",
+                   "Active backend: Test", "Current level: 18", "Is active: true"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

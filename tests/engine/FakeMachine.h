@@ -21,7 +21,7 @@ public:
         , m_value(value)
     {}
 
-    bool isPresent() const override { return m_max > 0; }
+    bool isPresent() const override { return m_present && m_max > 0; }
     QString name() const override { return QStringLiteral("test::kbd_backlight"); }
     int maxBrightness() const override { return m_max; }
     bool canWrite() const override { return m_canWrite; }
@@ -66,6 +66,19 @@ public:
         emit availabilityChanged();
     }
 
+    // The service that serves the LED stops, then comes back finding it at raw.
+    void serviceStops()
+    {
+        m_present = false;
+        emit availabilityChanged();
+    }
+    void serviceReturns(int raw)
+    {
+        m_present = true;
+        m_value = raw;
+        emit availabilityChanged();
+    }
+
     int value() const { return m_value; }
     int writeCalls() const { return m_writeCalls; }
 
@@ -77,6 +90,7 @@ private:
     int m_max;
     int m_value;
     bool m_canWrite = true;
+    bool m_present = true;
     QString m_reason;
     int m_writeCalls = 0;
     std::vector<int> m_heldEchoes;

@@ -293,6 +293,38 @@ TEST_F(RawLevelTechniqueTest, AnUnwritableBacklightIsLeftAloneAndSaysWhy)
     EXPECT_FALSE(hasTimer());
 }
 
+// The service that writes the LED may stop and come back (a restart, an update); the LED it
+// finds then is what the keys show, and the level says so.
+TEST_F(RawLevelTechniqueTest, AServiceThatComesBackShowsTheLevelTheLedHasThen)
+{
+    struct Case {
+        int rawOnReturn;
+        int level;
+        bool active;
+    };
+    const Case cases[] = {
+        {9, 26, true}, // as it was left: nothing changes
+        {0, 0, false}, // dark after the restart
+        {5, 19, true}, // set elsewhere meanwhile: the nearest level
+    };
+    for (const Case& c : cases) {
+        build(9);
+        controller->setLevel(26);
+        clock.advance(1);
+        ASSERT_EQ(led->value(), 9);
+
+        led->serviceStops();
+        led->serviceReturns(c.rawOnReturn);
+        const std::size_t writesBefore = led->writes.size();
+        EXPECT_EQ(controller->currentLevel(), c.level) << "back at " << c.rawOnReturn;
+        EXPECT_EQ(controller->isActive(), c.active) << "back at " << c.rawOnReturn;
+        controller->refreshFromDevice();
+        clock.advance(5);
+        EXPECT_EQ(controller->currentLevel(), c.level) << "back at " << c.rawOnReturn;
+        EXPECT_EQ(led->writes.size(), writesBefore) << "the LED is not fought";
+    }
+}
+
 TEST_F(RawLevelTechniqueTest, SleepIsDarkInOneWrite)
 {
     build(255);

@@ -72,6 +72,11 @@ TEST_P(CommandLineStops, WithTheRightStatusAndText)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineStops,
     ::testing::Values(Refused{"Help", {"--help"}, 0, "--brighter"},
+                      Refused{"HelpNamesTheProgram", {"--help"}, 0, "Usage: vespera [options]\n"},
+                      Refused{"UsageAfterAnErrorNamesTheProgram",
+                              {"--brightest"},
+                              2,
+                              "\n\nUsage: vespera [options]\n"},
                       Refused{"Version", {"--version"}, 0, "vespera 1.0.0"},
                       Refused{"UnknownOption", {"--brightest"}, 2, "brightest"},
                       Refused{"Positional", {"now"}, 2, "now"},

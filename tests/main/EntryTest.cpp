@@ -291,6 +291,33 @@ TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)
     EXPECT_EQ(second->appDelegate().splashWindow(), nullptr) << "the second launch shows none";
 }
 
+TEST_F(FirstLaunchTest, TheIconComesFirstThenTheMachinesWindowsThenTheOnboarding)
+{
+    for (const bool quitAtOnce : {false, true}) {
+        SCOPED_TRACE(quitAtOnce ? "quit before the event loop turns" : "an ordinary start");
+        sim::SimulatedMac machine;
+        SimMacParts machineParts{machine};
+        VespApp app(machineParts.platform(), machineParts.technique(), machine.appServices(),
+                    [] {});
+        int windowsShown = 0;
+        bool onboardingBeforeWindows = false;
+        app.launch([&] {
+            ++windowsShown;
+            onboardingBeforeWindows = app.appDelegate().splashWindow() != nullptr;
+        });
+        EXPECT_NE(app.menuBarExtra(), nullptr) << "the icon is up at once";
+        EXPECT_EQ(windowsShown, 0) << "the windows wait for the event loop";
+        EXPECT_EQ(app.appDelegate().splashWindow(), nullptr);
+        if (quitAtOnce)
+            app.quit();
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windowsShown, quitAtOnce ? 0 : 1);
+        EXPECT_FALSE(onboardingBeforeWindows) << "the onboarding opens after them, on top";
+        EXPECT_EQ(app.appDelegate().splashWindow() != nullptr, !quitAtOnce);
+    }
+}
+
 TEST_F(EntryTest, SettingsOpenOnceAndAFreshWindowAfterClosing)
 {
     app().launch();

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vespera {
 namespace {
@@ -87,6 +88,21 @@ TEST_F(InstanceChannelTest, ASocketLeftByAProgramThatDiedIsTakenOver)
     RunningInstance instance(path());
     EXPECT_TRUE(instance.isListening());
     EXPECT_TRUE(InstanceChannel(path()).send({{"command", "toggle"}}).has_value());
+}
+
+TEST_F(InstanceChannelTest, ClosingLeavesASuccessorsSocketAlone)
+{
+    InstanceChannel first(path());
+    ASSERT_TRUE(first.listen([](const QJsonObject&) { return QJsonObject{}; }));
+    // A successor took the path over while this one did not answer.
+    ASSERT_EQ(::unlink(QFile::encodeName(path()).constData()), 0);
+    RunningInstance successor(path());
+    ASSERT_TRUE(successor.isListening());
+
+    first.close();
+    const auto answer = InstanceChannel(path()).send({{"command", "status"}});
+    ASSERT_TRUE(answer.has_value()) << "the successor is still reachable";
+    EXPECT_EQ(answer->value("output").toString(), "did status");
 }
 
 TEST_F(InstanceChannelTest, GarbageAndEndlessLinesGetNoCommandThrough)

@@ -24,14 +24,15 @@ std::unique_ptr<KeyboardBacklight> ledBacklight(const QDBusConnection& bus, cons
     auto hardwareChanges = HardwareBrightnessWatch::open(led.directory());
     auto backlight = std::make_unique<LedKeyboardBacklight>(
         std::move(led), std::make_unique<LogindSession>(bus), std::move(hardwareChanges));
-    notes << QStringLiteral("%1: max_brightness %2, %3, hardware changes %4")
+    // The reason it cannot be written is a sentence of its own: it ends the line.
+    notes << QStringLiteral("%1: max_brightness %2, hardware changes %3, %4")
                  .arg(root + QLatin1Char('/') + name)
                  .arg(*max)
-                 .arg(backlight->canWrite()
+                 .arg(backlight->watchesHardwareChanges() ? QStringLiteral("watched")
+                                                          : QStringLiteral("not reported"),
+                      backlight->canWrite()
                           ? QStringLiteral("written through logind")
-                          : QStringLiteral("not writable: ") + backlight->unavailableReason(),
-                      backlight->watchesHardwareChanges() ? QStringLiteral("watched")
-                                                          : QStringLiteral("not reported"));
+                          : QStringLiteral("not writable: ") + backlight->unavailableReason());
     return backlight;
 }
 } // namespace

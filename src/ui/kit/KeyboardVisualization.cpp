@@ -113,7 +113,8 @@ void KeyboardVisualization::setElapsed(double seconds)
     if (phase == m_glowPhase)
         return;
     m_glowPhase = phase;
-    update();
+    // The widget is wider and taller than the keys; only they and their edges' blur change.
+    update(keysArea());
     emit glowPhaseChanged();
 }
 
@@ -123,6 +124,15 @@ QSize KeyboardVisualization::sizeHint() const
     const qreal spill = std::ceil(edgeSpill());
     return {static_cast<int>(std::ceil(drawing.width() + 2 * spill)),
             static_cast<int>(std::ceil(drawing.height() + 2 * spill))};
+}
+
+QRect KeyboardVisualization::keysArea() const
+{
+    QRectF keys;
+    for (const QRectF& key : keyRects(QRectF(rect())))
+        keys |= key;
+    const qreal spill = std::ceil(edgeSpill()) + 1;
+    return keys.adjusted(-spill, -spill, spill, spill).toAlignedRect() & rect();
 }
 
 void KeyboardVisualization::resizeEvent(QResizeEvent* event)

@@ -14,7 +14,8 @@ namespace vespera {
 //
 // The faces, the glow fills and the blurred glow edges of all keys are drawn once per size
 // into three layers; since each glow layer's opacity scales linearly with the glow, a frame
-// is the face layer and the two glow layers drawn at the glow as opacity.
+// is the face layer and the two glow layers drawn at the glow as opacity, over the keys'
+// area only.
 class KeyboardVisualization : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glowPhase READ glowPhase NOTIFY glowPhaseChanged)
@@ -46,6 +47,8 @@ public:
     double glowPhase() const { return m_glowPhase; }
     // Moves the cycle to `seconds` after its start.
     void setElapsed(double seconds);
+    // What a change of the glow repaints: the keys and the blur around their edges.
+    QRect keysArea() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,17 +1,16 @@
 #include "Symbols.h"
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QRawFont>
+#include <QResource>
 #include <QTransform>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
-#include <optional>
 #include <utility>
 
 namespace vespera {
@@ -268,42 +267,46 @@ const DrawnEntry kDrawn[] = {
     {"arrow.down.circle.fill", [](qreal e) { return arrowDownCircle(true, e); }},
 };
 
-std::optional<QFont> iconFont()
+// The icon font, read straight from the program's resources (no copy when they hold it
+// uncompressed).
+QByteArray iconFontData()
 {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontPath));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (id < 0 || families.isEmpty()) {
-            qWarning("Symbol font could not be loaded from %s; font symbols will not be drawn",
-                     kIconFontPath);
-            return QString();
-        }
-        return families.first();
-    }();
-    if (family.isEmpty())
-        return std::nullopt;
-    QFont f(family);
-    f.setPixelSize(static_cast<int>(kGlyphPixelSize));
-    // A missing glyph must stay missing rather than come from another font.
-    f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
+    const QResource resource(QString::fromLatin1(kIconFontPath));
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   static_cast<qsizetype>(resource.size()));
 }
 
+// The font is opened for the outline and closed again: the outlines are kept (unitPath),
+// and a font registered with the application would stay resident, with its engine, for
+// good.
 QPainterPath glyphPath(char32_t codepoint)
 {
-    const std::optional<QFont> font = iconFont();
-    if (!font)
+    const QRawFont font(iconFontData(), kGlyphPixelSize);
+    if (!font.isValid()) {
+        // Called under unitPath's lock.
+        static bool warned = false;
+        if (!warned)
+            qWarning("Symbol font could not be loaded from %s; font symbols will not be drawn",
+                     kIconFontPath);
+        warned = true;
         return {};
-    const QFontMetricsF metrics(*font);
-    if (!metrics.inFontUcs4(codepoint))
+    }
+    // A missing glyph stays missing rather than come from another font.
+    if (!font.supportsCharacter(codepoint))
         return {};
-    QPainterPath p;
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
+    if (glyphs.size() != 1)
+        return {};
+    QPainterPath p = font.pathForGlyph(glyphs.first());
     p.setFillRule(Qt::WindingFill);
-    p.addText(QPointF(0, metrics.ascent()), *font, QString::fromUcs4(&codepoint, 1));
     const qreal span = kGlyphPixelSize - 2 * kGlyphInset;
     QTransform toUnit;
     toUnit.scale(1 / span, 1 / span);
-    toUnit.translate(-kGlyphInset, -kGlyphInset);
+    toUnit.translate(-kGlyphInset, -kGlyphInset + font.ascent());
     return toUnit.map(p);
 }
 

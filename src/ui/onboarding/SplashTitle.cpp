@@ -37,7 +37,8 @@ void SplashTitle::setGlowOpacity(double opacity)
     if (opacity == m_glowOpacity)
         return;
     m_glowOpacity = opacity;
-    update();
+    // The glow fades out before the widget's edges: only where it reaches is drawn again.
+    update(m_glow.isNull() ? rect() : m_glowArea);
     emit glowOpacityChanged();
 }
 
@@ -69,6 +70,7 @@ void SplashTitle::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_sharp = QImage();
+    m_glow = QImage();
 }
 
 void SplashTitle::paintText(QPainter& painter) const
@@ -99,6 +101,30 @@ QImage SplashTitle::renderLayer(qreal ratio, bool blurred) const
     return layer;
 }
 
+QRect SplashTitle::coveredArea(const QImage& layer)
+{
+    int left = layer.width();
+    int right = -1;
+    int top = layer.height();
+    int bottom = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    const qreal ratio = layer.devicePixelRatio();
+    return QRectF(left / ratio, top / ratio, (right - left + 1) / ratio, (bottom - top + 1) / ratio)
+        .toAlignedRect();
+}
+
 void SplashTitle::paintEvent(QPaintEvent*)
 {
     // Both copies are drawn once per size; a frame of the pulse only blends them.
@@ -106,6 +132,7 @@ void SplashTitle::paintEvent(QPaintEvent*)
     if (m_sharp.isNull() || m_sharp.devicePixelRatio() != ratio) {
         m_sharp = renderLayer(ratio, false);
         m_glow = renderLayer(ratio, true);
+        m_glowArea = coveredArea(m_glow) | textRect().toAlignedRect();
     }
     QPainter p(this);
     if (m_glowOpacity > 0) {

@@ -8,6 +8,7 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -191,10 +192,15 @@ void SplashView::hideEvent(QHideEvent* event)
         setContentOpacity(0);
 }
 
-void SplashView::paintEvent(QPaintEvent*)
+void SplashView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    m_backdrop.paint(p, QRectF(rect()));
+    // The window is clear beneath the view, so the backdrop replaces what is there: a plain
+    // fill of each rectangle, where blending the whole region would have Qt's raster
+    // engine hand every tall area of an animation's frame to its thread pool.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& dirty : event->region())
+        m_backdrop.paint(p, QRectF(dirty & rect()));
 }
 
 } // namespace vespera

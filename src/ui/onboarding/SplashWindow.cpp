@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -166,13 +167,25 @@ const QImage& SplashWindow::shadow(qreal devicePixelRatio)
     return m_shadow;
 }
 
-void SplashWindow::paintEvent(QPaintEvent*)
+void SplashWindow::paintEvent(QPaintEvent* event)
 {
     // Without a compositor the view covers the whole window, opaque.
     if (!m_composited)
         return;
+    // The shadow is clear beneath the view: a frame of the view's animations draws none of
+    // it, and otherwise only the margin is copied, rectangle by rectangle, so that each is
+    // a plain copy and not a blend of a region the raster engine splits among threads.
+    const QRegion margin = event->region() - m_view->geometry();
+    if (margin.isEmpty())
+        return;
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), shadow(devicePixelRatioF()));
+    const QImage& image = shadow(devicePixelRatioF());
+    const qreal ratio = image.devicePixelRatio();
+    for (const QRect& dirty : margin) {
+        p.setClipRect(dirty);
+        p.drawImage(dirty, image,
+                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
 }
 
 } // namespace vespera

@@ -45,8 +45,10 @@ public:
     static constexpr double kGlowLow = 0.6;
     static constexpr double kGlowHigh = 1.0;
     static constexpr double kGlowHalfCycle = 2.0;
-    // Fast enough that neither the glow nor the keyboard visibly steps.
-    static constexpr double kPulseFrameInterval = 1.0 / 30.0;
+    // Fast enough that neither the glow nor the keyboard visibly steps: even as the keys
+    // light up again, the fastest change, their glow moves less than a twelfth of its range
+    // a frame. The fade-in lasts a whole number of frames, so its last frame ends it.
+    static constexpr double kPulseFrameInterval = 1.0 / 25.0;
 
     // `naming`: how the tagline names the system.
     WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& naming,

@@ -114,7 +114,10 @@ void BorderedButton::paintEvent(QPaintEvent*)
     }
 
     if (hasFocus() && m_showsFocusRing) {
-        QColor ring = resolve(PanelColor::Accent, pal);
+        // A ring of the accent would vanish on a face tinted with it; there it takes the
+        // label's colour.
+        QColor ring =
+            resolve(m_style == Style::Prominent ? m_contentColor : PanelColor::Accent, pal);
         ring.setAlphaF(focusRingAlpha);
         painter.setPen(QPen(ring, focusRingWidth));
         painter.setBrush(Qt::NoBrush);

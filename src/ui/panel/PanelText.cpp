@@ -60,6 +60,8 @@ void PanelText::setWordWrap(bool wrap)
         return;
     m_wordWrap = wrap;
     QSizePolicy policy = sizePolicy();
+    // A fixed height would cap wrapped text at the one line of its size hint.
+    policy.setVerticalPolicy(wrap ? QSizePolicy::Minimum : QSizePolicy::Fixed);
     policy.setHeightForWidth(wrap);
     setSizePolicy(policy);
     updateGeometry();

@@ -12,6 +12,8 @@
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QHideEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -230,13 +232,26 @@ void BacklightKeyboardView::refresh()
     const int highPeriod = m_history.latest().highPeriod;
     const double glow = glowForHighPeriod(highPeriod);
     const QString status = statusText();
+    const QString level = levelText();
+    const QString detail = detailText();
     const bool glowChangedNow = glow != m_glow;
-    if (highPeriod == m_highPeriod && !glowChangedNow && status == m_status)
-        return;
+    // Only what changed is drawn again: the keys for a new glow, a line for a new text.
+    QRegion dirty;
+    if (glowChangedNow)
+        dirty += wellRect().toAlignedRect();
+    if (highPeriod != m_highPeriod)
+        dirty += textArea(readingBox());
+    if (status != m_status)
+        dirty += textArea(statusBox());
+    if (level != m_level || detail != m_detail)
+        dirty += textArea(levelBox()) | textArea(detailBox());
     m_highPeriod = highPeriod;
     m_glow = glow;
     m_status = status;
-    update();
+    m_level = level;
+    m_detail = detail;
+    if (!dirty.isEmpty())
+        update(dirty);
     if (glowChangedNow)
         emit glowChanged();
 }
@@ -277,10 +292,54 @@ QRectF BacklightKeyboardView::trackpadRect() const
             kTrackpadHeight};
 }
 
+QRectF BacklightKeyboardView::innerRect() const
+{
+    return QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
+}
+
+QRectF BacklightKeyboardView::levelBox() const
+{
+    const QRectF inner = innerRect();
+    return {inner.left(), inner.top(), inner.width() / 2, kHeaderHeight / 2 + 4};
+}
+
+QRectF BacklightKeyboardView::detailBox() const
+{
+    const QRectF inner = innerRect();
+    return {inner.left(), levelBox().bottom(), inner.width() / 2, kHeaderHeight / 2 - 4};
+}
+
+QRectF BacklightKeyboardView::readingBox() const
+{
+    const QRectF inner = innerRect();
+    return {inner.center().x(), inner.top(), inner.width() / 2, kHeaderHeight / 2 + 4};
+}
+
+QRectF BacklightKeyboardView::statusBox() const
+{
+    const QRectF inner = innerRect();
+    return {inner.left(), inner.bottom() - kStatusHeight, inner.width(), kStatusHeight};
+}
+
+QRect BacklightKeyboardView::textArea(const QRectF& box) const
+{
+    // A glyph may reach a little past its box.
+    return box.adjusted(-kTextBleed, -kTextBleed, kTextBleed, kTextBleed).toAlignedRect() & rect();
+}
+
 void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layerRatio = 0; // the layers are drawn afresh at the new size
+}
+
+void BacklightKeyboardView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Unseen, the layers are only memory: the next paint draws them afresh.
+    m_base = {};
+    m_litLayer = {};
+    m_layerRatio = 0;
 }
 
 void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
@@ -361,11 +420,13 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
         image.fill(Qt::transparent);
         return image;
     };
-    m_unlitLayer = layer();
+    // In the format windows are drawn in, so that text and edges come out as drawn there.
+    m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_base.setDevicePixelRatio(devicePixelRatio);
     {
-        QPainter p(&m_unlitLayer);
+        QPainter p(&m_base);
         p.setRenderHint(QPainter::Antialiasing);
-        paintKeys(p, false);
+        paintBase(p);
     }
     m_litLayer = layer();
     {
@@ -406,42 +467,25 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
     m_layerRatio = devicePixelRatio;
 }
 
-void BacklightKeyboardView::paintEvent(QPaintEvent*)
+void BacklightKeyboardView::paintBase(QPainter& p) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     // Every pixel is painted, the window's background in the card's corners, so the
     // window beneath is not repainted with each change.
     p.fillRect(rect(), VespBrand::background());
     SimulatorCard::paint(p, rect());
 
-    // Header: the level on the leading side, the live reading on the trailing side.
-    const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const qreal lineHeight = kHeaderHeight / 2;
-    const QRectF levelBox(inner.left(), inner.top(), inner.width() / 2, lineHeight + 4);
-    const QRectF detailBox(inner.left(), levelBox.bottom(), inner.width() / 2, lineHeight - 4);
-    const QFont levelFont = OneLineText::systemFont(kLevelPixelSize, QFont::DemiBold);
+    // The header's fixed words: the reading's unit and the whole period.
     const QFont detailFont = OneLineText::systemFont(kDetailPixelSize, QFont::Medium);
-    const QString level = levelText();
-    const QRectF levelAt = OneLineText::paintedRect(levelBox, Qt::AlignLeft, level, levelFont);
-    OneLineText::paint(p, levelBox, Qt::AlignLeft, level, levelFont, brandGradient(levelAt));
-    OneLineText::paint(p, detailBox, Qt::AlignLeft, detailText(), detailFont,
-                       VespBrand::mutedText());
-
-    const QRectF readingBox(inner.center().x(), inner.top(), inner.width() / 2, lineHeight + 4);
-    const QRectF unitBox(inner.center().x(), levelBox.bottom(), inner.width() / 2, lineHeight - 4);
-    const QFont readingFont = OneLineText::systemFont(kReadingPixelSize, QFont::DemiBold);
+    const QRectF reading = readingBox();
     const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
     const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
-    const QRectF ofBox(readingBox.right() - ofWidth, readingBox.top() + 5, ofWidth,
-                       readingBox.height());
+    const QRectF ofBox(reading.right() - ofWidth, reading.top() + 5, ofWidth, reading.height());
     OneLineText::paint(p, ofBox, Qt::AlignRight, ofTotal, detailFont, VespBrand::mutedText());
-    OneLineText::paint(p, readingBox.adjusted(0, 0, -ofWidth, 0), Qt::AlignRight, readingText(),
-                       readingFont, VespBrand::text());
+    const QRectF unitBox(reading.left(), detailBox().top(), reading.width(), detailBox().height());
     OneLineText::paint(p, unitBox, Qt::AlignRight, QStringLiteral("high-period"), detailFont,
                        VespBrand::mutedText());
 
-    // The deck: the keys' well and the trackpad.
+    // The deck: the keys' well and the trackpad, and the keys dark in it.
     const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
     p.fillPath(well, VespBrand::background());
     p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
@@ -449,23 +493,55 @@ void BacklightKeyboardView::paintEvent(QPaintEvent*)
         ContinuousRoundedRect::path(trackpadRect(), kTrackpadCornerRadius);
     p.fillPath(trackpad, VespBrand::background());
     p.strokePath(trackpad, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+    paintKeys(p, false);
+}
 
-    // The keyboard: dark keys, with the lit layer blended in at the glow.
-    const qreal ratio = devicePixelRatioF();
+void BacklightKeyboardView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    // The layers are drawn at the resolution of what is painted on, also when the view is
+    // rendered into an image of its own.
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
     if (ratio != m_layerRatio)
         renderLayers(ratio);
-    p.drawImage(QPointF(0, 0), m_unlitLayer);
-    if (m_glow > 0) {
-        p.setOpacity(m_glow);
-        p.drawImage(QPointF(0, 0), m_litLayer);
-        p.setOpacity(1);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont levelFont = OneLineText::systemFont(kLevelPixelSize, QFont::DemiBold);
+    const QFont detailFont = OneLineText::systemFont(kDetailPixelSize, QFont::Medium);
+    const QFont readingFont = OneLineText::systemFont(kReadingPixelSize, QFont::DemiBold);
+    const QFont statusFont = OneLineText::systemFont(kStatusPixelSize, QFont::Medium);
+    const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
+    const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
+    const QRect keys = wellRect().toAlignedRect();
+    // Rectangle by rectangle: the fixed drawing copied, then what changes over it.
+    for (const QRect& dirty : event->region()) {
+        p.setClipRect(dirty);
+        // Opaque throughout: a plain copy.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(dirty, m_base,
+                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (dirty.intersects(textArea(levelBox())) || dirty.intersects(textArea(detailBox()))) {
+            const QRectF box = levelBox();
+            const QRectF at = OneLineText::paintedRect(box, Qt::AlignLeft, m_level, levelFont);
+            OneLineText::paint(p, box, Qt::AlignLeft, m_level, levelFont, brandGradient(at));
+            OneLineText::paint(p, detailBox(), Qt::AlignLeft, m_detail, detailFont,
+                               VespBrand::mutedText());
+        }
+        if (dirty.intersects(textArea(readingBox())))
+            OneLineText::paint(p, readingBox().adjusted(0, 0, -ofWidth, 0), Qt::AlignRight,
+                               readingText(), readingFont, VespBrand::text());
+        // The keyboard: the dark keys are in the copy, the lit layer blended in at the glow.
+        if (m_glow > 0 && dirty.intersects(keys)) {
+            p.setOpacity(m_glow);
+            p.drawImage(dirty, m_litLayer,
+                        QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+            p.setOpacity(1);
+        }
+        if (dirty.intersects(textArea(statusBox())))
+            OneLineText::paint(p, statusBox(), Qt::AlignHCenter, m_status, statusFont,
+                               VespBrand::lightPurple());
     }
-
-    const QRectF statusBox(inner.left(), inner.bottom() - kStatusHeight, inner.width(),
-                           kStatusHeight);
-    OneLineText::paint(p, statusBox, Qt::AlignHCenter, m_status,
-                       OneLineText::systemFont(kStatusPixelSize, QFont::Medium),
-                       VespBrand::lightPurple());
 }
 
 } // namespace vespera

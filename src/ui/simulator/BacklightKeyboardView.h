@@ -14,8 +14,9 @@ class KeyboardBrightnessController;
 
 // The simulated Mac's keyboard, lit by its backlight as it is right now: the keys' glow
 // follows the driver's latest high-period reading, with the level, the reading and what
-// the controller is doing written above and below. It repaints only when the reading or
-// the controller's state changes.
+// the controller is doing written above and below. It repaints only what changed, when
+// the reading or the controller's state changes: the keys for a new glow, a line of text
+// for a new text, over a copy of what never changes.
 class BacklightKeyboardView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow NOTIFY glowChanged)
@@ -68,6 +69,8 @@ public:
     static constexpr double kSpillGlowOpacity = 0.55;
     // Legends are printed in a coating that shows faintly even with the backlight off.
     static constexpr double kUnlitLegendOpacity = 0.16;
+    // How far a line's glyphs may reach past its box.
+    static constexpr qreal kTextBleed = 4;
 
     // The perceptual mapping from a high-period to the drawn glow (0 to 1): the eye sees
     // brightness roughly logarithmically, and the few lowest units are what the sub-minimum
@@ -104,13 +107,22 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
     QRectF keyboardRect() const;
     QRectF wellRect() const;
     QRectF trackpadRect() const;
+    QRectF innerRect() const;
+    QRectF levelBox() const;
+    QRectF detailBox() const;
+    QRectF readingBox() const;
+    QRectF statusBox() const;
+    // What a line of text in `box` repaints.
+    QRect textArea(const QRectF& box) const;
     void renderLayers(qreal devicePixelRatio);
+    void paintBase(QPainter& painter) const;
     void paintKeys(QPainter& painter, bool lit) const;
     void paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
                       const QColor& color) const;
@@ -120,9 +132,12 @@ private:
     int m_highPeriod = 0;
     double m_glow = 0;
     QString m_status;
-    // The keyboard dark and fully lit; painting blends the lit one in at the glow, which is
-    // exact because every lit layer's opacity scales linearly with the glow.
-    QImage m_unlitLayer;
+    QString m_level;
+    QString m_detail;
+    // Everything that never changes, the keys dark included, opaque; and the keys fully
+    // lit, which painting blends in at the glow: exact because every lit layer's opacity
+    // scales linearly with the glow.
+    QImage m_base;
     QImage m_litLayer;
     qreal m_layerRatio = 0;
 };

@@ -50,9 +50,11 @@ public:
 
     // How far back the plot looks.
     static constexpr double window = 30.0;
-    // About two pixel columns of the plot at its usual width: finer shows nothing more.
-    static constexpr double sampleInterval = 0.08;
-    static constexpr double sampleLeeway = 0.008;
+    // About three pixel columns of the plot at its usual width: the plot still moves on
+    // smoothly, a held reading changes far more slowly, and every sample is a frame of the
+    // window.
+    static constexpr double sampleInterval = 0.12;
+    static constexpr double sampleLeeway = 0.012;
     // With no fade running, sampling stops once the samples have not changed for this long.
     static constexpr double settleTime = 0.5;
     // Room for more than twice the window at the sampling rate, and for the marks of a busy

@@ -8,12 +8,13 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace vespera {
 
@@ -201,6 +202,23 @@ void HighPeriodPlot::redrawAll()
     update();
 }
 
+std::array<HighPeriodPlot::RingPiece, 2> HighPeriodPlot::ringPieces(const QRect& area) const
+{
+    const QRect content = contentRect();
+    const int width = content.width();
+    std::array<RingPiece, 2> pieces{};
+    if (area.isEmpty() || width <= 0)
+        return pieces;
+    const int start = (area.left() - content.left() + m_dataOffset) % width;
+    const int first = std::min(area.width(), width - start);
+    const int top = area.top() - content.top();
+    pieces[0] = {QRect(area.left(), area.top(), first, area.height()), QPoint(start, top)};
+    if (first < area.width())
+        pieces[1] = {QRect(area.left() + first, area.top(), area.width() - first, area.height()),
+                     QPoint(0, top)};
+    return pieces;
+}
+
 void HighPeriodPlot::renderData(int left, int right)
 {
     const QRect content = contentRect();
@@ -209,39 +227,45 @@ void HighPeriodPlot::renderData(int left, int right)
     if (m_data.size() != pixels || m_data.devicePixelRatio() != ratio) {
         m_data = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_data.setDevicePixelRatio(ratio);
+        m_dataOffset = 0;
         left = content.left();
         right = content.right() + 1;
     }
-    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
     const double pps = pixelsPerSecond();
     const double now = shownTime();
     const qreal edge = content.right() + 1;
+    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
     QPainter p(&m_data);
-    p.translate(-content.topLeft());
-    p.setClipRect(strip);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(strip, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
-    paintData(p, m_history.samples(), m_history.marks(), now - (edge - left + kReach) / pps,
-              now - (edge - right - kReach) / pps);
+    for (const RingPiece& piece : ringPieces(strip & content)) {
+        if (piece.shown.isEmpty())
+            continue;
+        p.save();
+        p.translate(piece.layer - piece.shown.topLeft());
+        p.setClipRect(piece.shown);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(piece.shown, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintData(p, m_history.samples(), m_history.marks(),
+                  now - (edge - piece.shown.left() + kReach) / pps,
+                  now - (edge - piece.shown.right() - 1 - kReach) / pps);
+        p.restore();
+    }
 }
 
 void HighPeriodPlot::scrollData(int shift)
 {
-    // Whole device pixels only; anything else is drawn afresh.
+    // The layer is a ring, so a scroll only moves where its left edge is: exact while the
+    // shift and the ring's width are whole device pixels. Otherwise it is drawn afresh.
     const qreal ratio = m_data.devicePixelRatio();
+    const int width = contentRect().width();
     const qreal exact = shift * ratio;
-    const int pixels = static_cast<int>(std::lround(exact));
-    if (m_data.isNull() || exact != pixels || pixels >= m_data.width()) {
+    if (m_data.isNull() || exact != std::round(exact) || width * ratio != m_data.width() ||
+        shift >= width) {
         m_data = {};
         return;
     }
-    const int keep = m_data.width() - pixels;
-    for (int y = 0; y < m_data.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(m_data.scanLine(y));
-        std::memmove(line, line + pixels, static_cast<std::size_t>(keep) * sizeof(quint32));
-    }
+    m_dataOffset = (m_dataOffset + shift) % width;
 }
 
 std::vector<QRect> HighPeriodPlot::fixedGridLines() const
@@ -314,6 +338,16 @@ void HighPeriodPlot::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     redrawAll();
+}
+
+void HighPeriodPlot::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Unseen, the layers are only memory: the next showing draws them afresh.
+    m_backdrop = {};
+    m_upBand = {};
+    m_downBand = {};
+    m_data = {};
 }
 
 void HighPeriodPlot::changeEvent(QEvent* event)
@@ -452,9 +486,11 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
     }
 }
 
-void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
-                                double from, double to) const
+QRegion HighPeriodPlot::paintBands(QPainter& p,
+                                   const std::vector<HighPeriodHistory::Sample>& samples,
+                                   double from, double to) const
 {
+    QRegion covered;
     const QRectF plot = plotRect();
     const QPoint origin = plot.toAlignedRect().topLeft();
     const qreal ratio = m_backdrop.devicePixelRatio();
@@ -482,9 +518,11 @@ void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory
             p.drawImage(
                 band, image,
                 QRectF(QPointF(band.topLeft() - origin) * ratio, QSizeF(band.size()) * ratio));
+            covered += band & p.clipBoundingRect().toAlignedRect();
         }
         it = next;
     }
+    return covered;
 }
 
 void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
@@ -557,20 +595,30 @@ void HighPeriodPlot::paintEvent(QPaintEvent* event)
     const std::vector<HighPeriodHistory::Sample> samples =
         plotted ? m_history.samples() : std::vector<HighPeriodHistory::Sample>();
     // Rectangle by rectangle, and copies only: a clip of one rectangle keeps them plain.
+    const auto copyBackdrop = [&](const QRect& r) {
+        p.setClipRect(r);
+        p.drawImage(r, m_backdrop, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    };
     for (const QRect& dirty : event->region()) {
-        p.setClipRect(dirty);
-        p.drawImage(dirty, m_backdrop,
-                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
         const QRect area = dirty & content;
-        if (area.isEmpty() || samples.empty())
+        if (area.isEmpty() || samples.empty()) {
+            copyBackdrop(dirty);
             continue;
+        }
         const qreal right = content.right() + 1;
         p.setClipRect(area);
-        paintBands(p, samples, now - (right - area.left() + 1) / pps,
-                   now - (right - area.right() - 2) / pps);
-        const QRect source = area.translated(-content.topLeft());
-        p.drawImage(area, m_data,
-                    QRectF(QPointF(source.topLeft()) * ratio, QSizeF(source.size()) * ratio));
+        // A band is the backdrop with its shade, so the backdrop is copied only beside them.
+        const QRegion banded = paintBands(p, samples, now - (right - area.left() + 1) / pps,
+                                          now - (right - area.right() - 2) / pps);
+        for (const QRect& bare : QRegion(dirty) - banded)
+            copyBackdrop(bare);
+        p.setClipRect(area);
+        for (const RingPiece& piece : ringPieces(area)) {
+            if (!piece.shown.isEmpty())
+                p.drawImage(
+                    piece.shown, m_data,
+                    QRectF(QPointF(piece.layer) * ratio, QSizeF(piece.shown.size()) * ratio));
+        }
     }
 }
 

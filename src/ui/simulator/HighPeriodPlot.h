@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 namespace vespera {
@@ -21,7 +23,8 @@ class KeyboardBrightnessController;
 // once per size into a backdrop, and the plot once more under each kind of band, so a band
 // is a copy; the plotted time stands on whole pixel columns, and when
 // a sample moves it on by a column the plotted area is scrolled and only the strip that
-// came in (and the fixed grid lines the scroll moved) is drawn afresh. The widget paints
+// came in (and the fixed grid lines the scroll moved) is drawn afresh, into a data layer
+// kept as a ring so that nothing in it is moved. The widget paints
 // every pixel it covers, so nothing beneath it is repainted. It stands still while the
 // machine is at rest.
 class HighPeriodPlot : public QWidget {
@@ -92,6 +95,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -101,14 +105,23 @@ private:
     // Draws the data between two x positions into the data layer, the whole of it if new.
     void renderData(int left, int right);
     void scrollData(int shift);
+    // A rectangle of the content as at most two pieces of the data layer, where the ring
+    // wraps: each widget rectangle with the layer's top left for it, in logical pixels.
+    struct RingPiece {
+        QRect shown;
+        QPoint layer;
+    };
+    std::array<RingPiece, 2> ringPieces(const QRect& area) const;
     double pixelsPerSecond() const;
     qint64 columnAt(double time) const;
     std::vector<QRect> fixedGridLines() const;
     void ensureBackdrops();
     void paintBackdrop(QPainter& painter) const;
     void paintLegend(QPainter& painter, const QRectF& header) const;
-    void paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
-                    double from, double to) const;
+    // Copies the bands between two times, within the painter's clip; returns where they
+    // lie.
+    QRegion paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
+                       double from, double to) const;
     void paintData(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
                    const std::vector<HighPeriodHistory::CommandMark>& marks, double from,
                    double to) const;
@@ -125,9 +138,11 @@ private:
     QImage m_backdrop;
     QImage m_upBand;
     QImage m_downBand;
-    // The lines, ticks and marks over the content rectangle, on transparent, scrolled with
-    // the widget: a paint only copies from it.
+    // The lines, ticks and marks over the content rectangle, on transparent: a paint only
+    // copies from it. A ring: the content's left edge lies at m_dataOffset, so a scroll
+    // moves no pixel of it.
     QImage m_data;
+    int m_dataOffset = 0;
 };
 
 } // namespace vespera

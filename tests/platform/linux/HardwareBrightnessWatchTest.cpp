@@ -140,6 +140,9 @@ TEST_P(HardwareBrightnessAttribute, IsWatchedOnlyWhenTheDriverHasIt)
         lookedAt.join(u'\n').contains(c.watched ? QStringLiteral("hardware changes watched")
                                                 : QStringLiteral("hardware changes not reported")))
         << lookedAt.join(u'\n').toStdString();
+    // Without a bus the LED cannot be written; the reason, a sentence, ends the line.
+    EXPECT_FALSE(lookedAt.join(u'\n').contains(QStringLiteral(".,")))
+        << lookedAt.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, HardwareBrightnessAttribute,

@@ -4,7 +4,9 @@
 #include "ui/kit/KeyCap.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -198,4 +200,46 @@ TEST(KeyboardVisualization, CachedLayersDrawWhatTheKeysDrawAtEveryGlow)
             }
         EXPECT_EQ(differing, 0) << "glow " << view.glowPhase();
     }
+}
+
+TEST(KeyboardVisualization, AGlowChangeRepaintsTheKeysAreaAndNothingLiesOutsideIt)
+{
+    // Wider and taller than the keys, as on the welcome page.
+    KeyboardVisualization view;
+    view.resize(view.sizeHint() + QSize(80, 40));
+    const QRect keys = view.keysArea();
+    EXPECT_LT(qint64(keys.width()) * keys.height(), qint64(view.width()) * view.height());
+    // At full glow everything the widget draws shows over black: none of it outside.
+    QImage drawn(view.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    view.render(&drawn);
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool lit = (drawn.pixel(x, y) & 0xffffff) != 0;
+            (keys.contains(x, y) ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+
+    // A change of the glow asks for the keys' area only.
+    class UpdateRecorder : public QObject {
+    public:
+        QRegion asked;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                asked += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    view.show();
+    QCoreApplication::processEvents();
+    view.installEventFilter(&recorder);
+    view.setElapsed(2.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.asked, QRegion(keys));
 }

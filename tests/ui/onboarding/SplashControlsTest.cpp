@@ -1,5 +1,6 @@
 // The pieces the onboarding pages are built from: the frame ticker and its timed curves,
-// the switch, the step row, wrapped text and the layout place for a glowing title.
+// the switch, the step row, wrapped text, the layout place for a glowing title and what its
+// pulse repaints.
 #include "common/QtPrinters.h"
 #include "platform/sim/VirtualScheduler.h"
 #include "ui/kit/OneLineText.h"
@@ -8,11 +9,13 @@
 #include "ui/onboarding/BrandText.h"
 #include "ui/onboarding/FrameTicker.h"
 #include "ui/onboarding/SplashSwitch.h"
+#include "ui/onboarding/SplashTitle.h"
 #include "ui/onboarding/StepRow.h"
 #include "ui/onboarding/Tween.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -243,4 +246,43 @@ TEST(OverhangItem, WidgetOverlapsItsNeighboursByItsOverhang)
 
     EXPECT_EQ(below->y(), 20 + 10 + 30 + 10) << "laid out by the size without the overhang";
     EXPECT_EQ(glowing->geometry(), QRect((200 - 80) / 2 - 15, 30 - 15, 110, 60));
+}
+
+TEST(SplashTitle, APulseRepaintsWhereTheGlowReachesAndNothingShowsBeyond)
+{
+    SplashTitle title(QStringLiteral("Vespera"));
+    title.resize(title.sizeHint());
+    title.show();
+    QCoreApplication::processEvents();
+
+    class PaintRecorder : public QObject {
+    public:
+        QRegion painted;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    title.installEventFilter(&recorder);
+    title.setGlowOpacity(0.7);
+    QCoreApplication::processEvents();
+    const QRect asked = recorder.painted.boundingRect();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_LT(qint64(asked.width()) * asked.height(), qint64(title.width()) * title.height())
+        << "the glow fades out before the overhang ends";
+
+    // At full glow, nothing the title draws lies outside what a pulse repaints.
+    title.setGlowOpacity(1.0);
+    QImage drawn(title.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    title.render(&drawn);
+    int outside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            outside += !asked.contains(x, y) && qAlpha(drawn.pixel(x, y)) != 0 ? 1 : 0;
+    EXPECT_EQ(outside, 0);
 }

@@ -1,5 +1,5 @@
 // The onboarding window: its kind of window, its place on the screen, being dragged, and
-// the fade that ends it.
+// the fade that ends it, and its frames adding up to what it shows.
 #include "ui/onboarding/SplashWindow.h"
 
 #include "common/SimMacParts.h"
@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace vespera;
@@ -186,4 +188,42 @@ TEST_F(OnboardingWindow, ClosedAnotherWayItFinishesWithoutCompleting)
     EXPECT_FALSE(window);
     EXPECT_FALSE(completed()) << "the onboarding comes back at the next launch";
     EXPECT_TRUE(mac.scheduler().pendingTimers().empty());
+}
+
+// A composited window, shown: the welcome page's pulse repaints it piece by piece, and
+// the pieces add up to the window drawn from scratch, shadow and backdrop included.
+TEST(OnboardingWindowFrames, PulseFramesLeaveTheWindowAsItIsDrawnAfresh)
+{
+    sim::SimulatedMac mac;
+    SimMacParts parts{mac};
+    SplashWindow window(parts.platform(), mac.appServices(), {}, nullptr, {}, true);
+    window.present();
+    QCoreApplication::processEvents();
+    // Through the fade-in and most of a cycle of the keyboard and the title's glow.
+    for (int frame = 0; frame < 150; ++frame) {
+        mac.advance(WelcomePage::kPulseFrameInterval);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(window.view().welcomePage()->isAnimating());
+
+    // The screen here shows the window over black: its premultiplied colours.
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh =
+        window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            const int d =
+                std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                          std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            differing += d > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }

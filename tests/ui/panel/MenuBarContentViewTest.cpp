@@ -18,6 +18,7 @@
 #include "ui/panel/PanelText.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -136,6 +137,28 @@ TEST_F(MenuBarContentViewTest, SaysWhyTheBacklightCannotBeSetAndOnlyThen)
     EXPECT_FALSE(status->isHidden());
     EXPECT_EQ(status->text(), appState->brightnessController().statusText());
     EXPECT_FALSE(status->text().isEmpty());
+}
+
+// The panel's window takes the size the panel asks for; a reason too long for one line must
+// get the height of all its lines, not be cut after the first.
+TEST_F(MenuBarContentViewTest, ALongReasonIsShownWhole)
+{
+    mac.faults().frameworkMissing = true;
+    build();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(panel.release());
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto* status = window.findChild<PanelText*>(QStringLiteral("backlightStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_FALSE(status->isHidden());
+    const int oneLine = status->fontMetrics().height();
+    ASSERT_GT(status->heightForWidth(status->width()), oneLine) << "the reason fits one line";
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
 }
 
 struct QuestionCase {

@@ -24,9 +24,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,6 +83,29 @@ TEST_F(SimulatedMacWindowTest, IsAnOrdinaryWindowThatClosingOnlyHides)
     EXPECT_TRUE(window.history().isSampling());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.keyboardView().highPeriod(), mac.highPeriod());
+}
+
+TEST_F(SimulatedMacWindowTest, HiddenItLetsGoOfItsDrawingAndShownAgainDrawsTheSame)
+{
+    // Off, so no glow is easing in meanwhile.
+    window.show();
+    mac.advance(3.0);
+    QCoreApplication::processEvents();
+    // The keyboard above its status line (which tells the history's restart), and the
+    // plot's frame and legend (its data is drawn afresh at every showing anyway).
+    BacklightKeyboardView& view = window.keyboardView();
+    const int statusTop = view.height() - static_cast<int>(BacklightKeyboardView::kPadding +
+                                                           BacklightKeyboardView::kStatusHeight);
+    const QRect keys(QPoint(0, 0), QSize(view.width(), statusTop));
+    const QRect plotFrame(QPoint(0, 0), QSize(window.plot().width(), 40));
+    const QImage keyboard = view.grab(keys).toImage();
+    const QImage plot = window.plot().grab(plotFrame).toImage();
+
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.grab(keys).toImage(), keyboard);
+    EXPECT_EQ(window.plot().grab(plotFrame).toImage(), plot);
 }
 
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
@@ -242,19 +269,83 @@ INSTANTIATE_TEST_SUITE_P(Zones, HighPeriodPlotRangeTest,
                              return name;
                          });
 
-// Paint events reaching a widget.
+// Paint events reaching a widget, and what they covered.
 class PaintCounter : public QObject {
 public:
     int count = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
+
+qint64 area(const QRegion& region)
+{
+    qint64 sum = 0;
+    for (const QRect& r : region)
+        sum += qint64(r.width()) * r.height();
+    return sum;
+}
+
+// How many pixels differ by more than a shade in some colour channel.
+int pixelsDiffering(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            differing += d > 8 ? 1 : 0;
+        }
+    return differing;
+}
+
+TEST_F(SimulatedMacWindowTest, AHoldRepaintsOnlyTheKeysAndTheLinesThatChanged)
+{
+    window.resize(window.sizeHint());
+    window.show();
+    controller.setLevel(5);
+    mac.advance(8.0);
+    QCoreApplication::processEvents();
+
+    BacklightKeyboardView& view = window.keyboardView();
+    PaintCounter paints;
+    view.installEventFilter(&paints);
+    // Through the hold's reversals, and a level change within the zone.
+    for (int step = 0; step < 120; ++step) {
+        if (step == 60)
+            controller.setLevel(6);
+        mac.advance(HighPeriodHistory::sampleInterval);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(paints.count, 0) << "a hold changes the reading";
+    // The card's edges, the trackpad and the space between never change.
+    EXPECT_LT(area(paints.painted), qint64(view.width()) * view.height() * 3 / 4);
+    for (const QPoint corner : {view.rect().topLeft(), view.rect().topRight(),
+                                view.rect().bottomLeft(), view.rect().bottomRight()})
+        EXPECT_FALSE(paints.painted.contains(corner)) << corner.x() << "," << corner.y();
+
+    // What the pieces add up to is what a view drawn from scratch shows now.
+    const QPoint at = view.mapTo(&window, QPoint(0, 0));
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), view.width(), view.height())
+            .toImage();
+    BacklightKeyboardView fresh{window.history(), controller};
+    fresh.resize(view.size());
+    const QImage drawn = fresh.grab().toImage();
+    ASSERT_EQ(shown.size(), drawn.size());
+    EXPECT_EQ(pixelsDiffering(shown, drawn), 0);
+}
 
 TEST_F(SimulatedMacWindowTest, AtRestNothingRepaints)
 {

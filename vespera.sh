@@ -21,7 +21,10 @@ esac
 
 scripts/ensure-packages.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# The test run builds the unit tests itself, where it runs them.
+target=()
+[ "$what" = test ] && target=(--target vespera_products)
+cmake --build "$build" -j "$(nproc)" "${target[@]}"
 
 case "$what" in
 run) exec scripts/run.sh "$build" ;;

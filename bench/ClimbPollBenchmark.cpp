@@ -3,7 +3,6 @@
 
 #include "engine/CoreBrightnessBackend.h"
 #include "engine/IOKitPWMBackend.h"
-#include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/SubMinimumTechnique.h"
 #include "platform/sim/SimulatedMac.h"
 

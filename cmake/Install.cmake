@@ -1,5 +1,8 @@
 # Where the program and its desktop files go, and the Debian package made from them.
 include(GNUInstallDirs)
+# Installing (and so packaging) takes what is built; the caller builds it first. Otherwise
+# the package would build every test executable too.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 install(TARGETS vespera RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/app.vespera.Vespera.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

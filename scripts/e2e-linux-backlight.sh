@@ -164,4 +164,16 @@ open_panel
 sleep 0.5
 [ "$(brightness)" = "$after_quit" ] || fail "the next start changed the LED from $after_quit to $(brightness)"
 quit_vespera
-echo "OK: Brighter lit the LED ($lit, then $bright); keys and commands followed; Quit left it dark; the next start left it so"
+# Lit before the program starts (the keys before login, an instance that was killed): the
+# start leaves it lit, and its level is the one shown, so Brighter goes on from it (5 is
+# level 19, the next level that changes the light shows 6) instead of lighting level 1.
+printf '5\n' >"$led"
+start_vespera third
+open_panel
+sleep 0.5
+[ "$(brightness)" = 5 ] || fail "a start with the LED lit changed it from 5 to $(brightness)"
+brighter_from 5
+poll 30 sh -c "[ \"\$(tr -d '[:space:]' <'$led')\" = 6 ]" ||
+    fail "with the LED lit at 5 before start, Brighter left it at $(brightness), not 6"
+quit_vespera
+echo "OK: Brighter lit the LED ($lit, then $bright); keys and commands followed; Quit left it dark; the next start left it so; a start with it lit took its level"

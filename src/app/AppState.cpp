@@ -6,7 +6,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
-#include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <limits>

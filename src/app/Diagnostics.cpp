@@ -14,12 +14,10 @@
 #include "platform/SavePanel.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
-#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QStringList>
@@ -89,7 +87,7 @@ QString Diagnostics::inactivitySummary(const IdleOffMonitor* monitor, const Syst
         monitor->customTimeout() ? QStringLiteral("set in Vespera") : naming.followsSystem();
     return QStringLiteral("%1 (%2, %3)")
         .arg(timeoutText(monitor->effectiveTimeout()), source,
-             naming.systemTimeoutIs(timeoutText(monitor->macOSTimeout())));
+             naming.systemTimeoutIs(timeoutText(monitor->systemTimeout())));
 }
 
 QString Diagnostics::buildReport(AppState& appState, const DateText& dateText)

@@ -51,6 +51,10 @@ public:
     // Reads the device again where changes made elsewhere may not be announced; a change
     // found is reported through levelChangedElsewhere.
     virtual void refreshFromDevice() = 0;
+    // The level the backlight showed when the technique first read it, before anything was
+    // sent: the level to start at, as if set elsewhere. 0 where the start takes no level from
+    // the device.
+    virtual int levelFoundAtStart() const = 0;
 
     // Lines for the diagnostics report about the machine's backlight.
     virtual QStringList describe() const = 0;

@@ -30,10 +30,10 @@ IdleOffMonitor::IdleOffMonitor(platform::IdleInput& input, platform::Clock& cloc
     , m_scheduler(scheduler)
     , m_settings(settings)
 {
-    m_macOSTimeout = m_input.systemIdleTimeout();
+    m_systemTimeout = m_input.systemIdleTimeout();
     // Delivered on the main thread; a connection dies with the monitor.
     connect(&m_input, &platform::IdleInput::systemIdleTimeoutChanged, this,
-            &IdleOffMonitor::macOSTimeoutChanged);
+            &IdleOffMonitor::systemTimeoutChanged);
     connect(&m_input, &platform::IdleInput::inputResumed, this, &IdleOffMonitor::inputResumed);
     // A choice the person makes counts as their activity, as it does in the settings window.
     for (const auto signal : {&platform::Settings::idleOffTimeoutChanged,
@@ -105,9 +105,9 @@ bool IdleOffMonitor::isWatching() const
     return m_isWatching;
 }
 
-double IdleOffMonitor::macOSTimeout() const
+double IdleOffMonitor::systemTimeout() const
 {
-    return m_macOSTimeout;
+    return m_systemTimeout;
 }
 
 std::optional<double> IdleOffMonitor::customTimeout() const
@@ -117,7 +117,7 @@ std::optional<double> IdleOffMonitor::customTimeout() const
 
 double IdleOffMonitor::effectiveTimeout() const
 {
-    return customTimeout().value_or(m_macOSTimeout);
+    return customTimeout().value_or(m_systemTimeout);
 }
 
 platform::IdleInput::Abilities IdleOffMonitor::inputAbilities() const
@@ -125,13 +125,13 @@ platform::IdleInput::Abilities IdleOffMonitor::inputAbilities() const
     return m_input.abilities();
 }
 
-void IdleOffMonitor::macOSTimeoutChanged(double value)
+void IdleOffMonitor::systemTimeoutChanged(double value)
 {
     if (m_systemName.isEmpty())
         qCInfo(lcIdleOff, "The system's inactivity time is now %f s", value);
     else
         qCInfo(lcIdleOff, "%s inactivity time is now %f s", qUtf8Printable(m_systemName), value);
-    setMacOSTimeout(value);
+    setSystemTimeout(value);
     if (!customTimeout())
         settingsChanged(false);
 }
@@ -141,7 +141,7 @@ void IdleOffMonitor::scheduleCheck()
     m_timer.cancel();
     if (!m_isWatching || m_isDark)
         return;
-    refreshMacOSTimeout();
+    refreshSystemTimeout();
     const double timeout = effectiveTimeout();
     const double idle = secondsSinceActivity();
     if (timeout > 0 && timeout <= idle) {
@@ -223,17 +223,17 @@ platform::InputFilter IdleOffMonitor::filter() const
     return {wakeOnlyForKeystrokes(), builtInKeyboardOnly()};
 }
 
-void IdleOffMonitor::refreshMacOSTimeout()
+void IdleOffMonitor::refreshSystemTimeout()
 {
-    setMacOSTimeout(m_input.systemIdleTimeout());
+    setSystemTimeout(m_input.systemIdleTimeout());
 }
 
-void IdleOffMonitor::setMacOSTimeout(double value)
+void IdleOffMonitor::setSystemTimeout(double value)
 {
-    if (value == m_macOSTimeout)
+    if (value == m_systemTimeout)
         return;
-    m_macOSTimeout = value;
-    emit macOSTimeoutDidChange();
+    m_systemTimeout = value;
+    emit systemTimeoutDidChange();
 }
 
 bool IdleOffMonitor::wakeOnlyForKeystrokes() const

@@ -21,7 +21,7 @@ class Settings;
 // (no timer at all), and otherwise polls for input twenty times a second.
 class IdleOffMonitor : public QObject {
     Q_OBJECT
-    Q_PROPERTY(double macOSTimeout READ macOSTimeout NOTIFY macOSTimeoutDidChange)
+    Q_PROPERTY(double systemTimeout READ systemTimeout NOTIFY systemTimeoutDidChange)
 
 public:
     static constexpr double darkPollInterval = 0.05;
@@ -45,17 +45,17 @@ public:
 
     bool isDark() const;
     bool isWatching() const;
-    double macOSTimeout() const;
+    double systemTimeout() const;
     std::optional<double> customTimeout() const; // "idleOffTimeout" if present and a number
-    double effectiveTimeout() const;             // customTimeout or macOSTimeout
+    double effectiveTimeout() const;             // customTimeout or systemTimeout
     // What the machine's input can tell apart; the settings show the rest unavailable.
     platform::IdleInput::Abilities inputAbilities() const;
 
 signals:
-    void macOSTimeoutDidChange();
+    void systemTimeoutDidChange();
 
 private:
-    void macOSTimeoutChanged(double value); // the notification handler, on the main thread
+    void systemTimeoutChanged(double value); // the notification handler, on the main thread
     void scheduleCheck();
     void startTimer(double after, std::optional<double> repeating, std::function<void()> handler);
     void goDark(double idle);
@@ -64,8 +64,8 @@ private:
     void inputResumed();
     double secondsSinceActivity() const;
     platform::InputFilter filter() const;
-    void refreshMacOSTimeout();
-    void setMacOSTimeout(double value);
+    void refreshSystemTimeout();
+    void setSystemTimeout(double value);
     bool wakeOnlyForKeystrokes() const;
     bool builtInKeyboardOnly() const;
     double now() const;
@@ -73,7 +73,7 @@ private:
     QString m_systemName;
     std::function<void()> m_onIdle;
     std::function<void()> m_onActivity;
-    double m_macOSTimeout = 0;
+    double m_systemTimeout = 0;
     bool m_isDark = false;
     platform::IdleInput& m_input;
     platform::Clock& m_clock;

@@ -37,6 +37,10 @@ KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platf
         if (self)
             self->wakeFromIdle();
     });
+    // A backlight already lit (the keys before login, an instance that was killed) shows its
+    // level from the start, as a change made elsewhere would; nothing is written.
+    if (const int found = m_technique.levelFoundAtStart(); found > 0)
+        adoptLevel(found);
 }
 
 KeyboardBrightnessController::~KeyboardBrightnessController()

@@ -15,9 +15,12 @@ RawLevelTechnique::RawLevelTechnique(platform::KeyboardBacklight& backlight,
     , m_scheduler(scheduler)
     , m_map(backlight.isPresent() ? backlight.maxBrightness() : 0)
 {
-    // Nothing is written at start: the device keeps what it shows until a level is picked.
-    if (m_backlight.isPresent())
+    // Nothing is written at start: what the device shows is the level until one is picked.
+    if (m_backlight.isPresent()) {
         m_currentRaw = std::clamp(m_backlight.brightness().value_or(0), 0, m_map.maxRaw());
+        m_shownLevel = m_map.nearestLevel(m_currentRaw);
+        m_levelFoundAtStart = m_shownLevel;
+    }
     connect(&m_backlight, &platform::KeyboardBacklight::brightnessChanged, this,
             &RawLevelTechnique::deviceChanged);
     connect(&m_backlight, &platform::KeyboardBacklight::availabilityChanged, this,

@@ -16,10 +16,10 @@ class Scheduler;
 // Lights a backlight that takes a raw value (a Linux LED): each level is the raw value of
 // its share of full light (RawLevelMap). The device does not fade, so fades are stepped here,
 // on the scheduler and only while one runs, at most one write per raw step; steady, no timer
-// runs at all. Values nobody here wrote (brightness keys, the desktop) become the level shown
-// and are never written over, even when they land on a value a fade wrote a moment ago: the
-// backlight says which changes answer our writes, and only those are taken for echoes. While
-// the backlight cannot be written nothing is sent.
+// runs at all. Values nobody here wrote (brightness keys, the desktop, a value already lit at
+// start) become the level shown and are never written over, even when they land on a value a fade
+// wrote a moment ago: the backlight says which changes answer our writes, and only those are taken
+// for echoes. While the backlight cannot be written nothing is sent.
 class RawLevelTechnique final : public BacklightTechnique {
     Q_OBJECT
 
@@ -53,6 +53,7 @@ public:
     void giveBackSystemDimming() override {}
     int nextDistinctLevel(int level, int direction) const override;
     void refreshFromDevice() override;
+    int levelFoundAtStart() const override { return m_levelFoundAtStart; }
     QStringList describe() const override;
 
     const RawLevelMap& map() const { return m_map; }
@@ -73,6 +74,7 @@ private:
     RawLevelMap m_map;
     int m_currentRaw = 0;
     int m_shownLevel = 0;
+    int m_levelFoundAtStart = 0;
     struct SentWrite {
         int raw;
         // Sent before a change from elsewhere was adopted: when it lands, it lands on top.

@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "engine/KeyboardBrightnessController.h"
+#include "platform/linux/SysfsLed.h"
 
 #include <QCommandLineParser>
 
@@ -23,9 +24,26 @@ QString usageError(QCommandLineParser& parser, const QString& message)
     return message + QStringLiteral("\n\n") + helpText(parser);
 }
 
+// Why the LED asked for cannot be driven, naming the ones that could be.
+QString missingDevice(const QString& name, const QString& ledsRoot)
+{
+    const QStringList keyboardLeds = platform::SysfsLed::keyboardBacklights(ledsRoot);
+    return QStringLiteral("--device %1: there is no such LED in %2; %3.\n")
+        .arg(name, ledsRoot,
+             keyboardLeds.isEmpty() ? QStringLiteral("it holds no keyboard backlight")
+                                    : QStringLiteral("its keyboard backlights: ") +
+                                          keyboardLeds.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version)
+{
+    return parse(arguments, version, QLatin1String(platform::SysfsLed::defaultRoot));
+}
+
+CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version,
+                                       const QString& ledsRoot)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -114,6 +132,10 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
     }
     options.simulated = parser.isSet(simulated);
     options.device = parser.value(device);
+    if (parser.isSet(device) && !platform::SysfsLed::exists(ledsRoot, options.device)) {
+        parsed.exit = Exit{missingDevice(options.device, ledsRoot), 2};
+        return parsed;
+    }
     options.replace = parser.isSet(replace);
     parsed.options = options;
     return parsed;

@@ -25,8 +25,12 @@ struct CommandLine {
     };
 
     struct Parsed;
-    // Parses the arguments without the program's name.
+    // Parses the arguments without the program's name. An LED named by --device must be
+    // there: a name mistyped is an error, not a start without the backlight.
     static Parsed parse(const QStringList& arguments, const QString& version);
+    // The same with the LEDs looked for in ledsRoot.
+    static Parsed parse(const QStringList& arguments, const QString& version,
+                        const QString& ledsRoot);
 
     // The request this command sends to the running program.
     QString requestName() const;

@@ -4,7 +4,6 @@
 #include "engine/KeyboardBrightnessController.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QLoggingCategory>

@@ -39,7 +39,13 @@ std::unique_ptr<Machine> MachineChoice::choose(const MachineOptions& options)
             qCWarning(lcMachine).noquote() << backlight->unavailableReason();
         return std::make_unique<LinuxMachine>(std::move(backlight));
     }
-    qCInfo(lcMachine) << "No keyboard backlight found; running on the simulated Mac";
+    // A missing --device LED stops the program before this (CommandLine); one that is there
+    // but unusable is worth a warning, as it was asked for.
+    if (!options.deviceName.isEmpty())
+        qCWarning(lcMachine).noquote()
+            << "The LED" << options.deviceName << "cannot be driven; running on the simulated Mac";
+    else
+        qCInfo(lcMachine) << "No keyboard backlight found; running on the simulated Mac";
     return std::make_unique<SimulatedMachine>();
 #endif
 }

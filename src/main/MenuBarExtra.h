@@ -54,7 +54,6 @@ public:
     {
         m_isTrayAvailable = std::move(check);
     }
-    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     // The panel's window while it exists.
     QWidget* panelWindow() const { return m_panelWindow; }
     void togglePanel();

@@ -4,7 +4,6 @@
 #include "platform/AppServices.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
-#include "platform/UserDefaults.h"
 #include "ui/onboarding/SplashWindow.h"
 #include "ui/settings/SettingsWindow.h"
 

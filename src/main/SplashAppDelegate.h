@@ -31,8 +31,6 @@ public:
     // The onboarding's launch-at-login switch hands its choices to this worker.
     void setLoginItemWorker(LoginItemWorker* worker) { m_loginItemWorker = worker; }
     void applicationDidFinishLaunching();
-    // The program stays in the menu bar when its last window closes.
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
 
     void setAppState(AppState* appState) override { m_appState = appState; }
     AppState* appState() const { return m_appState; }

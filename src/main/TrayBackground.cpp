@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-#include <QPixmap>
 #include <QScreen>
 
 namespace vespera {

@@ -7,7 +7,6 @@
 #include "platform/LogCategories.h"
 #include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
-#include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
 #include <QTimer>

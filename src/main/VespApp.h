@@ -51,7 +51,6 @@ public:
     // for the new process) and ends. When the new process cannot be started this one stays,
     // the relaunch marker is cleared and the failure logged; false then.
     bool relaunch(const std::function<bool()>& startNewProcess);
-    bool isEnding() const { return m_isEnding; }
 
 private:
     void showMenuBarExtra();

@@ -92,6 +92,9 @@ public:
     virtual std::unique_ptr<UpdaterController>
     makeStandardUpdaterController(bool startingUpdater, UpdaterDelegate& updaterDelegate,
                                   UserDriverDelegate& userDriverDelegate) = 0;
+    // Why the machine has none, in a short phrase; empty where it has one. Where it has none
+    // the views leave out the update settings, which nothing would read.
+    virtual QString absenceReason() const { return {}; }
 };
 
 } // namespace vespera::platform

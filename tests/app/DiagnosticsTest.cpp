@@ -88,6 +88,9 @@ private:
 
 class DiagnosticsTest : public ::testing::Test {
 protected:
+    // The simulated Mac's private directory is the test's own, gone when the test ends.
+    DiagnosticsTest() { sim.bundle.setTemporaryDirectory(m_privateDirectory.path()); }
+
     AppState& appState()
     {
         if (!m_state)
@@ -100,6 +103,7 @@ protected:
     }
     QString line(int number) { return reportLines().value(number - 1); }
 
+    QTemporaryDir m_privateDirectory;
     SimAppServices sim;
     std::unique_ptr<AppState> m_state;
 };

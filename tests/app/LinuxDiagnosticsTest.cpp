@@ -17,7 +17,7 @@
 namespace vespera {
 namespace {
 
-QString fixedDateText()
+QString placeholderDateText()
 {
     return QStringLiteral("<date>");
 }
@@ -58,7 +58,7 @@ public:
     }
     QStringList lines() const
     {
-        return Diagnostics::buildReport(*state, fixedDateText).split(QLatin1Char('\n'));
+        return Diagnostics::buildReport(*state, placeholderDateText).split(QLatin1Char('\n'));
     }
 
     QTemporaryDir dir;
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"Keyboard backlight: test::kbd_backlight", "Max brightness: 255", "Writer: none",
                    "Not writable: Not the foreground session.", "Raw value now: 40",
-                   "Raw for level 0: 0 of 255 (asks for 0% of full light)", "Active backend: None",
-                   "Current level: 0", "Is active: false"}},
+                   "Raw for level 13: 48 of 255 (asks for 18.75% of full light)",
+                   "Active backend: None", "Current level: 13", "Is active: true"}},
         LinuxCase{"ChangedByTheKeys",
                   100,
                   0,

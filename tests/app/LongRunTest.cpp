@@ -28,7 +28,6 @@
 #include "platform/sim/SimulatedMac.h"
 
 #include <QLoggingCategory>
-#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cmath>

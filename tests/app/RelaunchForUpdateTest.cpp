@@ -37,6 +37,11 @@ struct ProgramRun {
 
 enum class DisplayAtRelaunch { Awake, Asleep };
 
+void PrintTo(DisplayAtRelaunch display, std::ostream* os)
+{
+    *os << (display == DisplayAtRelaunch::Awake ? "display awake" : "display asleep");
+}
+
 class RelaunchForUpdateTest : public ::testing::TestWithParam<DisplayAtRelaunch> {
 protected:
     RelaunchForUpdateTest()

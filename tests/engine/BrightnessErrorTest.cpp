@@ -7,7 +7,7 @@
 namespace vespera {
 namespace {
 
-using Case = BrightnessError::Case;
+using ErrorCase = BrightnessError::Case;
 
 struct DescriptionCase {
     BrightnessError error;
@@ -22,12 +22,13 @@ TEST(BrightnessErrorTest, DescribesEveryCase)
         // kIOReturnNotPermitted has the top bit set and prints negative.
         {BrightnessError::ioKitError(static_cast<qint32>(0xE00002E2u)), "IOKit error: -536870174"},
         {BrightnessError::ioKitError(-1), "IOKit error: -1"},
-        {BrightnessError(Case::frameworkNotFound), "CoreBrightness framework not found"},
-        {BrightnessError(Case::clientCreationFailed), "Failed to create KeyboardBrightnessClient"},
-        {BrightnessError(Case::noKeyboardFound), "No keyboard backlight found"},
-        {BrightnessError(Case::serviceNotFound), "kbd-backlight IOKit service not found"},
-        {BrightnessError(Case::setBrightnessFailed), "Failed to set brightness"},
-        {BrightnessError(Case::getBrightnessFailed), "Failed to get brightness"},
+        {BrightnessError(ErrorCase::frameworkNotFound), "CoreBrightness framework not found"},
+        {BrightnessError(ErrorCase::clientCreationFailed),
+         "Failed to create KeyboardBrightnessClient"},
+        {BrightnessError(ErrorCase::noKeyboardFound), "No keyboard backlight found"},
+        {BrightnessError(ErrorCase::serviceNotFound), "kbd-backlight IOKit service not found"},
+        {BrightnessError(ErrorCase::setBrightnessFailed), "Failed to set brightness"},
+        {BrightnessError(ErrorCase::getBrightnessFailed), "Failed to get brightness"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.error.errorDescription(), QString::fromUtf8(c.description));
@@ -36,11 +37,11 @@ TEST(BrightnessErrorTest, DescribesEveryCase)
 TEST(BrightnessErrorTest, CaughtAsAStandardExceptionItKeepsItsCase)
 {
     try {
-        throw BrightnessError(Case::setBrightnessFailed);
+        throw BrightnessError(ErrorCase::setBrightnessFailed);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const BrightnessError*>(&e);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->errorCase(), Case::setBrightnessFailed);
+        EXPECT_EQ(error->errorCase(), ErrorCase::setBrightnessFailed);
         EXPECT_STREQ(e.what(), "Failed to set brightness");
     }
 }

@@ -35,7 +35,7 @@ protected:
                                                    *settings, systemName);
         monitor->setOnIdle([this] { ++idleCalls; });
         monitor->setOnActivity([this] { ++activityCalls; });
-        QObject::connect(monitor.get(), &IdleOffMonitor::macOSTimeoutDidChange,
+        QObject::connect(monitor.get(), &IdleOffMonitor::systemTimeoutDidChange,
                          [this] { ++timeoutSignals; });
     }
     void setCustomTimeout(double seconds) { mac.defaults().set(keys::idleOffTimeout, seconds); }
@@ -191,7 +191,7 @@ TEST_F(IdleOffMonitorTest, ShorterSystemTimeBeyondTheIdleTimeGoesDarkAtOnce)
     mac.scheduler().runPending();
     EXPECT_TRUE(monitor->isDark());
     EXPECT_EQ(idleCalls, 1);
-    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 30);
+    EXPECT_DOUBLE_EQ(monitor->systemTimeout(), 30);
     EXPECT_EQ(timeoutSignals, 1);
     EXPECT_EQ(log.texts(), QStringList({"macOS inactivity time is now 30.000000 s",
                                         "Idle 100.0 s (timeout 30.000000 s, keystrokes only false, "
@@ -211,7 +211,7 @@ TEST_F(IdleOffMonitorTest, SystemTimeChangeUnderCustomTimeoutIsOnlyRecorded)
 
     mac.setIdleDimTime(77);
     mac.scheduler().runPending();
-    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 77);
+    EXPECT_DOUBLE_EQ(monitor->systemTimeout(), 77);
     EXPECT_EQ(timeoutSignals, 1);
     EXPECT_EQ(log.texts(), QStringList{"macOS inactivity time is now 77.000000 s"});
     // A fresh plan would have counted the pointer move and moved the check to 35 s.
@@ -246,7 +246,7 @@ TEST_F(IdleOffMonitorTest, TimeoutPropertyNotifiesOnlyOnChange)
     mac.setIdleDimTime(90);
     mac.scheduler().runPending();
     mac.advance(600); // each check reads the time again
-    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 90);
+    EXPECT_DOUBLE_EQ(monitor->systemTimeout(), 90);
     EXPECT_EQ(timeoutSignals, 1);
 }
 
@@ -504,10 +504,10 @@ TEST_F(IdleOffMonitorTest, CrossThreadIdleDimNotificationReachesTheMainThread)
     mac.advance(20);
     for (const double seconds : {200.0, 100.0, 15.0}) {
         mac.setIdleDimTime(seconds);
-        EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 300) << "touched before the main thread ran";
+        EXPECT_DOUBLE_EQ(monitor->systemTimeout(), 300) << "touched before the main thread ran";
     }
     mac.scheduler().runPending();
-    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), 15);
+    EXPECT_DOUBLE_EQ(monitor->systemTimeout(), 15);
     EXPECT_TRUE(monitor->isDark());
 }
 
@@ -534,7 +534,7 @@ TEST_F(IdleOffMonitorTest, CrossThreadNotificationsDuringActivityAreSerialisedOn
     }
     framework.join();
     mac.scheduler().runPending();
-    EXPECT_DOUBLE_EQ(monitor->macOSTimeout(), seconds);
+    EXPECT_DOUBLE_EQ(monitor->systemTimeout(), seconds);
     EXPECT_EQ(log.texts().count("macOS inactivity time is now 45.000000 s"), notifications + 1);
     EXPECT_FALSE(monitor->isDark());
 }

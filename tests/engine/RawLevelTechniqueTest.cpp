@@ -278,9 +278,49 @@ TEST_F(RawLevelTechniqueTest, AnUnannouncedChangeIsReadBackWhenThePanelOpensAndB
     EXPECT_EQ(led->writes.size(), writesBefore);
 }
 
+// An LED already lit at start (the keys before login, an instance that was killed): its level
+// is shown from the start, and opening the panel, which reads the LED again, agrees. Nothing is
+// written until a level is picked, and the next level goes on from there.
+TEST_F(RawLevelTechniqueTest, AnLedLitBeforeStartShowsItsLevelWithoutAWrite)
+{
+    struct Case {
+        int max;
+        int raw;
+        int level;
+    };
+    for (const Case c : {Case{255, 0, 0}, Case{255, 128, 18}, Case{255, 200, 23}, Case{255, 2, 6},
+                         Case{9, 5, 19}, Case{1, 1, 26}, Case{3, 7, 26}}) {
+        SCOPED_TRACE(testing::Message() << "max " << c.max << " lit at " << c.raw);
+        build(c.max, c.raw);
+        const int shown = std::min(c.raw, c.max);
+        EXPECT_EQ(controller->currentLevel(), c.level);
+        EXPECT_EQ(controller->isActive(), c.level > 0) << "a lit LED is not offered as off";
+        if (c.level > 0) {
+            EXPECT_EQ(controller->lastActiveLevel(), c.level);
+        }
+        EXPECT_EQ(controller->idleMonitor()->isWatching(), c.level > 0);
+
+        controller->refreshFromDevice();
+        clock.advance(5);
+        EXPECT_EQ(controller->currentLevel(), c.level) << "the panel shows the same";
+        EXPECT_EQ(led->writeCalls(), 0);
+        EXPECT_EQ(led->value(), c.raw);
+
+        const int next = controller->nextDistinctLevel(c.level, +1);
+        if (next == c.level)
+            continue;
+        controller->setLevel(next);
+        ASSERT_FALSE(led->writes.empty());
+        EXPECT_GT(led->writes.front(), shown) << "the fade starts from what the LED showed";
+        clock.advance(1);
+        EXPECT_EQ(led->value(), technique->map().raw(next));
+    }
+}
+
 TEST_F(RawLevelTechniqueTest, AnUnwritableBacklightIsLeftAloneAndSaysWhy)
 {
     build(255, 40);
+    const int levelShown = controller->currentLevel();
     led->refuseWrites(QStringLiteral("Not the active session."));
     EXPECT_EQ(controller->statusText(), QStringLiteral("Not the active session."));
     EXPECT_EQ(controller->activeBackendName(), QStringLiteral("None"));
@@ -289,7 +329,7 @@ TEST_F(RawLevelTechniqueTest, AnUnwritableBacklightIsLeftAloneAndSaysWhy)
     clock.advance(5);
     EXPECT_EQ(led->writeCalls(), 0);
     EXPECT_EQ(led->value(), 40);
-    EXPECT_EQ(controller->currentLevel(), 0);
+    EXPECT_EQ(controller->currentLevel(), levelShown);
     EXPECT_FALSE(hasTimer());
 }
 

@@ -1,11 +1,28 @@
 #include "main/CommandLine.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vespera {
 namespace {
 
 using Command = CommandLine::Command;
+
+// An LED directory holding one keyboard backlight and one other LED.
+const QString& ledsRoot()
+{
+    static const QTemporaryDir root;
+    static const bool made = QDir(root.path()).mkpath(QStringLiteral("tpacpi::kbd_backlight")) &&
+                             QDir(root.path()).mkpath(QStringLiteral("input3::capslock"));
+    static const QString path = made ? root.path() : QString();
+    return path;
+}
+
+CommandLine::Parsed parse(const QStringList& arguments)
+{
+    return CommandLine::parse(arguments, QStringLiteral("1.0.0"), ledsRoot());
+}
 
 struct Accepted {
     const char* name;
@@ -16,12 +33,17 @@ struct Accepted {
     QString device;
 };
 
+void PrintTo(const Accepted& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(CommandLineAccepts, TheOptionsItIsGiven)
 {
     const Accepted& c = GetParam();
-    const CommandLine::Parsed parsed = CommandLine::parse(c.arguments, QStringLiteral("1.0.0"));
+    const CommandLine::Parsed parsed = parse(c.arguments);
     ASSERT_TRUE(parsed.options.has_value()) << (parsed.exit ? qPrintable(parsed.exit->text) : "");
     EXPECT_FALSE(parsed.exit.has_value());
     EXPECT_EQ(parsed.options->command, c.command);
@@ -46,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                                Command::none,
                                0,
                                false,
-                               "tpacpi::kbd_backlight"}),
+                               "tpacpi::kbd_backlight"},
+                      Accepted{"DeviceNotAKeyboard",
+                               {"--device=input3::capslock"},
+                               Command::none,
+                               0,
+                               false,
+                               "input3::capslock"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct Refused {
@@ -56,12 +84,17 @@ struct Refused {
     const char* saying;
 };
 
+void PrintTo(const Refused& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CommandLineStops : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(CommandLineStops, WithTheRightStatusAndText)
 {
     const Refused& c = GetParam();
-    const CommandLine::Parsed parsed = CommandLine::parse(c.arguments, QStringLiteral("1.0.0"));
+    const CommandLine::Parsed parsed = parse(c.arguments);
     ASSERT_TRUE(parsed.exit.has_value());
     EXPECT_FALSE(parsed.options.has_value());
     EXPECT_EQ(parsed.exit->status, c.status);
@@ -71,20 +104,30 @@ TEST_P(CommandLineStops, WithTheRightStatusAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineStops,
-    ::testing::Values(Refused{"Help", {"--help"}, 0, "--brighter"},
-                      Refused{"HelpNamesTheProgram", {"--help"}, 0, "Usage: vespera [options]\n"},
-                      Refused{"UsageAfterAnErrorNamesTheProgram",
-                              {"--brightest"},
-                              2,
-                              "\n\nUsage: vespera [options]\n"},
-                      Refused{"Version", {"--version"}, 0, "vespera 1.0.0"},
-                      Refused{"UnknownOption", {"--brightest"}, 2, "brightest"},
-                      Refused{"Positional", {"now"}, 2, "now"},
-                      Refused{"LevelAboveTheScale", {"--level", "27"}, 2, "0 to 26"},
-                      Refused{"LevelBelowTheScale", {"--level", "-1"}, 2, "0 to 26"},
-                      Refused{"LevelNotANumber", {"--level", "five"}, 2, "0 to 26"},
-                      Refused{"LevelWithoutValue", {"--level"}, 2, "level"},
-                      Refused{"TwoCommands", {"--brighter", "--dimmer"}, 2, "one command"}),
+    ::testing::Values(
+        Refused{"Help", {"--help"}, 0, "--brighter"},
+        Refused{"HelpNamesTheProgram", {"--help"}, 0, "Usage: vespera [options]\n"},
+        Refused{"UsageAfterAnErrorNamesTheProgram",
+                {"--brightest"},
+                2,
+                "\n\nUsage: vespera [options]\n"},
+        Refused{"Version", {"--version"}, 0, "vespera 1.0.0"},
+        Refused{"UnknownOption", {"--brightest"}, 2, "brightest"},
+        Refused{"Positional", {"now"}, 2, "now"},
+        Refused{"LevelAboveTheScale", {"--level", "27"}, 2, "0 to 26"},
+        Refused{"LevelBelowTheScale", {"--level", "-1"}, 2, "0 to 26"},
+        Refused{"LevelNotANumber", {"--level", "five"}, 2, "0 to 26"},
+        Refused{"LevelWithoutValue", {"--level"}, 2, "level"},
+        Refused{"TwoCommands", {"--brighter", "--dimmer"}, 2, "one command"},
+        // A device that is not there would leave the program on the simulated
+        // Mac, beside the real backlight; the keyboard's LEDs are named instead.
+        Refused{"DeviceNotThere", {"--device", "nosuch"}, 2, "nosuch: there is no such LED in "},
+        Refused{"DeviceNotThereNamesTheKeyboards",
+                {"--device", "kbd_backlight"},
+                2,
+                "its keyboard backlights: tpacpi::kbd_backlight.\n"},
+        Refused{"DeviceEmpty", {"--device="}, 2, "no such LED"},
+        Refused{"DeviceAPath", {"--device", "../leds/tpacpi::kbd_backlight"}, 2, "no such LED"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

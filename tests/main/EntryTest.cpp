@@ -1,6 +1,5 @@
 #include "app/AppState.h"
 #include "app/PowerStateObserver.h"
-#include "app/UpdateReminder.h"
 #include "common/SimMacParts.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "main/DisplayCheck.h"

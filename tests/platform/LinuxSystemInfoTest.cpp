@@ -2,7 +2,6 @@
 
 #include "ScopedEnvironment.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>

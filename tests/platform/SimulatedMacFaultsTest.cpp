@@ -13,7 +13,7 @@ using sim::SimulatedMac;
 
 namespace {
 
-const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
+const QString keyboardDriverClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
 IOObject driverByName(SimulatedMac& mac)
 {
@@ -37,7 +37,7 @@ IOObject builtInKeyboard(SimulatedMac& mac)
 {
     auto& registry = mac.macApis().registry;
     IOObject iterator = 0;
-    if (registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator) !=
+    if (registry.getMatchingServices(ServiceMatching::ofClass(keyboardDriverClass), &iterator) !=
         platform::kernSuccess)
         return 0;
     const IOObject first = registry.iteratorNext(iterator);
@@ -208,7 +208,7 @@ const FaultCase faultCases[] = {
      [](SimulatedMac& mac) {
          IOObject iterator = 77;
          EXPECT_NE(mac.macApis().registry.getMatchingServices(
-                       ServiceMatching::ofClass(keyboardClass), &iterator),
+                       ServiceMatching::ofClass(keyboardDriverClass), &iterator),
                    platform::kernSuccess);
          EXPECT_EQ(iterator, 0u);
          EXPECT_EQ(mac.outstandingHandles(), 0);

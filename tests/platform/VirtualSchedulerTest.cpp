@@ -13,7 +13,6 @@ namespace {
 struct Event {
     double time;
     int id;
-    bool operator==(const Event&) const = default;
 };
 
 class VirtualSchedulerTest : public ::testing::Test {

@@ -9,7 +9,6 @@
 #include "ui/panel/MenuBarIconTone.h"
 
 #include <QFont>
-#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
@@ -54,17 +53,18 @@ QImage tinted(const QImage& image, const QColor& color)
 // as the tray asks for them at a device pixel ratio; enlarged to show single pixels.
 QImage trayStrip(const QColor& tray, qreal ratio)
 {
-    constexpr int kSlot = 28;
-    constexpr int kIcon = 22;
+    constexpr int slotPoints = 28;
+    constexpr int iconPoints = 22;
     const QColor glyph = MenuBarIconTone::glyph(MenuBarIconTone::forBackground(tray));
-    const int slot = static_cast<int>(std::lround(kSlot * ratio));
+    const int slot = static_cast<int>(std::lround(slotPoints * ratio));
     QImage strip(slot * 4, slot, QImage::Format_ARGB32_Premultiplied);
     strip.fill(tray);
     QPainter p(&strip);
     for (int i = 0; i < 4; ++i) {
         const IconState& s = kIconStates[i];
-        const QPixmap icon =
-            MenuBarIcon(s.active, s.update, glyph).icon().pixmap(QSize(kIcon, kIcon), ratio);
+        const QPixmap icon = MenuBarIcon(s.active, s.update, glyph)
+                                 .icon()
+                                 .pixmap(QSize(iconPoints, iconPoints), ratio);
         p.drawPixmap(i * slot + (slot - icon.width()) / 2, (slot - icon.height()) / 2, icon);
     }
     p.end();
@@ -166,10 +166,10 @@ const shots::Registration kSymbolSheet{
     "symbols", [] {
         const QStringList names = Symbols::names();
         constexpr int kColumns = 6;
-        constexpr int kCell = 150;
+        constexpr int cellWidth = 150;
         constexpr int kCellHeight = 96;
         const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
-        QImage img(QSize(kColumns * kCell, rows * kCellHeight) * 2,
+        QImage img(QSize(kColumns * cellWidth, rows * kCellHeight) * 2,
                    QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
         img.fill(VespBrand::background());
@@ -179,7 +179,7 @@ const shots::Registration kSymbolSheet{
         label.setPixelSize(10);
         p.setFont(label);
         for (int i = 0; i < names.size(); ++i) {
-            const QRectF cell((i % kColumns) * kCell, (i / kColumns) * kCellHeight, kCell,
+            const QRectF cell((i % kColumns) * cellWidth, (i / kColumns) * kCellHeight, cellWidth,
                               kCellHeight);
             const QString& name = names[i];
             Symbols::paint(p, name, QPointF(cell.left() + 40, cell.top() + 24), 15,

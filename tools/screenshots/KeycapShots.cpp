@@ -153,9 +153,9 @@ QImage shoot(const Control& c, State s, qreal ratio)
 QImage captioned(const QImage& image, const QString& caption)
 {
     const qreal ratio = image.devicePixelRatio();
-    constexpr int kCaption = 18;
+    constexpr int captionHeight = 18;
     const QSize logical = (QSizeF(image.size()) / ratio).toSize();
-    QImage out((QSizeF(logical.width(), logical.height() + kCaption) * ratio).toSize(),
+    QImage out((QSizeF(logical.width(), logical.height() + captionHeight) * ratio).toSize(),
                QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(ratio);
     out.fill(QColor(0x30, 0x30, 0x38));
@@ -165,7 +165,8 @@ QImage captioned(const QImage& image, const QString& caption)
     f.setPixelSize(11);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, logical.height(), logical.width(), kCaption), Qt::AlignCenter, caption);
+    p.drawText(QRectF(0, logical.height(), logical.width(), captionHeight), Qt::AlignCenter,
+               caption);
     return out;
 }
 

@@ -42,7 +42,7 @@ constexpr qreal kRatio = 2.0;
 struct WindowState {
     const char* name;
     std::optional<double> storedTimeout; // none: follow macOS
-    double macOSTimeout;
+    double systemTimeout;
     bool keystrokesOnly;
     bool ignoreExternal;
     bool launchAtLogin;
@@ -130,7 +130,7 @@ QImage renderWindow(const WindowState& state, qreal ratio)
         defaults.set(platform::automaticInstallationDefaultsKey, state.automaticUpdates);
     loginItem.setStatus(state.launchAtLogin ? platform::LoginItemStatus::Enabled
                                             : platform::LoginItemStatus::NotRegistered);
-    mac.setIdleDimTime(state.macOSTimeout);
+    mac.setIdleDimTime(state.systemTimeout);
 
     AppState appState(parts.platform(), parts.technique(), services);
     mac.scheduler().runPending();

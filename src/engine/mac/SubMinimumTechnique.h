@@ -84,6 +84,8 @@ public:
     int nextDistinctLevel(int level, int direction) const override;
     // The system announces nothing here that the program must adopt.
     void refreshFromDevice() override {}
+    // The Mac starts at level 0 whatever the keyboard shows.
+    int levelFoundAtStart() const override { return 0; }
     QStringList describe() const override;
 
     // Read-only views of the technique's state.

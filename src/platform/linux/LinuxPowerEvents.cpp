@@ -327,9 +327,12 @@ QString LinuxPowerEvents::describeSources() const
             display << QString::fromLatin1(sourceInfo()[s].label);
     const QString sleep = m_lock ? QStringLiteral("logind (delay lock held)")
                                  : QStringLiteral("logind (%1)").arg(m_lockStatus);
+    // Only sources are named: that display sleep is not reported at all is said by
+    // reportsDisplaySleep(), next to this wherever both are shown.
+    if (display.isEmpty())
+        return QStringLiteral("sleep: %1").arg(sleep);
     return QStringLiteral("sleep: %1; display sleep: %2")
-        .arg(sleep, display.isEmpty() ? QStringLiteral("none found, not reported")
-                                      : display.join(QStringLiteral(", ")));
+        .arg(sleep, display.join(QStringLiteral(", ")));
 }
 
 } // namespace vespera::platform

@@ -29,6 +29,7 @@ public:
 
     bool isDisplayAsleep() const override { return m_displayAsleep; }
     bool reportsDisplaySleep() const override;
+    // Names the display's sleep sources only when there are some.
     QString describeSources() const override;
 
     // True while this object itself holds a logind delay lock (tokens handed out by

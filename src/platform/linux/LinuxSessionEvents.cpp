@@ -17,7 +17,9 @@ LinuxSessionEvents::LinuxSessionEvents(const QStringList& builtInKeyboards)
     m_idleInput = std::move(choice.input);
     m_choice = choice.description;
     qCInfo(lcLinuxSession).noquote()
-        << "Input:" << m_choice << "|" << m_powerEvents.describeSources();
+        << "Input:" << m_choice << "|" << m_powerEvents.describeSources()
+        << (m_powerEvents.reportsDisplaySleep() ? QString()
+                                                : QStringLiteral("| display sleep: none found"));
 }
 
 LinuxSessionEvents::~LinuxSessionEvents() = default;

@@ -2,7 +2,6 @@
 
 #include "platform/linux/DesktopIdleDelay.h"
 
-#include <QDBusConnectionInterface>
 #include <QLoggingCategory>
 #include <limits>
 

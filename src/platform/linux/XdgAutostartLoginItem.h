@@ -23,7 +23,6 @@ namespace vespera::platform {
 // and read without blocking.
 class XdgAutostartLoginItem final : public LoginItemService {
 public:
-    static inline const QString defaultApplicationId = QStringLiteral("app.vespera.Vespera");
     static inline const QString markerKey = QStringLiteral("X-Vespera-Managed");
 
     // executablePath: the program the entry starts (the running executable).

@@ -68,11 +68,6 @@ QVariant convert(VespValueRef value, int depth)
 
 } // namespace
 
-QVariant toVariant(VespValueRef value)
-{
-    return convert(value, 0);
-}
-
 QVariant takeVariant(VespValueRef value)
 {
     QVariant result = convert(value, 0);

@@ -10,10 +10,7 @@ namespace vespera::platform::mac {
 // A bridge value as the registry interfaces hand values on: bool, qint64, double, QString,
 // QByteArray, QVariantList, QVariantMap (string keys only). Anything else, a table with a key
 // that is not a string among them, is a valid QVariant of no such type. Null gives an
-// invalid QVariant. The value is not released.
-QVariant toVariant(VespValueRef value);
-
-// The same, releasing the value afterwards.
+// invalid QVariant. The value is released afterwards.
 QVariant takeVariant(VespValueRef value);
 
 // Reads a string the bridge writes into a buffer of the caller's (size first, then text).

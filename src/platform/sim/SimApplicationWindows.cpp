@@ -39,10 +39,8 @@ void SimApplicationWindows::orderFrontRegardless(quintptr id)
 void SimApplicationWindows::makeKeyAndOrderFront(quintptr id)
 {
     m_calls.push_back({Call::MakeKeyAndOrderFront, id});
-    if (WindowInfo* window = find(id)) {
+    if (WindowInfo* window = find(id))
         window->visible = true;
-        m_keyWindow = id;
-    }
 }
 
 void SimApplicationWindows::activate()
@@ -62,8 +60,6 @@ quintptr SimApplicationWindows::addWindow(WindowInfo window)
 void SimApplicationWindows::removeWindow(quintptr id)
 {
     m_windows.removeIf([id](const WindowInfo& window) { return window.id == id; });
-    if (m_keyWindow == id)
-        m_keyWindow = 0;
 }
 
 void SimApplicationWindows::setVisible(quintptr id, bool visible)

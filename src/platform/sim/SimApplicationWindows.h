@@ -30,7 +30,6 @@ public:
     void removeWindow(quintptr id);
     void setVisible(quintptr id, bool visible);
     std::optional<platform::WindowInfo> window(quintptr id) const;
-    quintptr keyWindow() const { return m_keyWindow; }
 
     const std::vector<Call>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -42,7 +41,6 @@ private:
 
     QList<platform::WindowInfo> m_windows;
     quintptr m_nextId = 1;
-    quintptr m_keyWindow = 0;
     std::vector<Call> m_calls;
     std::function<void()> m_onActivate;
 };

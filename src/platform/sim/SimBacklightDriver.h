@@ -21,7 +21,6 @@ public:
 
     // Deterministic +-1 noise on the reading, drawn per refresh from `seed`.
     void setJitter(bool enabled) { m_jitter = enabled; }
-    bool hasJitter() const { return m_jitter; }
     void setJitterSeed(quint64 seed) { m_seed = seed; }
 
     // The time of the refresh a read at `now` sees.

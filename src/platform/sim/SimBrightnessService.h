@@ -33,9 +33,8 @@ public:
     // samples it on its own refresh grid. Times before the oldest kept fade read its start.
     double brightnessAt(double time) const;
     bool isFadingAt(double time) const;
-    // Where the running (or last) fade goes, and when it ends.
+    // Where the running (or last) fade goes.
     double fadeTarget() const { return m_segments.back().target; }
-    double fadeEnd() const { return m_segments.back().end; }
 
     // ln-brightness per second of the default model at `speed`.
     double upRate(qint64 speed) const;

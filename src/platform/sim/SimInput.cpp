@@ -59,7 +59,6 @@ double SimInput::secondsSinceLastEventType(int sourceState, quint32 eventType) c
 {
     // Every source state sees the same hardware events here: there is no synthetic input.
     Q_UNUSED(sourceState);
-    ++m_counterReads;
     switch (eventType) {
     case keyDown:
         return since(m_lastKeyDown);

@@ -31,9 +31,6 @@ public:
     // "LastReportTime" of one keyboard driver.
     double secondsSinceReport(KeyboardKind keyboard) const;
 
-    // For the record: how many times the program asked the window server.
-    quint64 counterReads() const { return m_counterReads; }
-
 private:
     double since(double time) const;
 
@@ -44,7 +41,6 @@ private:
     double m_lastPointer;
     double m_lastAny;
     double m_lastReport[2];
-    mutable quint64 m_counterReads = 0;
 };
 
 } // namespace vespera::sim

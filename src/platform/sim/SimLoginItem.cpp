@@ -25,7 +25,7 @@ bool SimLoginItem::registerItem(QString* error)
             *error = *m_registerFailure;
         return false;
     }
-    m_status = m_statusAfterRegistering;
+    m_status = LoginItemStatus::Enabled;
     return true;
 }
 
@@ -47,12 +47,6 @@ void SimLoginItem::setStatus(LoginItemStatus status)
 {
     QMutexLocker lock(&m_mutex);
     m_status = status;
-}
-
-void SimLoginItem::setStatusAfterRegistering(LoginItemStatus status)
-{
-    QMutexLocker lock(&m_mutex);
-    m_statusAfterRegistering = status;
 }
 
 void SimLoginItem::setRegisterFailure(std::optional<QString> error)

@@ -20,8 +20,6 @@ public:
     bool unregisterItem(QString* error) override;
 
     void setStatus(platform::LoginItemStatus status);
-    // The status a successful registration leaves (the system may still want approval).
-    void setStatusAfterRegistering(platform::LoginItemStatus status);
     // While set, the call fails with this text and leaves the status alone.
     void setRegisterFailure(std::optional<QString> error);
     void setUnregisterFailure(std::optional<QString> error);
@@ -38,7 +36,6 @@ private:
     mutable QMutex m_mutex;
     mutable QWaitCondition m_changed;
     platform::LoginItemStatus m_status = platform::LoginItemStatus::NotRegistered;
-    platform::LoginItemStatus m_statusAfterRegistering = platform::LoginItemStatus::Enabled;
     std::optional<QString> m_registerFailure;
     std::optional<QString> m_unregisterFailure;
     mutable std::vector<Call> m_calls;

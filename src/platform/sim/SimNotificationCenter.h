@@ -22,7 +22,6 @@ public:
     int observerCount(const QString& name) const;
     // Every name posted, in order.
     const QStringList& posted() const { return m_posted; }
-    void clearPosted() { m_posted.clear(); }
 
 private:
     struct Observer {

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <optional>
 
 namespace vespera::sim {

@@ -16,7 +16,6 @@ SimUpdateFramework::makeStandardUpdaterController(bool startingUpdater,
     auto updater = std::make_unique<SimUpdater>(m_defaults, m_windows, updaterDelegate,
                                                 userDriverDelegate, m_relaunch, startingUpdater);
     m_latest = updater.get();
-    ++m_made;
     return updater;
 }
 

@@ -2,6 +2,8 @@
 
 #include "SimUpdater.h"
 
+#include <QPointer>
+
 namespace vespera::sim {
 
 // The simulated update framework: makes the updater controllers the program asks for and
@@ -18,14 +20,12 @@ public:
     void setRelaunchHook(RelaunchHook hook) { m_relaunch = std::move(hook); }
     // The updater made last, while it exists.
     SimUpdater* updater() const { return m_latest.data(); }
-    int controllersMade() const { return m_made; }
 
 private:
     platform::UserDefaults& m_defaults;
     SimApplicationWindows& m_windows;
     RelaunchHook m_relaunch;
     QPointer<SimUpdater> m_latest;
-    int m_made = 0;
 };
 
 } // namespace vespera::sim

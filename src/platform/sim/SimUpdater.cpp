@@ -3,6 +3,8 @@
 #include "SimApplicationWindows.h"
 #include "platform/UserDefaults.h"
 
+#include <QPointer>
+
 namespace vespera::sim {
 
 using platform::UpdateItem;
@@ -74,7 +76,6 @@ void SimUpdater::installAndRelaunch(const UpdateItem& item)
     if (m_installed)
         return; // the process is already on its way out
     m_installed = item;
-    ++m_relaunches;
     m_updaterDelegate.updaterWillRelaunchApplication();
     // The hook may end this object's life: take it out first and touch nothing after.
     const RelaunchHook relaunch = m_relaunch;

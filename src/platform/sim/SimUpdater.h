@@ -2,7 +2,6 @@
 
 #include "platform/UpdateFramework.h"
 
-#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -47,7 +46,6 @@ public:
     void setAutomaticallyDownloadsUpdates(bool value) override;
 
     void startUpdater() { m_started = true; }
-    bool isStarted() const { return m_started; }
 
     // --- scripting: what the framework does. Nothing reaches the delegates before the
     // updater has started; each answers false then. ---
@@ -76,8 +74,6 @@ public:
     int checkCount() const { return m_checks; }
     // Set by the immediate-installation action, which runs at most once.
     std::optional<platform::UpdateItem> installedUpdate() const { return m_installed; }
-    // Number of will-relaunch + relaunch sequences (0 or 1).
-    int relaunchCount() const { return m_relaunches; }
     const QList<quintptr>& openWindows() const { return m_windowIds; }
 
 private:
@@ -92,7 +88,6 @@ private:
     std::optional<platform::UpdateItem> m_available;
     std::optional<platform::UpdateItem> m_installed;
     int m_checks = 0;
-    int m_relaunches = 0;
     QList<quintptr> m_windowIds;
 };
 

@@ -83,24 +83,12 @@ void VirtualScheduler::notifyWorkAdded() const
         m_workAdded();
 }
 
-std::optional<double> VirtualScheduler::nextDeadline() const
-{
-    const auto next = nextTimer();
-    return next ? std::optional<double>(next->deadline) : std::nullopt;
-}
-
 std::optional<VirtualScheduler::PendingTimer> VirtualScheduler::nextTimer() const
 {
     for (const auto& [key, entry] : m_queue)
         if (!entry->cancelled)
             return PendingTimer{entry->deadline, entry->timer.interval, entry->timer.leeway};
     return std::nullopt;
-}
-
-bool VirtualScheduler::hasPostedWork() const
-{
-    std::lock_guard lock(m_postMutex);
-    return !m_posted.empty();
 }
 
 void VirtualScheduler::runPosted()

@@ -41,12 +41,8 @@ public:
     // Called whenever work is added (from any thread, possibly inside advance()), so a
     // driver running the clock in real time can re-arm its wake-up.
     void setWorkAddedHandler(std::function<void()> handler);
-    // The deadline of the soonest timer that can still fire, if any.
-    std::optional<double> nextDeadline() const;
     // The soonest timer that can still fire, if any.
     std::optional<PendingTimer> nextTimer() const;
-    // True when work posted from any thread waits to run.
-    bool hasPostedWork() const;
 
     // Timers that can still fire, soonest first.
     std::vector<PendingTimer> pendingTimers() const;

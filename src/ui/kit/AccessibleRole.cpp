@@ -87,9 +87,4 @@ void AccessibleRole::markStaticText(QWidget* widget)
     mark(widget, Mark::StaticText);
 }
 
-bool AccessibleRole::isDecorative(const QWidget* widget)
-{
-    return markOf(widget) == Mark::Decorative;
-}
-
 } // namespace vespera

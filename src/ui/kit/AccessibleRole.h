@@ -14,8 +14,6 @@ public:
     // A text on screen: static text whose name is the accessible name, else the widget's
     // "text" property, so it follows the text as it changes.
     static void markStaticText(QWidget* widget);
-
-    static bool isDecorative(const QWidget* widget);
 };
 
 } // namespace vespera

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
@@ -25,9 +26,10 @@ const FocusOutline* outlineOf(const QWidget* widget)
 
 } // namespace
 
-FocusRing::FocusRing(QWidget* scope)
+FocusRing::FocusRing(QWidget* scope, Shows shows)
     : QWidget(scope)
     , m_scope(scope)
+    , m_tabbed(shows == Shows::withFocus)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -70,7 +72,7 @@ void FocusRing::follow(QWidget* focused)
 
 void FocusRing::place()
 {
-    if (!m_target || !m_target->isVisibleTo(m_scope) || !m_target->hasFocus()) {
+    if (!m_tabbed || !m_target || !m_target->isVisibleTo(m_scope) || !m_target->hasFocus()) {
         hide();
         return;
     }
@@ -93,6 +95,15 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ParentChange:
         place();
         break;
+    case QEvent::KeyPress: {
+        // Seen on the focused control before it moves the focus on.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (!m_tabbed && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+            m_tabbed = true;
+            place();
+        }
+        break;
+    }
     default:
         break;
     }

@@ -16,7 +16,12 @@ public:
     static constexpr qreal kGap = 2;
     static constexpr qreal kWidth = 2;
 
-    explicit FocusRing(QWidget* scope);
+    // When the ring first shows: with the focus, where only the keyboard moves it (the
+    // settings); or once Tab has been pressed, where a default control is focused as the
+    // window opens (the onboarding), so no ring greets a person who has not used the keys.
+    enum class Shows { withFocus, afterTab };
+
+    explicit FocusRing(QWidget* scope, Shows shows = Shows::withFocus);
 
     // The control ringed now; null while the ring is hidden.
     QWidget* target() const { return m_target; }
@@ -32,6 +37,7 @@ private:
 
     QWidget* m_scope;
     QPointer<QWidget> m_target;
+    bool m_tabbed;
 };
 
 } // namespace vespera

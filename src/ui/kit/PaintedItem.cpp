@@ -1,7 +1,6 @@
 #include "PaintedItem.h"
 
 #include <QStyle>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 

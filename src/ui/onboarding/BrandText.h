@@ -28,7 +28,6 @@ public:
 
     // Where each line sits across the width: leading, centred or trailing.
     void setLineAlignment(Qt::Alignment alignment);
-    Qt::Alignment lineAlignment() const { return m_alignment; }
     // Added between consecutive lines, in points.
     void setLineSpacing(qreal spacing);
     qreal lineSpacing() const { return m_lineSpacing; }

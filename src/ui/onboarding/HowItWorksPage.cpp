@@ -52,6 +52,9 @@ const QString kInstallUpdates = QStringLiteral("Install updates automatically");
 const QString kRecommendation =
     QStringLiteral("We recommend both. Updates install while your screen is off, and your "
                    "brightness stays as you left it.");
+const QString kRecommendationWithoutUpdates =
+    QStringLiteral("We recommend it: your brightness controls are then ready whenever you "
+                   "log in.");
 const QString kGetStarted = QStringLiteral("Get Started");
 
 QFont smallFont()
@@ -124,7 +127,7 @@ HowItWorksPage::HowItWorksPage(const FrameTicker::Timing& timing, const Services
     button->addWidget(m_getStarted);
     page->addLayout(button);
 
-    new FocusRing(this);
+    new FocusRing(this, FocusRing::Shows::afterTab);
 
     connect(m_ticker, &FrameTicker::frame, this, &HowItWorksPage::advance);
     connect(m_getStarted, &QAbstractButton::clicked, this, [this] {
@@ -182,7 +185,9 @@ QLayout* HowItWorksPage::buildSwitches(const FrameTicker::Timing& timing)
     m_updatesSwitch = new SplashSwitch(
         kInstallUpdates, installUpdatesAutomatically(),
         [this] { toggleInstallUpdatesAutomatically(); }, timing, this);
-    m_recommendation = smallParagraph(kRecommendation, this);
+    m_updatesSwitch->setVisible(m_services.offersUpdates);
+    m_recommendation = smallParagraph(
+        m_services.offersUpdates ? kRecommendation : kRecommendationWithoutUpdates, this);
     switches->addWidget(m_loginSwitch);
     switches->addWidget(m_updatesSwitch);
     switches->addWidget(m_recommendation);
@@ -258,7 +263,8 @@ void HowItWorksPage::appear()
 {
     m_appeared = true;
     setLaunchAtLogin(m_services.loginItem.status() == platform::LoginItemStatus::Enabled);
-    if (!m_services.defaults.contains(platform::automaticInstallationDefaultsKey)) {
+    if (m_services.offersUpdates &&
+        !m_services.defaults.contains(platform::automaticInstallationDefaultsKey)) {
         m_services.defaults.set(platform::automaticInstallationDefaultsKey, true);
         m_updatesSwitch->setOn(installUpdatesAutomatically());
     }

@@ -48,6 +48,9 @@ public:
         platform::UrlOpener& urlOpener;
         // How the note names the system.
         const SystemNaming& naming;
+        // False on a machine without an update framework: no updates switch, and its
+        // setting is left alone.
+        bool offersUpdates = true;
     };
 
     static constexpr int kSpacing = 24;

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/UpdateFramework.h"
 #include "ui/kit/VespBrand.h"
 
 #include <QGraphicsOpacityEffect>
@@ -44,6 +45,7 @@ SplashView::SplashView(const platform::Platform& platform, const platform::AppSe
     , m_loginItem(services.loginItem)
     , m_urlOpener(services.urlOpener)
     , m_naming(SystemNaming::of(services.system))
+    , m_offersUpdates(services.updateFramework.absenceReason().isEmpty())
     , m_loginItemWorker(loginItemWorker)
     , m_onDismiss(std::move(onDismiss))
     , m_ticker(new FrameTicker(m_timing, this))
@@ -87,7 +89,7 @@ void SplashView::showNextPage()
         return;
     m_currentPage = 1;
     m_howItWorks = new HowItWorksPage(
-        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming},
+        m_timing, {m_defaults, m_settings, m_loginItem, m_urlOpener, m_naming, m_offersUpdates},
         [this] { getStarted(); }, this, m_loginItemWorker);
     m_howItWorks->setGeometry(rect());
     m_howItWorks->setGraphicsEffect(new QGraphicsOpacityEffect(m_howItWorks));

@@ -86,6 +86,7 @@ private:
     platform::LoginItemService& m_loginItem;
     platform::UrlOpener& m_urlOpener;
     SystemNaming m_naming;
+    bool m_offersUpdates;
     LoginItemWorker* m_loginItemWorker;
     std::function<void()> m_onDismiss;
     FrameTicker* m_ticker;

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
-#include "platform/UserDefaults.h"
 #include "platform/qt/QtApplicationWindows.h"
 #include "platform/qt/ScreenCompositing.h"
 #include "ui/kit/GlowEffect.h"
@@ -78,7 +77,6 @@ void SplashWindow::dismiss()
     if (m_dismissing || m_finished)
         return;
     m_dismissing = true;
-    emit dismissingChanged();
     // Before the fade, so a launch that follows never shows the onboarding again.
     m_settings.setHasCompletedOnboarding(true);
     m_fadeStep = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HowItWorksPage.h"
-#include "platform/ApplicationWindows.h"
 #include "platform/TimerHandle.h"
 
 #include <QImage>
@@ -37,11 +36,9 @@ class SplashView;
 class SplashWindow : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double fadeOpacity READ fadeOpacity NOTIFY fadeOpacityChanged)
-    Q_PROPERTY(bool dismissing READ isDismissing NOTIFY dismissingChanged)
 
 public:
     static inline const QString kWindowClassName = QStringLiteral("SplashWindow");
-    static constexpr int kLevel = platform::floatingWindowLevel;
 
     static constexpr int kFadeSteps = 20;
     static constexpr double kFadeInterval = 0.025;
@@ -71,13 +68,11 @@ public:
     // Starts the fade-out; nothing happens once it has started.
     void dismiss();
 
-    bool isDismissing() const { return m_dismissing; }
     // The opacity the fade has reached, exactly (the window system may round it).
     double fadeOpacity() const { return m_fadeOpacity; }
 
 signals:
     void fadeOpacityChanged();
-    void dismissingChanged();
     // The window is gone from the screen.
     void finished();
 

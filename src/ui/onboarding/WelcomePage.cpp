@@ -76,7 +76,7 @@ WelcomePage::WelcomePage(const FrameTicker::Timing& timing, const SystemNaming& 
     stack->addLayout(padded(m_continue, kButtonPadding, kButtonBottomPadding));
 
     // The ring lies in the stack, so it fades in with the page.
-    new FocusRing(m_stack);
+    new FocusRing(m_stack, FocusRing::Shows::afterTab);
     m_continue->setFocus(Qt::OtherFocusReason);
 
     connect(m_ticker, &FrameTicker::frame, this, &WelcomePage::advance);

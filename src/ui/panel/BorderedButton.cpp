@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>

@@ -48,7 +48,6 @@ public:
     PanelColor tint() const { return m_tint; }
 
     Style style() const { return m_style; }
-    ControlSize controlSize() const { return m_size; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

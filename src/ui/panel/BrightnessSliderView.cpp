@@ -2,9 +2,9 @@
 
 #include "BorderedButton.h"
 #include "LevelSlider.h"
-#include "MacOSMinMarker.h"
 #include "PanelSymbol.h"
 #include "PanelText.h"
+#include "SystemMinimumMarker.h"
 #include "app/LevelText.h"
 #include "engine/KeyboardBrightnessController.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
-constexpr int macOSMinimumLevel = Controller::firstStandardLevel;
+constexpr int systemMinimumLevel = Controller::firstStandardLevel;
 
 QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
@@ -42,11 +42,11 @@ QFont roundedFont(int pixelSize, QFont::Weight weight)
 } // namespace
 
 BrightnessSliderView::BrightnessSliderView(KeyboardBrightnessController& controller,
-                                           double macOSMinFraction, SystemNaming naming,
+                                           double systemMinimumFraction, SystemNaming naming,
                                            QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_macOSMinFraction(macOSMinFraction)
+    , m_systemMinimumFraction(systemMinimumFraction)
     , m_naming(std::move(naming))
 {
     buildLayout();
@@ -170,7 +170,7 @@ void BrightnessSliderView::buildLayout()
     body->addLayout(column);
 
     // Created last, so it lies over the slider.
-    m_marker = new MacOSMinMarker(m_macOSMinFraction, m_naming.minimumMark(), this);
+    m_marker = new SystemMinimumMarker(m_systemMinimumFraction, m_naming.minimumMark(), this);
     m_marker->setObjectName(QStringLiteral("marker"));
     m_slider->installEventFilter(this);
 
@@ -215,7 +215,7 @@ void BrightnessSliderView::refresh(bool animated)
                         animate ? PanelText::Change::CrossFade : PanelText::Change::Instant,
                         PanelAnimation::spring());
     m_slider->setTint(zone);
-    m_marker->setHighlighted(level == macOSMinimumLevel, animate);
+    m_marker->setHighlighted(level == systemMinimumLevel, animate);
 
     const bool active = m_controller.isActive();
     m_power->setContentColor(active ? zone : PanelColor::Secondary);

@@ -13,7 +13,7 @@ namespace vespera {
 class KeyboardBrightnessController;
 class BorderedButton;
 class LevelSlider;
-class MacOSMinMarker;
+class SystemMinimumMarker;
 class PanelSymbol;
 class PanelText;
 
@@ -47,7 +47,7 @@ public:
     static inline const QString sliderAccessibleName = QStringLiteral("Keyboard brightness");
 
     // `naming`: how the zone texts and the minimum's mark name the system.
-    BrightnessSliderView(KeyboardBrightnessController& controller, double macOSMinFraction,
+    BrightnessSliderView(KeyboardBrightnessController& controller, double systemMinimumFraction,
                          SystemNaming naming, QWidget* parent = nullptr);
     ~BrightnessSliderView() override;
 
@@ -60,7 +60,7 @@ public:
 
     double sliderValue() const { return m_sliderValue; }
     bool isDragging() const { return m_isDragging; }
-    double macOSMinFraction() const { return m_macOSMinFraction; }
+    double systemMinimumFraction() const { return m_systemMinimumFraction; }
 
 signals:
     void sliderValueChanged();
@@ -83,7 +83,7 @@ private:
     void brighter();
 
     KeyboardBrightnessController& m_controller;
-    const double m_macOSMinFraction;
+    const double m_systemMinimumFraction;
     const SystemNaming m_naming;
     double m_sliderValue = 0;
     bool m_isDragging = false;
@@ -94,7 +94,7 @@ private:
     PanelText* m_levelText = nullptr;
     PanelText* m_zoneText = nullptr;
     LevelSlider* m_slider = nullptr;
-    MacOSMinMarker* m_marker = nullptr;
+    SystemMinimumMarker* m_marker = nullptr;
     BorderedButton* m_dimmer = nullptr;
     BorderedButton* m_power = nullptr;
     BorderedButton* m_brighter = nullptr;

@@ -43,8 +43,6 @@ public:
     // Where the thumb's centre stands for a value, and the step nearest to an x position.
     qreal thumbCenterX(qreal value) const;
     int valueAt(qreal x) const;
-    // The position the thumb is drawn at right now (differs from value() while gliding).
-    qreal shownPosition() const { return m_shownPosition; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -15,7 +15,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "platform/UpdateFramework.h"
-#include "platform/UserDefaults.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -59,7 +58,7 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
 {
     setFixedWidth(panelWidth);
 
-    m_slider = new BrightnessSliderView(m_appState.brightnessController(), macOSMinFraction,
+    m_slider = new BrightnessSliderView(m_appState.brightnessController(), systemMinimumFraction,
                                         m_appState.systemNaming(), this);
     m_slider->setObjectName(QStringLiteral("brightnessSlider"));
 

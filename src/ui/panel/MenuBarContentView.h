@@ -49,7 +49,7 @@ public:
     static constexpr double backgroundOpacity = 0.55;
     static constexpr double opaqueBackgroundOpacity = 1.0;
     // Where the system's own minimum lies along the slider: between levels 10 and 11.
-    static constexpr double macOSMinFraction = 10.5 / 26.0;
+    static constexpr double systemMinimumFraction = 10.5 / 26.0;
     // The settings window opens this long after the gear is pressed, in seconds.
     static constexpr double settingsDelay = 0.2;
 
@@ -67,8 +67,6 @@ public:
     bool reduceTransparency() const { return m_reduceTransparency; }
     void setReduceTransparency(bool reduce);
     QColor backgroundColor() const;
-
-    BrightnessSliderView& brightnessSlider() const { return *m_slider; }
 
     QSize sizeHint() const override;
 

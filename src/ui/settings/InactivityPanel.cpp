@@ -113,7 +113,7 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     connect(m_ignoreExternalRow, &SwitchRow::toggled, this,
             &InactivityPanel::setIgnoreExternalKeyboards);
     if (IdleOffMonitor* idle = monitor())
-        connect(idle, &IdleOffMonitor::macOSTimeoutDidChange, this, &InactivityPanel::refresh);
+        connect(idle, &IdleOffMonitor::systemTimeoutDidChange, this, &InactivityPanel::refresh);
 
     m_shownEffectiveTimeout = effectiveTimeout();
     m_shownWakeOptionsEnabled = wakeOptionsEnabled();
@@ -127,10 +127,10 @@ IdleOffMonitor* InactivityPanel::monitor() const
     return m_controller.idleMonitor();
 }
 
-double InactivityPanel::macOSTimeout() const
+double InactivityPanel::systemTimeout() const
 {
     const IdleOffMonitor* idle = monitor();
-    return idle ? idle->macOSTimeout() : 0;
+    return idle ? idle->systemTimeout() : 0;
 }
 
 QVariant InactivityPanel::choiceValue() const
@@ -140,7 +140,7 @@ QVariant InactivityPanel::choiceValue() const
 
 double InactivityPanel::effectiveTimeout() const
 {
-    return m_choice.value_or(macOSTimeout());
+    return m_choice.value_or(systemTimeout());
 }
 
 bool InactivityPanel::wakeOptionsEnabled() const
@@ -216,7 +216,7 @@ void InactivityPanel::setIgnoreExternalKeyboards(bool on)
 void InactivityPanel::refresh()
 {
     TimeKey& system = systemKey();
-    system.setDetail(TimeoutText::label(macOSTimeout()));
+    system.setDetail(TimeoutText::label(systemTimeout()));
     system.setSelected(!m_choice);
     for (qsizetype i = 1; i < m_timeKeys.size(); ++i)
         m_timeKeys[i]->setSelected(m_choice &&

@@ -96,7 +96,7 @@ protected:
 
 private:
     IdleOffMonitor* monitor() const;
-    double macOSTimeout() const;
+    double systemTimeout() const;
     void load();
     void setChoice(std::optional<double> choice);
     // Both react to any change of the value, the loading included: store, then notify.

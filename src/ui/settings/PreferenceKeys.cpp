@@ -32,6 +32,10 @@ PreferenceKeys::PreferenceKeys(AppState& appState, platform::Updater* updater, Q
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    // Without an update framework nothing would read the setting: the key is left out and
+    // "Launch at login" takes the row.
+    m_automaticUpdatesKey->setVisible(offersUpdates());
+
     // The keys ask; the row decides and shows the value it keeps.
     connect(m_launchAtLoginKey, &KeycapToggle::toggled, this, &PreferenceKeys::setLaunchAtLogin);
     connect(m_automaticUpdatesKey, &KeycapToggle::toggled, this,
@@ -48,10 +52,17 @@ void PreferenceKeys::load()
 {
     setLaunchAtLogin(m_appState.services().loginItem.status() ==
                      platform::LoginItemStatus::Enabled);
+    if (!offersUpdates())
+        return;
     // Without an updater, the framework's own stored preference.
     setInstallsAutomatically(m_updater ? m_updater->automaticallyDownloadsUpdates()
                                        : m_appState.platform().defaults.boolForKey(
                                              platform::automaticInstallationDefaultsKey));
+}
+
+bool PreferenceKeys::offersUpdates() const
+{
+    return m_appState.services().updateFramework.absenceReason().isEmpty();
 }
 
 void PreferenceKeys::setLaunchAtLogin(bool on)

@@ -14,7 +14,8 @@ class Updater;
 // The settings row of two large toggles, "Launch at login" and "Automatic updates". Both
 // start off and load the real values each time the row is shown; every change of a value,
 // the loading included, is handed on: to the application state's login item, and to the
-// updater's automatic checks and downloads. The updater may be absent.
+// updater's automatic checks and downloads. The updater may be absent; on a machine without
+// an update framework there is no "Automatic updates" key at all.
 class PreferenceKeys : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
@@ -41,6 +42,7 @@ protected:
 
 private:
     void load();
+    bool offersUpdates() const;
     void setLaunchAtLogin(bool on);
     void setInstallsAutomatically(bool on);
 

@@ -30,7 +30,6 @@ class SettingsWindow : public QWidget {
 
 public:
     static constexpr QSize windowSize{520, 560};
-    static constexpr int titleBarHeight = 28;
     // The close button's centre, from the top-leading corner.
     static constexpr QPoint closeButtonCentre{14, 14};
 

@@ -63,8 +63,6 @@ public:
     static constexpr qreal kLegendInset = 4;
     static constexpr qreal kArrowGap = 2;
     static constexpr qreal kLegendGlowRadius = 3;
-    // The halo is drawn more than once to make it stronger than one blurred copy.
-    static constexpr int kLegendGlowPasses = 2;
     static constexpr qreal kSpillGlowRadius = 16;
     static constexpr double kSpillGlowOpacity = 0.55;
     // Legends are printed in a coating that shows faintly even with the backlight off.

@@ -75,7 +75,6 @@ public:
     std::optional<CommandMark> lastCommand() const { return m_lastCommand; }
     bool isSampling() const { return m_timer.isActive(); }
     // Whether anyone shows the samples; the periodic sampling runs only then.
-    bool isWatched() const { return m_watched; }
     void setWatched(bool watched);
 
     // Something may change from now on: sample at once and keep sampling until it settles.

@@ -6,7 +6,6 @@
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
-#include "ui/kit/ContinuousRoundedRect.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/PaintedItem.h"
 #include "ui/kit/VespBrand.h"

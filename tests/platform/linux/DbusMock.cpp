@@ -4,7 +4,6 @@
 #include "PrivateBus.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusVariant>
 
 DbusMock::DbusMock(PrivateBus& bus, const QString& busName, const QString& templateName,
                    const QString& parameters)

@@ -7,7 +7,6 @@
 #include "platform/linux/ScreenSaverIdleInput.h"
 #include "platform/linux/X11IdleInput.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vespera::platform;

@@ -127,7 +127,8 @@ TEST_F(DisplaySleepTest, ADesktopServiceStartedLaterIsFollowed)
 {
     start();
     EXPECT_FALSE(events->reportsDisplaySleep());
-    EXPECT_TRUE(events->describeSources().contains(QStringLiteral("display sleep: none found")))
+    // The report says "not reported" on a line of its own; the sources name none.
+    EXPECT_FALSE(events->describeSources().contains(QStringLiteral("display")))
         << events->describeSources().toStdString();
 
     DbusMock saver(session, QStringLiteral("org.freedesktop.ScreenSaver"),
@@ -136,6 +137,9 @@ TEST_F(DisplaySleepTest, ADesktopServiceStartedLaterIsFollowed)
     ASSERT_TRUE(saver.isReady());
     ASSERT_TRUE(traceBecomes("S"));
     EXPECT_TRUE(events->reportsDisplaySleep());
+    EXPECT_TRUE(events->describeSources().contains(
+        QStringLiteral("display sleep: freedesktop screen saver")))
+        << events->describeSources().toStdString();
 }
 
 TEST_F(DisplaySleepTest, GnomesInhibitOnlyFreedesktopServiceIsNotASource)

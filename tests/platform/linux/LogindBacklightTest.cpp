@@ -1,11 +1,11 @@
 // A sysfs keyboard LED written through logind: python3-dbusmock's logind template with
 // Session.SetBrightness added at run time, on a private system bus.
 #include "LedTree.h"
-#include "PrivateSystemBus.h"
+#include "Poll.h"
+#include "PrivateBus.h"
 #include "platform/linux/KeyboardBacklightFinder.h"
 
 #include <QDBusArgument>
-#include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,23 +20,28 @@ const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString dbusMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString led = QStringLiteral("tpacpi::kbd_backlight");
 
 enum class Lookup { byPid, userDisplay };
+
+void PrintTo(Lookup lookup, std::ostream* os)
+{
+    *os << (lookup == Lookup::byPid ? "byPid" : "userDisplay");
+}
 
 class LogindBacklightTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString missing = PrivateSystemBus::missingPrograms(
-            {QStringLiteral("dbus-daemon"), QStringLiteral("gdbus")});
+        QString missing =
+            PrivateBus::missingPrograms({QStringLiteral("dbus-daemon"), QStringLiteral("gdbus")});
         if (missing.isEmpty())
-            missing = PrivateSystemBus::missingDbusmock();
+            missing = PrivateBus::missingDbusmock();
         if (!missing.isEmpty())
             GTEST_SKIP() << "logind tests need dbus-daemon and python3-dbusmock; "
                          << missing.toStdString();
-        bus = std::make_unique<PrivateSystemBus>();
+        bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(bus->error().isEmpty()) << bus->error().toStdString();
         ASSERT_TRUE(bus->startMock(login1, QStringLiteral("logind")));
         leds.add(led, "0\n", "3\n");
@@ -81,7 +86,7 @@ protected:
 
     void mock(const QString& path, const QString& method, const QVariantList& arguments)
     {
-        const auto reply = bus->call(login1, path, mockInterface, method, arguments);
+        const auto reply = bus->call(login1, path, dbusMockInterface, method, arguments);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
@@ -94,7 +99,7 @@ protected:
     int setBrightnessCalls()
     {
         const auto reply =
-            bus->call(login1, sessionPath, mockInterface, QStringLiteral("GetMethodCalls"),
+            bus->call(login1, sessionPath, dbusMockInterface, QStringLiteral("GetMethodCalls"),
                       {QStringLiteral("SetBrightness")});
         const auto calls = reply.arguments().value(0).value<QDBusArgument>();
         int count = 0;
@@ -115,7 +120,7 @@ protected:
     }
 
     LedTree leds;
-    std::unique_ptr<PrivateSystemBus> bus;
+    std::unique_ptr<PrivateBus> bus;
 };
 
 class LogindWriting : public LogindBacklightTest, public ::testing::WithParamInterface<Lookup> {};
@@ -133,7 +138,7 @@ TEST_P(LogindWriting, WritesTheLedThroughOurSession)
     QObject::connect(backlight.get(), &KeyboardBacklight::brightnessChanged,
                      [&](int raw, Origin origin) { changes.emplace_back(raw, origin); });
     ASSERT_TRUE(backlight->setBrightness(9)); // clamped to the LED's range
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return !changes.empty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes.front(), std::make_pair(3, Origin::ours));
     EXPECT_EQ(leds.read(led, "brightness"), "3");
     EXPECT_EQ(backlight->brightness(), 3);
@@ -162,10 +167,10 @@ TEST_F(LogindBacklightTest, BackgroundSessionTouchesNothingUntilItIsActive)
 
     QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
     setActive(true);
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 1; }));
     EXPECT_TRUE(backlight->canWrite());
     EXPECT_TRUE(backlight->setBrightness(2));
-    EXPECT_TRUE(PrivateSystemBus::waitUntil([&] { return leds.read(led, "brightness") == "2"; }));
+    EXPECT_TRUE(pollUntil([&] { return leds.read(led, "brightness") == "2"; }));
 }
 
 TEST_F(LogindBacklightTest, RefusalStopsWritingAfterTheFirstAttempt)
@@ -177,7 +182,7 @@ TEST_F(LogindBacklightTest, RefusalStopsWritingAfterTheFirstAttempt)
     QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
 
     EXPECT_TRUE(backlight->setBrightness(2)); // sent; logind answers later
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 1; }));
     EXPECT_FALSE(backlight->canWrite());
     EXPECT_TRUE(backlight->writerName().isEmpty());
     EXPECT_TRUE(backlight->unavailableReason().contains(QStringLiteral("foreground")));

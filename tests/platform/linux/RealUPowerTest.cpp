@@ -1,7 +1,8 @@
 // The backlight against the real upowerd, running on a fake keyboard LED that umockdev makes,
 // on a private system bus. Only upowerd runs under umockdev; this process reads the fake
 // tree at its real place on disk.
-#include "PrivateSystemBus.h"
+#include "Poll.h"
+#include "PrivateBus.h"
 #include "platform/linux/KeyboardBacklightFinder.h"
 
 #include <QFile>
@@ -14,8 +15,8 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString upower = QStringLiteral("org.freedesktop.UPower");
-const QString kbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
+const QString upowerService = QStringLiteral("org.freedesktop.UPower");
+const QString upowerKbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
 const QString kbdInterface = QStringLiteral("org.freedesktop.UPower.KbdBacklight");
 constexpr const char* upowerd = "/usr/libexec/upowerd";
 
@@ -23,13 +24,13 @@ class RealUPowerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString missing = PrivateSystemBus::missingPrograms(
+        const QString missing = PrivateBus::missingPrograms(
             {QStringLiteral("dbus-daemon"), QStringLiteral("umockdev-run"), QStringLiteral("gdbus"),
              QLatin1String(upowerd)});
         if (!missing.isEmpty())
             GTEST_SKIP() << "the real upowerd tests need dbus, umockdev and upower; "
                          << missing.toStdString();
-        bus = std::make_unique<PrivateSystemBus>();
+        bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(bus->error().isEmpty()) << bus->error().toStdString();
         runner = bus->start(QStringLiteral("umockdev-run"),
                             {QStringLiteral("-d"),
@@ -53,8 +54,7 @@ protected:
 
     QString readLine()
     {
-        PrivateSystemBus::waitUntil(
-            [&] { return runner->canReadLine() || runner->state() == QProcess::NotRunning; });
+        pollUntil([&] { return runner->canReadLine() || runner->state() == QProcess::NotRunning; });
         return QString::fromUtf8(runner->readLine()).trimmed();
     }
 
@@ -63,8 +63,9 @@ protected:
         runner->write("start\n");
         if (!readLine().startsWith(QLatin1String("started")))
             return false;
-        return PrivateSystemBus::waitUntil([&] {
-            return bus->call(upower, kbdPath, kbdInterface, QStringLiteral("GetMaxBrightness"))
+        return pollUntil([&] {
+            return bus->call(upowerService, upowerKbdPath, kbdInterface,
+                             QStringLiteral("GetMaxBrightness"))
                        .type() == QDBusMessage::ReplyMessage;
         });
     }
@@ -88,7 +89,7 @@ protected:
         return KeyboardBacklightFinder::find({}, &lookedAt, bus->connection(), ledsRoot);
     }
 
-    std::unique_ptr<PrivateSystemBus> bus;
+    std::unique_ptr<PrivateBus> bus;
     QProcess* runner = nullptr;
     QString ledsRoot;
 };
@@ -109,14 +110,15 @@ TEST_F(RealUPowerTest, FindsTheLedAndDrivesIt)
                      [&](int raw, Origin origin) { changes.emplace_back(raw, origin); });
     // The fake's files are not truncated on write: values of three digits keep them clean.
     ASSERT_TRUE(backlight->setBrightness(200));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return !changes.empty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, (std::vector<Change>{{200, Origin::ours}}));
     EXPECT_EQ(ledFile(), "200");
 
     // Another program asks UPower: its change is not ours.
-    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
+                               kbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("150")}));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return changes.size() == 2; }));
     EXPECT_EQ(changes.back(), Change(150, Origin::elsewhere));
 
     // Straight to sysfs: UPower says nothing, a fresh read sees it.
@@ -143,13 +145,14 @@ TEST_F(RealUPowerTest, AFadesWritesInFlightAreOursAndAnotherProgramsRepeatIsNot)
         ASSERT_TRUE(backlight->setBrightness(raw));
         expected.emplace_back(raw, Origin::ours);
     }
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size(); }));
+    ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size(); }));
     EXPECT_EQ(changes, expected);
 
     // Another program sets a value we wrote a moment ago: its change, not our echo.
-    ASSERT_TRUE(bus->gdbusCall(upower, kbdPath, kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
+                               kbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("110")}));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return changes.size() == expected.size() + 1; }));
+    ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size() + 1; }));
     EXPECT_EQ(changes.back(), Change(110, Origin::elsewhere));
 }
 
@@ -160,16 +163,16 @@ TEST_F(RealUPowerTest, UPowerRestartingIsFollowed)
     QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
 
     ASSERT_TRUE(stopUPowerd());
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 1; }));
     EXPECT_FALSE(backlight->canWrite());
     EXPECT_FALSE(backlight->setBrightness(222));
 
     ASSERT_TRUE(startUPowerd());
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 2; }));
     EXPECT_TRUE(backlight->canWrite());
     EXPECT_EQ(backlight->maxBrightness(), 255);
     ASSERT_TRUE(backlight->setBrightness(222));
-    EXPECT_TRUE(PrivateSystemBus::waitUntil([&] { return ledFile() == "222"; }));
+    EXPECT_TRUE(pollUntil([&] { return ledFile() == "222"; }));
 }
 
 } // namespace

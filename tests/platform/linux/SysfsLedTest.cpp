@@ -16,6 +16,11 @@ struct LedFiles {
     std::optional<int> expectedBrightness;
 };
 
+void PrintTo(const LedFiles& files, std::ostream* os)
+{
+    *os << files.label;
+}
+
 class SysfsLedReading : public ::testing::TestWithParam<LedFiles> {};
 
 TEST_P(SysfsLedReading, ReadsOnlyPlausibleValues)

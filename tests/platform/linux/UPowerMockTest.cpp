@@ -1,7 +1,8 @@
 // The backlight against python3-dbusmock serving UPower's KbdBacklight object from our own
 // template, on a private system bus.
 #include "LedTree.h"
-#include "PrivateSystemBus.h"
+#include "Poll.h"
+#include "PrivateBus.h"
 #include "platform/linux/KeyboardBacklightFinder.h"
 #include "platform/linux/UPowerKeyboardBacklight.h"
 
@@ -40,13 +41,13 @@ class UPowerMockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString missing = PrivateSystemBus::missingPrograms({QStringLiteral("dbus-daemon")});
+        QString missing = PrivateBus::missingPrograms({QStringLiteral("dbus-daemon")});
         if (missing.isEmpty())
-            missing = PrivateSystemBus::missingDbusmock();
+            missing = PrivateBus::missingDbusmock();
         if (!missing.isEmpty())
             GTEST_SKIP() << "UPower mock tests need dbus-daemon and python3-dbusmock; "
                          << missing.toStdString();
-        bus = std::make_unique<PrivateSystemBus>();
+        bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(bus->error().isEmpty()) << bus->error().toStdString();
     }
 
@@ -80,7 +81,7 @@ protected:
     }
 
     LedTree leds;
-    std::unique_ptr<PrivateSystemBus> bus;
+    std::unique_ptr<PrivateBus> bus;
     QStringList lookedAt;
 };
 
@@ -93,6 +94,11 @@ struct Discovery {
     const char* writer;
     const char* name;
 };
+
+void PrintTo(const Discovery& discovery, std::ostream* os)
+{
+    *os << discovery.label;
+}
 
 class UPowerDiscovery : public UPowerMockTest, public ::testing::WithParamInterface<Discovery> {};
 
@@ -173,7 +179,7 @@ TEST_F(UPowerMockTest, WritesAreClampedAndComeBackAsOurs)
     EXPECT_TRUE(backlight->setBrightness(120));
     EXPECT_TRUE(backlight->setBrightness(999));
     EXPECT_TRUE(backlight->setBrightness(-3));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 3; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 3; }));
     EXPECT_EQ(log.changes,
               (std::vector<Change>{{120, Origin::ours}, {255, Origin::ours}, {0, Origin::ours}}));
     EXPECT_EQ(mockBrightness(), 0);
@@ -190,7 +196,7 @@ TEST_F(UPowerMockTest, FadeStepsAreAllOursAndKeysInBetweenAreNot)
     // A fade's steps leave before any comes back.
     for (int raw = 1; raw <= 8; ++raw)
         backlight->setBrightness(raw);
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 8; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 8; }));
     for (const auto& [raw, origin] : log.changes)
         EXPECT_EQ(origin, Origin::ours) << raw;
 
@@ -199,7 +205,7 @@ TEST_F(UPowerMockTest, FadeStepsAreAllOursAndKeysInBetweenAreNot)
     changeElsewhere(30, "internal");
     changeElsewhere(77, "external");
     changeElsewhere(8, "internal");
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 11; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 11; }));
     EXPECT_EQ(std::vector<Change>(log.changes.begin() + 8, log.changes.end()),
               (std::vector<Change>{
                   {30, Origin::elsewhere}, {77, Origin::elsewhere}, {8, Origin::elsewhere}}));
@@ -214,10 +220,10 @@ TEST_F(UPowerMockTest, ChangesLandingOnTheValueWeLastWroteAreNotOurs)
 
     // Our write is answered; then the keys, and another program, set the very same value.
     ASSERT_TRUE(backlight->setBrightness(120));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 1; }));
     changeElsewhere(120, "internal");
     changeElsewhere(120, "external");
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 3; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 3; }));
     EXPECT_EQ(log.changes,
               (std::vector<Change>{
                   {120, Origin::ours}, {120, Origin::elsewhere}, {120, Origin::elsewhere}}));
@@ -226,7 +232,7 @@ TEST_F(UPowerMockTest, ChangesLandingOnTheValueWeLastWroteAreNotOurs)
     for (int raw : {121, 122, 123})
         backlight->setBrightness(raw);
     changeElsewhere(122, "internal");
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return log.changes.size() == 7; }));
+    ASSERT_TRUE(pollUntil([&] { return log.changes.size() == 7; }));
     std::vector<Change> rest(log.changes.begin() + 3, log.changes.end());
     EXPECT_EQ(std::count(rest.begin(), rest.end(), Change(122, Origin::elsewhere)), 1);
     EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
@@ -270,8 +276,8 @@ TEST_F(UPowerMockTest, UPowerGoingAndComingBackIsFollowed)
     ASSERT_TRUE(backlight);
     QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
 
-    PrivateSystemBus::stop(first);
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 1; }));
+    PrivateBus::stop(first);
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 1; }));
     EXPECT_FALSE(backlight->canWrite());
     EXPECT_FALSE(backlight->unavailableReason().isEmpty());
     EXPECT_FALSE(backlight->setBrightness(10));
@@ -279,13 +285,13 @@ TEST_F(UPowerMockTest, UPowerGoingAndComingBackIsFollowed)
 
     // Back, on another driver with another range.
     ASSERT_TRUE(startUPower(3, 1));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return availability.count() == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return availability.count() == 2; }));
     EXPECT_TRUE(backlight->canWrite());
     EXPECT_EQ(backlight->maxBrightness(), 3);
     EXPECT_EQ(backlight->brightness(), 1);
     ChangeLog log(*backlight);
     EXPECT_TRUE(backlight->setBrightness(200));
-    ASSERT_TRUE(PrivateSystemBus::waitUntil([&] { return !log.changes.empty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !log.changes.empty(); }));
     EXPECT_EQ(log.changes.front(), Change(3, Origin::ours));
 }
 

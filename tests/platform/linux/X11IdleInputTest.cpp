@@ -3,9 +3,13 @@
 #include "Poll.h"
 #include "XvfbServer.h"
 
+// GoogleTest before Xlib: Xlib's None macro would break GoogleTest's own None type (the
+// precompiled header hides this; a build without it does not).
+// clang-format off
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
-#include <gtest/gtest.h>
+// clang-format on
 
 using vespera::platform::BuiltInKeyboardRule;
 using vespera::platform::InputFilter;

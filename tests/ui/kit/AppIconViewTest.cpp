@@ -20,6 +20,11 @@ struct MetricsCase {
     double offset;
 };
 
+void PrintTo(const MetricsCase& c, std::ostream* os)
+{
+    *os << "size " << c.size;
+}
+
 class AppIconMetrics : public testing::TestWithParam<MetricsCase> {};
 
 } // namespace

@@ -129,6 +129,11 @@ struct GlowCase {
     double glow;
 };
 
+void PrintTo(const GlowCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s";
+}
+
 class GlowCycle : public testing::TestWithParam<GlowCase> {};
 
 } // namespace

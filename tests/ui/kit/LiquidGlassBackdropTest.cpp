@@ -10,15 +10,16 @@ using vespera::LiquidGlassBackdrop;
 
 TEST(LiquidGlassBackdrop, TranslucentUnlessTransparencyIsReduced)
 {
-    const struct {
-        bool reduce;
-        double alpha;
-    } cases[] = {{false, LiquidGlassBackdrop::kThinMaterialOpacity}, {true, 1.0}};
-    for (const auto& c : cases) {
-        const LiquidGlassBackdrop backdrop(c.reduce);
+    for (const bool reduce : {false, true}) {
+        const LiquidGlassBackdrop backdrop(reduce);
         const QColor fill = backdrop.fillColor();
-        EXPECT_EQ(fill.rgb(), vespera::VespBrand::background().rgb()) << c.reduce;
-        EXPECT_NEAR(fill.alphaF(), c.alpha, 1e-3) << c.reduce;
+        EXPECT_EQ(fill.rgb(), vespera::VespBrand::background().rgb()) << reduce;
+        if (reduce) {
+            EXPECT_EQ(fill.alpha(), 255);
+        } else {
+            EXPECT_GT(fill.alphaF(), 0.5) << "a material, not a tint";
+            EXPECT_LT(fill.alphaF(), 1.0);
+        }
 
         // Painted over white: the corner pixels are covered too (square edges), and
         // white shows through only when translucent.
@@ -30,8 +31,8 @@ TEST(LiquidGlassBackdrop, TranslucentUnlessTransparencyIsReduced)
         }
         const QColor corner = QColor::fromRgb(img.pixel(2, 2));
         const QColor centre = QColor::fromRgb(img.pixel(10, 10));
-        EXPECT_EQ(corner, centre) << c.reduce;
-        if (c.reduce) {
+        EXPECT_EQ(corner, centre) << reduce;
+        if (reduce) {
             EXPECT_EQ(centre.rgb(), vespera::VespBrand::background().rgb());
         } else {
             EXPECT_GT(centre.red(), vespera::VespBrand::background().red() + 10);

@@ -2,7 +2,6 @@
 
 #include "common/QtPrinters.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>

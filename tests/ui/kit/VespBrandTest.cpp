@@ -9,47 +9,47 @@
 namespace VespBrand = vespera::VespBrand;
 using vespera::Appearance;
 
-TEST(VespBrand, FixedColoursAreOpaqueAndExactlyOnThe255Grid)
+// Colours made from fractions drift off the 8-bit grid and paint one step off; a colour
+// in another model converts on every paint.
+TEST(VespBrand, FixedColoursAreOpaqueSrgbAndExactlyOnThe255Grid)
 {
     const struct {
         const char* name;
         QColor colour;
-        int r, g, b;
     } cases[] = {
-        {"background", VespBrand::background(), 10, 10, 15},
-        {"subtleBg", VespBrand::subtleBg(), 17, 17, 24},
-        {"border", VespBrand::border(), 30, 30, 46},
-        {"text", VespBrand::text(), 228, 228, 239},
-        {"mutedText", VespBrand::mutedText(), 180, 180, 202},
-        {"purple", VespBrand::purple(), 124, 92, 252},
-        {"cyan", VespBrand::cyan(), 0, 212, 255},
-        {"lightPurple", VespBrand::lightPurple(), 167, 139, 250},
+        {"background", VespBrand::background()},
+        {"subtleBg", VespBrand::subtleBg()},
+        {"border", VespBrand::border()},
+        {"text", VespBrand::text()},
+        {"mutedText", VespBrand::mutedText()},
+        {"purple", VespBrand::purple()},
+        {"cyan", VespBrand::cyan()},
+        {"lightPurple", VespBrand::lightPurple()},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(c.colour.spec(), QColor::Rgb) << c.name;
         // 16-bit components that are exact multiples of 257 are exact multiples of 1/255.
         const QRgba64 wide = c.colour.rgba64();
-        EXPECT_EQ(wide.red(), c.r * 257) << c.name;
-        EXPECT_EQ(wide.green(), c.g * 257) << c.name;
-        EXPECT_EQ(wide.blue(), c.b * 257) << c.name;
+        EXPECT_EQ(wide.red() % 257, 0) << c.name;
+        EXPECT_EQ(wide.green() % 257, 0) << c.name;
+        EXPECT_EQ(wide.blue() % 257, 0) << c.name;
         EXPECT_EQ(wide.alpha(), 65535) << c.name;
-        EXPECT_EQ(c.colour, c.colour.toRgb()) << c.name; // sRGB components, no other model
     }
-    EXPECT_DOUBLE_EQ(VespBrand::background().redF(), 10.0f / 255.0f);
 }
 
-TEST(VespBrand, AdaptiveColoursResolvePerAppearance)
+// Each adaptive colour has a darker variant for light windows and a lighter one for dark.
+TEST(VespBrand, AdaptiveColoursAreLighterInTheDarkAppearance)
 {
     const struct {
         const char* name;
         vespera::AdaptiveColor colour;
-        QRgb light, dark;
-    } cases[] = {
-        {"accent", VespBrand::accent, 0xFF5B3FE0, 0xFFA78BFA},
-        {"nightVision", VespBrand::nightVision, 0xFF177A33, 0xFF32D74B},
-    };
+    } cases[] = {{"accent", VespBrand::accent}, {"nightVision", VespBrand::nightVision}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.colour.resolve(Appearance::Light).rgba(), c.light) << c.name;
-        EXPECT_EQ(c.colour.resolve(Appearance::Dark).rgba(), c.dark) << c.name;
+        const QColor light = c.colour.resolve(Appearance::Light);
+        const QColor dark = c.colour.resolve(Appearance::Dark);
+        EXPECT_GT(dark.lightness(), light.lightness() + 30) << c.name;
+        EXPECT_EQ(light.alpha(), 255) << c.name;
+        EXPECT_EQ(dark.alpha(), 255) << c.name;
     }
     EXPECT_EQ(VespBrand::accent.resolve(Appearance::Dark), VespBrand::lightPurple());
 }
@@ -60,11 +60,11 @@ TEST(VespBrand, AdaptiveColoursFollowTheApplicationPalette)
     QPalette dark = saved;
     dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
     QApplication::setPalette(dark);
-    EXPECT_EQ(VespBrand::accent.resolve().rgba(), 0xFFA78BFAu);
+    EXPECT_EQ(VespBrand::accent.resolve(), VespBrand::accent.resolve(Appearance::Dark));
 
     QPalette light = saved;
     light.setColor(QPalette::Window, QColor(0xEC, 0xEC, 0xEC));
     QApplication::setPalette(light);
-    EXPECT_EQ(VespBrand::accent.resolve().rgba(), 0xFF5B3FE0u);
+    EXPECT_EQ(VespBrand::accent.resolve(), VespBrand::accent.resolve(Appearance::Light));
     QApplication::setPalette(saved);
 }

@@ -62,6 +62,9 @@ TEST_F(OnboardingKeyboardTest, ReturnContinuesFromTheFirstPage)
 {
     PrimaryButton& next = view().welcomePage()->continueButton();
     EXPECT_EQ(QApplication::focusWidget(), &next) << "Continue is the page's default";
+    EXPECT_FALSE(ringed(&next)) << "no ring before the keyboard is used, as in the settings";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &next) << "the page's only control";
     EXPECT_TRUE(ringed(&next));
     press(Qt::Key_Return);
     EXPECT_EQ(view().currentPage(), 1);
@@ -74,6 +77,7 @@ TEST_F(OnboardingKeyboardTest, SecondPageStartsOnGetStartedAndTabsThroughEveryCo
     HowItWorksPage& page = *view().howItWorksPage();
     EXPECT_EQ(QApplication::focusWidget(), &page.getStartedButton())
         << "never the link, which a stray Space would open";
+    EXPECT_FALSE(ringed(&page.getStartedButton())) << "no ring before Tab";
 
     const QList<QWidget*> order{&page.learnMore(), &page.loginSwitch(), &page.updatesSwitch(),
                                 &page.getStartedButton()};

@@ -8,6 +8,7 @@
 #include "common/SimMacParts.h"
 #include "platform/AppServices.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/NoUpdateFramework.h"
 #include "platform/SystemInfo.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
@@ -41,11 +42,11 @@ namespace {
 
 class Onboarding : public testing::Test {
 protected:
-    void open()
+    void open() { open(mac.appServices()); }
+    void open(const platform::AppServices& services)
     {
         view = std::make_unique<SplashView>(
-            parts.platform(), mac.appServices(), [this] { ++dismissals; }, nullptr,
-            &loginItemWorker);
+            parts.platform(), services, [this] { ++dismissals; }, nullptr, &loginItemWorker);
         view->setAttribute(Qt::WA_DontShowOnScreen);
         view->show();
     }
@@ -211,6 +212,11 @@ struct RevealCase {
     double row1, row2, row3;
 };
 
+void PrintTo(const RevealCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s";
+}
+
 class StepReveal : public Onboarding, public testing::WithParamInterface<RevealCase> {};
 
 } // namespace
@@ -270,6 +276,11 @@ struct StoredChoice {
     bool shown;
 };
 
+void PrintTo(const StoredChoice& c, std::ostream* os)
+{
+    *os << (c.stored ? (*c.stored ? "stored on" : "stored off") : "nothing stored");
+}
+
 class AutomaticInstallation : public Onboarding,
                               public testing::WithParamInterface<StoredChoice> {};
 
@@ -293,6 +304,23 @@ TEST_P(AutomaticInstallation, IsTurnedOnOnlyWhenTheUserNeverChose)
     EXPECT_EQ(page.updatesSwitch().isOn(), !c.shown);
     page.toggleInstallUpdatesAutomatically();
     EXPECT_EQ(mac.userDefaults().boolValue(key), c.shown);
+}
+
+// Where no update framework is, nothing would read the setting: no switch, no word of
+// updates, and the stored value untouched.
+TEST_F(Onboarding, WithoutAnUpdateFrameworkOnlyStartAtLoginIsOffered)
+{
+    platform::NoUpdateFramework none(QStringLiteral("updates come with the system's packages"));
+    const platform::AppServices s = mac.appServices();
+    open({s.loginItem, none, s.windows, s.bundle, s.system, s.clipboard, s.savePanel, s.mail,
+          s.urlOpener, s.applicationCenter});
+    HowItWorksPage& page = toSecondPage();
+    mac.advance(2.0);
+    EXPECT_TRUE(page.loginSwitch().isVisible());
+    EXPECT_FALSE(page.updatesSwitch().isVisible());
+    EXPECT_FALSE(page.recommendation().text().contains(QStringLiteral("pdate")))
+        << page.recommendation().text().toStdString();
+    EXPECT_FALSE(mac.userDefaults().contains(platform::automaticInstallationDefaultsKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, AutomaticInstallation,

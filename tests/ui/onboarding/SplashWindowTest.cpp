@@ -13,7 +13,6 @@
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>

@@ -7,15 +7,15 @@
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/kit/Appearance.h"
 #include "ui/kit/VespBrand.h"
 #include "ui/panel/BorderedButton.h"
 #include "ui/panel/LevelSlider.h"
-#include "ui/panel/MacOSMinMarker.h"
 #include "ui/panel/PanelSymbol.h"
 #include "ui/panel/PanelText.h"
+#include "ui/panel/SystemMinimumMarker.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <cmath>
@@ -109,7 +109,7 @@ TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
         EXPECT_EQ(child<PanelSymbol>("titleSymbol").name(), QString::fromUtf8(c.symbol));
         EXPECT_EQ(child<PanelSymbol>("titleSymbol").color(), c.zone);
         EXPECT_EQ(slider().tint(), c.zone);
-        EXPECT_EQ(child<MacOSMinMarker>("marker").color(),
+        EXPECT_EQ(child<SystemMinimumMarker>("marker").color(),
                   c.markerHighlighted ? PanelColor::Accent : PanelColor::Secondary);
         // The power symbol takes the zone colour only while the backlight is driven.
         EXPECT_EQ(button("power").contentColor(), c.level > 0 ? c.zone : PanelColor::Secondary);
@@ -120,11 +120,11 @@ TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
 
 TEST_F(BrightnessSliderViewTest, ASystemWithoutANameGetsTheGenericTexts)
 {
-    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("macOS min"));
+    EXPECT_EQ(child<SystemMinimumMarker>("marker").label(), QStringLiteral("macOS min"));
     naming = SystemNaming::generic();
     view.reset();
     build();
-    EXPECT_EQ(child<MacOSMinMarker>("marker").label(), QStringLiteral("System min"));
+    EXPECT_EQ(child<SystemMinimumMarker>("marker").label(), QStringLiteral("System min"));
     const struct {
         int level;
         const char* zone;
@@ -148,10 +148,12 @@ TEST(PanelColors, ZoneColoursResolveToTheBrandColourOfTheAppearance)
 {
     const QPalette light = test::lightPanelPalette();
     const QPalette dark = test::darkPanelPalette();
-    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::fromRgb(0x5B3FE0));
-    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::fromRgb(0xA78BFA));
-    EXPECT_EQ(resolve(PanelColor::NightVision, light), VespBrand::fromRgb(0x177A33));
-    EXPECT_EQ(resolve(PanelColor::NightVision, dark), VespBrand::fromRgb(0x32D74B));
+    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::accent.resolve(Appearance::Light));
+    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::accent.resolve(Appearance::Dark));
+    EXPECT_EQ(resolve(PanelColor::NightVision, light),
+              VespBrand::nightVision.resolve(Appearance::Light));
+    EXPECT_EQ(resolve(PanelColor::NightVision, dark),
+              VespBrand::nightVision.resolve(Appearance::Dark));
 }
 
 // The marker is painted over the slider at x = (W - 21) * fraction + 10.5, y = H / 2 + 10,

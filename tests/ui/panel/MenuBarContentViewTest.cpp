@@ -20,7 +20,6 @@
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QTest>
-#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -379,7 +378,7 @@ TEST_F(MenuBarContentViewTest, AccessibilityTreeReadsWhatThePanelShows)
                 EXPECT_EQ(n.description, QString::fromUtf8(c.zone));
             }
             if (cls == QLatin1String("vespera::PanelSymbol") ||
-                cls == QLatin1String("vespera::MacOSMinMarker")) {
+                cls == QLatin1String("vespera::SystemMinimumMarker")) {
                 EXPECT_TRUE(n.invisible) << "decoration: " << text.toStdString();
                 EXPECT_TRUE(n.name.isEmpty());
             }

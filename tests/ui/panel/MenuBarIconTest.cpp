@@ -77,6 +77,12 @@ struct IconCase {
     double ratio;
 };
 
+void PrintTo(const IconCase& c, std::ostream* os)
+{
+    *os << (c.active ? "active" : "inactive") << (c.update ? ", update" : "") << " at " << c.ratio
+        << "x";
+}
+
 std::string caseName(const testing::TestParamInfo<IconCase>& info)
 {
     const IconCase& c = info.param;

@@ -53,7 +53,7 @@ class InactivityPanelTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 472;
 
-    void startWithMacOSTimeout(double seconds)
+    void startWithSystemTimeout(double seconds)
     {
         rig.mac.setIdleDimTime(seconds);
         rig.start();
@@ -109,7 +109,7 @@ constexpr int kNever = 6;
 
 TEST_F(InactivityPanelTest, KeysShowTheFixedTimeoutsAfterTheSystemKey)
 {
-    startWithMacOSTimeout(10);
+    startWithSystemTimeout(10);
     open();
     const char* titles[] = {"System", "5 s", "10 s", "30 s", "1 min", "5 min", "Never"};
     ASSERT_EQ(panel->timeKeys().size(), 7);
@@ -135,10 +135,15 @@ TEST_F(InactivityPanelTest, KeysShowTheFixedTimeoutsAfterTheSystemKey)
 struct StoredTimeout {
     const char* name;
     QVariant stored; // invalid: the key is absent
-    double macOSTimeout;
+    double systemTimeout;
     int selected;
     bool wakeOptionsEnabled;
 };
+
+void PrintTo(const StoredTimeout& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InactivityPanelLoad : public InactivityPanelTest,
                             public ::testing::WithParamInterface<StoredTimeout> {};
@@ -148,7 +153,7 @@ TEST_P(InactivityPanelLoad, SelectsTheStoredTimeoutAndDimsTheWakeOptionsForNever
     const StoredTimeout& c = GetParam();
     if (c.stored.isValid())
         rig.mac.defaults().set(keys::idleOffTimeout, c.stored);
-    startWithMacOSTimeout(c.macOSTimeout);
+    startWithSystemTimeout(c.systemTimeout);
     open();
 
     EXPECT_EQ(selectedKey(), c.selected);
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, InactivityPanelLoad, ::testing::ValuesIn(kStore
 
 TEST_F(InactivityPanelTest, EachChoiceStoresItsValueAndReplansTheMonitorsCheck)
 {
-    startWithMacOSTimeout(30);
+    startWithSystemTimeout(30);
     rig.controller().setLevel(20);
     open();
     ASSERT_EQ(waitOfPlannedCheck(), 30.0);
@@ -221,7 +226,7 @@ TEST_F(InactivityPanelTest, EachChoiceStoresItsValueAndReplansTheMonitorsCheck)
 
 TEST_F(InactivityPanelTest, WakeOptionsStoreTheirValueAndReplanTheCheck)
 {
-    startWithMacOSTimeout(30);
+    startWithSystemTimeout(30);
     rig.controller().setLevel(20);
     open();
     SwitchRow& keystrokes = panel->keystrokesOnlyRow();
@@ -274,7 +279,7 @@ TEST_F(InactivityPanelTest, WakeOptionsLoadFromTheDefaults)
         {"numbers as truth values", 1, 0, true, false},
         {"not a boolean", QStringLiteral("yes"), QVariant(), false, false},
     };
-    startWithMacOSTimeout(30);
+    startWithSystemTimeout(30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& defaults = rig.mac.defaults();
@@ -295,21 +300,21 @@ TEST_F(InactivityPanelTest, WakeOptionsLoadFromTheDefaults)
 
 TEST_F(InactivityPanelTest, SystemKeyFollowsTheMacOSTimeWhileOpen)
 {
-    startWithMacOSTimeout(10);
+    startWithSystemTimeout(10);
     open();
     QAccessibleInterface* system = QAccessible::queryAccessibleInterface(&panel->systemKey());
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->text(QAccessible::Name), QStringLiteral("System, 10 s"));
 
     struct Step {
-        double macOSTimeout;
+        double systemTimeout;
         const char* label;
         bool wakeOptionsEnabled;
     };
     const Step underSystem[] = {
         {60, "System, 1 min", true}, {0, "System, Never", false}, {300, "System, 5 min", true}};
     for (const Step& s : underSystem) {
-        rig.mac.setIdleDimTime(s.macOSTimeout);
+        rig.mac.setIdleDimTime(s.systemTimeout);
         rig.mac.scheduler().runPending();
         EXPECT_EQ(system->text(QAccessible::Name), QString::fromLatin1(s.label));
         EXPECT_EQ(panel->wakeOptionsEnabled(), s.wakeOptionsEnabled) << s.label;

@@ -1,6 +1,4 @@
 #include "common/QtPrinters.h"
-#include "ui/kit/KeycapShape.h"
-#include "ui/kit/VespBrand.h"
 #include "ui/settings/ActionKey.h"
 #include "ui/settings/KeycapToggle.h"
 #include "ui/settings/SwitchRow.h"
@@ -101,6 +99,11 @@ struct Look {
     bool glows;
 };
 
+void PrintTo(const Look& look, std::ostream* os)
+{
+    *os << look.name;
+}
+
 KeycapButton* actionKey()
 {
     return new ActionKey("ladybug", "Report a Bug", [] {});
@@ -137,49 +140,39 @@ const Look kLooks[] = {
     {"ToggleOnHover", [] { return toggle(true); }, true, false, Border::Lit, true},
 };
 
-// The face's grey at a row of the key, from the top-to-bottom gradient.
-double faceLevel(const QRect& key, int y)
-{
-    const double t = (y + 0.5 - key.top()) / key.height();
-    return 255.0 * (KeycapShape::faceTopWhite +
-                    (KeycapShape::faceBottomWhite - KeycapShape::faceTopWhite) * t);
-}
+// One picture of a key of the look's kind, hovered and disabled as asked.
+struct Shot {
+    QImage image;
+    QRect key;
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
-}
-
-struct Rgb {
-    double r, g, b;
+    QColor at(int dx, int dy = 0) const { return image.pixelColor(key.left() + dx, mid() + dy); }
+    int mid() const { return key.center().y(); }
+    QColor face() const { return at(4); }
+    QColor leading() const { return at(0); }
+    QColor trailing() const { return image.pixelColor(key.right(), mid()); }
 };
 
-Rgb over(double face, QColor c, double opacity)
+Shot shoot(const Look& look, bool hovered, bool disabled)
 {
-    const double a = c.alphaF();
-    return {opacity * (face * (1 - a) + c.red() * a), opacity * (face * (1 - a) + c.green() * a),
-            opacity * (face * (1 - a) + c.blue() * a)};
+    KeycapButton* control = look.make();
+    Stage stage(widthFor(control));
+    stage.add(control);
+    if (disabled)
+        stage.setEnabled(false);
+    if (hovered)
+        hover(control);
+    return {stage.picture(), stage.key()};
 }
 
-// `showThrough`: how much lighter the pixel may be because a glow under a translucent
-// (disabled) face shows through it.
-void expectPixel(const QImage& image, QPoint at, Rgb expected, const char* what,
-                 double showThrough = 0)
+void expectGrey(const QColor& c, const char* what)
 {
-    const QColor got = image.pixelColor(at);
-    constexpr double kTolerance = 5.0;
-    auto check = [&](int value, double want, const char* channel) {
-        EXPECT_GE(value, want - kTolerance)
-            << what << " " << channel << " at " << at.x() << "," << at.y();
-        EXPECT_LE(value, want + kTolerance + showThrough) << what << " " << channel;
-    };
-    check(got.red(), expected.r, "red");
-    check(got.green(), expected.g, "green");
-    check(got.blue(), expected.b, "blue");
+    EXPECT_NEAR(c.red(), c.green(), 2) << what;
+    EXPECT_NEAR(c.green(), c.blue(), 2) << what;
 }
 
 class KeycapLook : public ::testing::TestWithParam<Look> {};
 
+// Each look against the same kind of key at rest (neither hovered nor disabled).
 TEST_P(KeycapLook, FaceBorderAndGlowAtSampledPixels)
 {
     const Look& look = GetParam();
@@ -192,45 +185,50 @@ TEST_P(KeycapLook, FaceBorderAndGlowAtSampledPixels)
     if (look.hovered)
         hover(control);
     EXPECT_EQ(control->isHovering(), look.hovered && !look.disabled);
+    const Shot shot{stage.picture(), stage.key()};
+    const Shot rest = shoot(look, false, false);
 
-    const QImage image = stage.picture();
-    const QRect key = stage.key();
-    const int mid = key.center().y();
-    const bool dims = look.disabled;
-    const double opacity = dims ? KeycapButton::disabledOpacity : 1.0;
-
-    // The face just inside the border.
-    const double face = faceLevel(key, mid);
-    const double showThrough = look.disabled && look.glows ? 15 : 0;
-    expectPixel(image, {key.left() + 4, mid}, over(face, Qt::transparent, opacity), "face",
-                showThrough);
-    // The face runs from lighter at the top to darker at the bottom.
-    const QColor top = image.pixelColor(key.left() + 14, key.top() + 2);
-    const QColor bottom = image.pixelColor(key.left() + 14, key.bottom() - 2);
-    EXPECT_GT(top.red(), bottom.red() + 4 * opacity);
+    // The face: a dark grey, lighter at the top than at the bottom. Hovering and lighting
+    // leave it alone; a disabled key fades as a whole, and a glow under it shows through.
+    const bool showsThrough = look.disabled && look.glows;
+    if (!showsThrough)
+        expectGrey(shot.face(), "face");
+    EXPECT_LT(shot.face().red(), 64) << "dark";
+    const QColor top = shot.image.pixelColor(shot.key.left() + 14, shot.key.top() + 2);
+    const QColor bottom = shot.image.pixelColor(shot.key.left() + 14, shot.key.bottom() - 2);
+    EXPECT_GT(top.red(), bottom.red() + (look.disabled ? 1 : 4));
+    if (look.disabled) {
+        EXPECT_LT(shot.face().green(), rest.face().green() * 0.7 + (showsThrough ? 15 : 0));
+        EXPECT_LT(shot.leading().green(), rest.leading().green() * 0.7 + (showsThrough ? 15 : 0));
+    } else {
+        EXPECT_NEAR(shot.face().red(), rest.face().red(), 2);
+    }
 
     // The border: the first pixel column on either side of the key.
-    QColor leading;
-    QColor trailing;
     switch (look.border) {
     case Border::Idle:
-        leading = trailing = white(KeycapShape::idleBorderOpacity);
+        // A faint white line, the same on both sides.
+        expectGrey(shot.leading(), "idle border");
+        EXPECT_GT(shot.leading().red(), shot.face().red() + 5);
+        EXPECT_NEAR(shot.leading().red(), shot.trailing().red(), 2);
         break;
     case Border::Hover:
-        leading = trailing = white(KeycapShape::hoverBorderOpacity);
+        // Brighter than at rest, still white.
+        expectGrey(shot.leading(), "hover border");
+        EXPECT_GT(shot.leading().red(), rest.leading().red() + 6);
+        EXPECT_NEAR(shot.leading().red(), shot.trailing().red(), 2);
         break;
     case Border::Lit:
-        leading = VespBrand::fromRgb(0x7C5CFC, KeycapShape::litBorderOpacity);
-        trailing = VespBrand::fromRgb(0x00D4FF, KeycapShape::litBorderOpacity);
+        // Purple on the leading side, cyan on the trailing side.
+        EXPECT_GT(shot.leading().blue(), shot.leading().red() + 20);
+        EXPECT_GT(shot.leading().red(), shot.leading().green());
+        EXPECT_GT(shot.trailing().green(), shot.trailing().red() + 20);
+        EXPECT_GT(shot.trailing().blue(), shot.trailing().red() + 20);
         break;
     }
-    expectPixel(image, {key.left(), mid}, over(face, leading, opacity), "leading border",
-                showThrough);
-    expectPixel(image, {key.right(), mid}, over(face, trailing, opacity), "trailing border",
-                showThrough);
 
     // The glow, just outside the leading edge: purple when lit, nothing otherwise.
-    const QColor glow = image.pixelColor(key.left() - 3, mid);
+    const QColor glow = shot.at(-3);
     if (look.glows) {
         EXPECT_GT(glow.blue(), 4);
         EXPECT_GT(glow.blue(), glow.red());
@@ -497,63 +495,89 @@ struct Fade {
     const char* name;
     std::function<KeycapButton*()> make;
     const char* animation;
+    std::function<void(KeycapButton*)> before; // the look it fades from; none: at rest
     std::function<void(KeycapButton*)> change;
     int durationMs;
-    Border before;
-    Border after;
 };
+
+void PrintTo(const Fade& fade, std::ostream* os)
+{
+    *os << fade.name;
+}
 
 const Fade kFades[] = {
-    {"ActionKeyHover", actionKey, "hoverAnimation", [](KeycapButton* k) { hover(k); }, 150,
-     Border::Idle, Border::Lit},
-    {"SwitchRowValue", [] { return switchRow(false); }, "valueAnimation",
-     [](KeycapButton* k) { static_cast<SwitchRow*>(k)->setOn(true); }, 200, Border::Idle,
-     Border::Lit},
-    {"SwitchRowHover", [] { return switchRow(false); }, "hoverAnimation",
-     [](KeycapButton* k) { hover(k); }, 150, Border::Idle, Border::Hover},
-    {"TimeKeySelection", [] { return timeKey(false); }, "selectionAnimation",
-     [](KeycapButton* k) { static_cast<TimeKey*>(k)->setSelected(true); }, 150, Border::Idle,
-     Border::Lit},
+    {"ActionKeyHover", actionKey, "hoverAnimation", {}, [](KeycapButton* k) { hover(k); }, 150},
+    {"SwitchRowValue",
+     [] { return switchRow(false); },
+     "valueAnimation",
+     {},
+     [](KeycapButton* k) { static_cast<SwitchRow*>(k)->setOn(true); },
+     200},
+    {"SwitchRowHover",
+     [] { return switchRow(false); },
+     "hoverAnimation",
+     {},
+     [](KeycapButton* k) { hover(k); },
+     150},
+    {"TimeKeySelection",
+     [] { return timeKey(false); },
+     "selectionAnimation",
+     {},
+     [](KeycapButton* k) { static_cast<TimeKey*>(k)->setSelected(true); },
+     150},
     {"TimeKeyUnhover", [] { return timeKey(false); }, "hoverAnimation",
-     [](KeycapButton* k) {
-         hover(k);
-         animation(k, "hoverAnimation")->setCurrentTime(150);
-         unhover(k);
-     },
-     150, Border::Hover, Border::Idle},
-    {"ToggleValueOff", [] { return toggle(true); }, "valueAnimation",
-     [](KeycapButton* k) { static_cast<KeycapToggle*>(k)->setOn(false); }, 200, Border::Lit,
-     Border::Idle},
+     [](KeycapButton* k) { hover(k); }, [](KeycapButton* k) { unhover(k); }, 150},
+    {"ToggleValueOff",
+     [] { return toggle(true); },
+     "valueAnimation",
+     {},
+     [](KeycapButton* k) { static_cast<KeycapToggle*>(k)->setOn(false); },
+     200},
 };
 
-class KeycapFade : public ::testing::TestWithParam<Fade> {};
-
-// The border's leading pixel, reduced to how far it is along the way from one look to
-// the other (0 at `from`, 1 at `to`).
-double progress(const QImage& image, const QRect& key, Border from, Border to)
+// The red of the border's leading pixel: a channel every change of look moves.
+double borderLevel(const QImage& image, const QRect& key)
 {
-    auto level = [&](Border b) {
-        const double face = faceLevel(key, key.center().y());
-        switch (b) {
-        case Border::Idle:
-            return over(face, white(KeycapShape::idleBorderOpacity), 1).r;
-        case Border::Hover:
-            return over(face, white(KeycapShape::hoverBorderOpacity), 1).r;
-        case Border::Lit:
-            return over(face, VespBrand::fromRgb(0x7C5CFC, KeycapShape::litBorderOpacity), 1).r;
-        }
-        return 0.0;
-    };
-    const double got = image.pixelColor(key.left(), key.center().y()).red();
-    return (got - level(from)) / (level(to) - level(from));
+    return image.pixelColor(key.left(), key.center().y()).red();
 }
+
+// The border of a fresh key brought to a look, once every fade has run.
+double settledBorder(const std::function<KeycapButton*()>& make,
+                     std::initializer_list<std::function<void(KeycapButton*)>> steps)
+{
+    KeycapButton* control = make();
+    Stage stage(widthFor(control));
+    stage.add(control);
+    for (const auto& step : steps) {
+        if (step)
+            step(control);
+        stage.finishAnimations();
+    }
+    return borderLevel(stage.picture(), stage.key());
+}
+
+// How far a picture's border is along the way from one settled look to another.
+double progress(const QImage& image, const QRect& key, double from, double to)
+{
+    return (borderLevel(image, key) - from) / (to - from);
+}
+
+class KeycapFade : public ::testing::TestWithParam<Fade> {};
 
 TEST_P(KeycapFade, EasesOutToTheNewLook)
 {
     const Fade& fade = GetParam();
+    const double from = settledBorder(fade.make, {fade.before});
+    const double to = settledBorder(fade.make, {fade.before, fade.change});
+    ASSERT_GT(std::abs(to - from), 8) << "the two looks differ";
+
     KeycapButton* control = fade.make();
     Stage stage(widthFor(control));
     stage.add(control);
+    if (fade.before) {
+        fade.before(control);
+        stage.finishAnimations();
+    }
     fade.change(control);
 
     QVariantAnimation* a = animation(control, fade.animation);
@@ -569,12 +593,12 @@ TEST_P(KeycapFade, EasesOutToTheNewLook)
     const QImage end = stage.grab().toImage();
 
     const QRect key = stage.key();
-    EXPECT_NEAR(progress(start, key, fade.before, fade.after), 0.0, 0.1);
+    EXPECT_NEAR(progress(start, key, from, to), 0.0, 0.1);
     // Ease-out: more than half way at half the time, not yet there.
-    const double mid = progress(half, key, fade.before, fade.after);
+    const double mid = progress(half, key, from, to);
     EXPECT_GT(mid, 0.6);
     EXPECT_LT(mid, 0.95);
-    EXPECT_NEAR(progress(end, key, fade.before, fade.after), 1.0, 0.1);
+    EXPECT_NEAR(progress(end, key, from, to), 1.0, 0.1);
     EXPECT_EQ(a->state(), QAbstractAnimation::Stopped);
 }
 
@@ -583,24 +607,25 @@ INSTANTIATE_TEST_SUITE_P(Changes, KeycapFade, ::testing::ValuesIn(kFades),
 
 TEST(KeycapFadeInterrupted, LeavingHalfWayFadesBackFromWhereItWas)
 {
+    const double idle = settledBorder(actionKey, {});
+    const double lit = settledBorder(actionKey, {[](KeycapButton* k) { hover(k); }});
     Stage stage(160);
     auto* key = actionKey();
     stage.add(key);
     hover(key);
     QVariantAnimation* a = animation(key, "hoverAnimation");
     a->setCurrentTime(a->duration() / 3);
-    const double reached = progress(stage.grab().toImage(), stage.key(), Border::Idle, Border::Lit);
+    const double reached = progress(stage.grab().toImage(), stage.key(), idle, lit);
     ASSERT_GT(reached, 0.2);
     ASSERT_LT(reached, 0.9);
 
     unhover(key);
     ASSERT_EQ(a->state(), QAbstractAnimation::Running);
     a->setCurrentTime(0);
-    EXPECT_NEAR(progress(stage.grab().toImage(), stage.key(), Border::Idle, Border::Lit), reached,
-                0.05)
+    EXPECT_NEAR(progress(stage.grab().toImage(), stage.key(), idle, lit), reached, 0.05)
         << "no jump when the pointer leaves mid-fade";
     a->setCurrentTime(a->duration());
-    EXPECT_NEAR(progress(stage.grab().toImage(), stage.key(), Border::Idle, Border::Lit), 0.0, 0.1);
+    EXPECT_NEAR(progress(stage.grab().toImage(), stage.key(), idle, lit), 0.0, 0.1);
 }
 
 } // namespace

@@ -138,6 +138,11 @@ struct AutomaticUpdates {
     bool choiceMadeAfterLoading;
 };
 
+void PrintTo(const AutomaticUpdates& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AutomaticUpdatesLoad : public PreferenceKeysTest,
                              public ::testing::WithParamInterface<AutomaticUpdates> {};
 
@@ -193,6 +198,20 @@ const AutomaticUpdates kAutomaticUpdates[] = {
 
 INSTANTIATE_TEST_SUITE_P(States, AutomaticUpdatesLoad, ::testing::ValuesIn(kAutomaticUpdates),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Where no update framework is, nothing would read the setting: the key is left out,
+// "Launch at login" takes the row, and opening stores nothing for it.
+TEST_F(PreferenceKeysTest, WithoutAnUpdateFrameworkOnlyLaunchAtLoginIsOffered)
+{
+    rig.start(rig.servicesWithoutUpdateFramework());
+    auto& defaults = rig.mac.defaults();
+    defaults.set(platform::automaticInstallationDefaultsKey, true);
+    open(nullptr);
+    EXPECT_FALSE(keys->automaticUpdatesKey().isVisible());
+    EXPECT_TRUE(keys->launchAtLoginKey().isVisible());
+    EXPECT_EQ(keys->launchAtLoginKey().width(), kWidth);
+    EXPECT_FALSE(defaults.contains(keys::autoUpdateChoiceMade));
+}
 
 class ActionKeysTest : public ::testing::Test {
 protected:

@@ -81,7 +81,8 @@ TEST_F(SettingsKeyboardTest, TabVisitsEveryKeycapTopToBottomWithARing)
 TEST_F(SettingsKeyboardTest, TheRingIsDrawnOnlyAroundTheFocusedKey)
 {
     TimeKey& key = *view().inactivityPanel().timeKeys().at(1);
-    const QPoint leftEdge = key.mapTo(window.get(), QPoint(-FocusRing::kGap - 1, key.height() / 2));
+    const QPoint leftEdge =
+        key.mapTo(window.get(), QPoint(-static_cast<int>(FocusRing::kGap) - 1, key.height() / 2));
     view().preferenceKeys().launchAtLoginKey().setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     const QRgb before = window->grab().toImage().pixel(leftEdge);

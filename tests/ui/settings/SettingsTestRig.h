@@ -6,6 +6,7 @@
 #include "engine/IdleOffMonitor.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "platform/AppServices.h"
+#include "platform/NoUpdateFramework.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
@@ -29,14 +30,25 @@ struct SettingsRig : SimAppServices {
     std::unique_ptr<AppState> appState;
     std::unique_ptr<UpdateReminder> reminder;
     std::unique_ptr<platform::UpdaterController> updaterController;
+    platform::NoUpdateFramework noUpdateFramework{
+        QStringLiteral("updates come with the system's packages")};
 
-    AppState& start()
+    AppState& start() { return start(services()); }
+    AppState& start(const platform::AppServices& appServices)
     {
-        appState = std::make_unique<AppState>(platform(), technique(), services());
+        appState = std::make_unique<AppState>(platform(), technique(), appServices);
         mac.scheduler().runPending();
         appState->start();
         appState->loginItemWorker().drain();
         return *appState;
+    }
+
+    // The same services on a machine that has no update framework at all.
+    platform::AppServices servicesWithoutUpdateFramework()
+    {
+        const platform::AppServices s = services();
+        return {s.loginItem, noUpdateFramework, s.windows, s.bundle,    s.system,
+                s.clipboard, s.savePanel,       s.mail,    s.urlOpener, s.applicationCenter};
     }
 
     sim::SimUpdater& makeUpdater()

@@ -8,9 +8,8 @@
 #include "ui/simulator/HighPeriodHistory.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
-#include <QScreen>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vespera {
@@ -30,7 +29,7 @@ protected:
     }
 };
 
-qint64 area(const QRegion& region)
+qint64 paintedArea(const QRegion& region)
 {
     qint64 sum = 0;
     for (const QRect& r : region)
@@ -64,9 +63,20 @@ protected:
     HighPeriodPlot plot{history, controller};
 };
 
-TEST_F(HighPeriodPlotTest, IsOpaqueSoNothingBeneathRepaints)
+// The plot tells Qt that nothing beneath it needs repainting; that holds only while its
+// own drawing covers every pixel, the card's corners included.
+TEST_F(HighPeriodPlotTest, PaintsEveryPixelItClaimsAsOpaque)
 {
-    EXPECT_TRUE(plot.testAttribute(Qt::WA_OpaquePaintEvent));
+    ASSERT_TRUE(plot.testAttribute(Qt::WA_OpaquePaintEvent));
+    run(2.0);
+    QImage image(plot.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    plot.render(&image, {}, {}, QWidget::DrawChildren);
+    int seeThrough = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            seeThrough += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0);
 }
 
 TEST_F(HighPeriodPlotTest, ASampleRepaintsAStripNotThePlot)
@@ -82,7 +92,7 @@ TEST_F(HighPeriodPlotTest, ASampleRepaintsAStripNotThePlot)
     for (const QRegion& region : recorder.regions) {
         EXPECT_TRUE(plot.contentRect().contains(region.boundingRect()))
             << "the backdrop outside the data is never drawn again";
-        EXPECT_LT(area(region), whole / 5);
+        EXPECT_LT(paintedArea(region), whole / 5);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "MacOSMinMarker.h"
+#include "SystemMinimumMarker.h"
 
 #include "LevelSlider.h"
 #include "ui/kit/AccessibleRole.h"
@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace vespera {
 
@@ -23,7 +22,7 @@ QColor mix(const QColor& from, const QColor& to, double t)
 
 } // namespace
 
-MacOSMinMarker::MacOSMinMarker(double fraction, QString label, QWidget* parent)
+SystemMinimumMarker::SystemMinimumMarker(double fraction, QString label, QWidget* parent)
     : QWidget(parent)
     , m_fraction(fraction)
     , m_label(std::move(label))
@@ -38,19 +37,19 @@ MacOSMinMarker::MacOSMinMarker(double fraction, QString label, QWidget* parent)
     AccessibleRole::markDecorative(this);
 }
 
-qreal MacOSMinMarker::stackHeight() const
+qreal SystemMinimumMarker::stackHeight() const
 {
     return barHeight + labelSpacing + QFontMetricsF(font()).height();
 }
 
-void MacOSMinMarker::coverSlider(const QRect& sliderGeometry)
+void SystemMinimumMarker::coverSlider(const QRect& sliderGeometry)
 {
     m_sliderSize = sliderGeometry.size();
     setGeometry(sliderGeometry.adjusted(-overhang, 0, overhang, overhang));
     update();
 }
 
-void MacOSMinMarker::setHighlighted(bool highlighted, bool animated)
+void SystemMinimumMarker::setHighlighted(bool highlighted, bool animated)
 {
     if (highlighted == m_highlighted)
         return;
@@ -62,7 +61,7 @@ void MacOSMinMarker::setHighlighted(bool highlighted, bool animated)
     update();
 }
 
-QPointF MacOSMinMarker::centerInSlider() const
+QPointF SystemMinimumMarker::centerInSlider() const
 {
     const qreal w = m_sliderSize.width();
     const qreal h = m_sliderSize.height();
@@ -70,19 +69,19 @@ QPointF MacOSMinMarker::centerInSlider() const
     return {(w - 2 * edge) * m_fraction + edge, h * 0.5 + centerBelowMiddle};
 }
 
-QRectF MacOSMinMarker::barInSlider() const
+QRectF SystemMinimumMarker::barInSlider() const
 {
     const QPointF c = centerInSlider();
     const qreal top = c.y() - stackHeight() / 2;
     return {c.x() - barWidth / 2, top, barWidth, barHeight};
 }
 
-QRectF MacOSMinMarker::barRect() const
+QRectF SystemMinimumMarker::barRect() const
 {
     return barInSlider().translated(overhang, 0);
 }
 
-void MacOSMinMarker::paintEvent(QPaintEvent*)
+void SystemMinimumMarker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -109,7 +108,7 @@ void MacOSMinMarker::paintEvent(QPaintEvent*)
     painter.drawText(labelBox, Qt::AlignCenter, m_label);
 }
 
-void MacOSMinMarker::changeEvent(QEvent* event)
+void SystemMinimumMarker::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         update();

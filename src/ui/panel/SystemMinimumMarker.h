@@ -3,7 +3,6 @@
 #include "PanelColor.h"
 #include "PanelTransition.h"
 
-#include <QFont>
 #include <QWidget>
 
 namespace vespera {
@@ -11,7 +10,7 @@ namespace vespera {
 // The tick and its label ("macOS min", or "System min" where the system has no name of its
 // own) laid over the brightness slider where the system's own range begins. It covers the slider
 // (and a margin around it, for the label) and lets every mouse event through to it.
-class MacOSMinMarker : public QWidget {
+class SystemMinimumMarker : public QWidget {
     Q_OBJECT
 
 public:
@@ -24,7 +23,7 @@ public:
     static constexpr qreal centerBelowMiddle = 10;
     // Room beyond the slider's ends and below it for the label.
     static constexpr int overhang = 40;
-    MacOSMinMarker(double fraction, QString label, QWidget* parent = nullptr);
+    SystemMinimumMarker(double fraction, QString label, QWidget* parent = nullptr);
 
     const QString& label() const { return m_label; }
 
@@ -32,7 +31,6 @@ public:
     void coverSlider(const QRect& sliderGeometry);
 
     void setHighlighted(bool highlighted, bool animated);
-    bool isHighlighted() const { return m_highlighted; }
     PanelColor color() const { return m_highlighted ? PanelColor::Accent : PanelColor::Secondary; }
     double fraction() const { return m_fraction; }
 

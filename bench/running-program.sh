@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The running program, measured from outside: under Xvfb with a real tray (trayer), driven
-# with real clicks and keys (xdotool). Prints the time from start to the tray icon (median
-# of 5), then for each state the resident and private memory, the CPU share and the context
+# with real clicks and keys (xdotool), on each machine it runs on here: the simulated Mac,
+# then the Linux machine (the real upowerd on a fake LED from umockdev, logind mocked, on a
+# private system bus). For each, prints the time from start to the tray icon (median of 5),
+# then for each state the resident and private memory, the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
+# VESPERA_BENCH_MACHINES picks the machines ("simulated linux" by default); the Linux
+# machine is skipped, saying why, where a program it needs is missing.
 # The program gets a session bus of its own, as in a desktop session (without one, Qt's tray
 # code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
 # VESPERA_BENCH_STATES, an extended regular expression, keeps only the states whose names
@@ -12,50 +16,45 @@
 # Usage: bench/running-program.sh <vespera>
 set -euo pipefail
 app=$(realpath "$1")
+device=$(realpath "$(dirname "$0")/../tests/main/kbd_backlight_9.umockdev")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
+machines=${VESPERA_BENCH_MACHINES:-simulated linux}
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "running-program: $tool is missing" >&2; exit 1; }
-done
-
-# --- the desktop ----------------------------------------------------------------------------
-exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset QT_QPA_PLATFORM
 fail() {
     echo "running-program: $*" >&2
     exit 1
 }
+
+for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+
+. "$(dirname "$0")/../scripts/lib/program-test.sh"
+
+# --- the desktop ----------------------------------------------------------------------------
+start_desktop
 if [ "${VESPERA_BENCH_BUS:-session}" = session ]; then
-    # shellcheck source=../scripts/lib/program-test.sh
-    source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/program-test.sh"
     start_bus session
-    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/session.address")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
     export DBUS_SESSION_BUS_ADDRESS
 else
     unset DBUS_SESSION_BUS_ADDRESS
 fi
-# A runtime folder of our own, so another Vespera on this machine (a test, another run of
-# this benchmark) is not taken for this one's running instance.
+# The program's own instance channel, so that a Vespera running elsewhere on this machine
+# (another benchmark, the user's own) never takes the launches here over.
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
-pids+=($!)
-sleep 1
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 now_ns() { date +%s%N; }
 
@@ -64,8 +63,7 @@ icon_position() {
     local deadline=$(($(now_ns) + $1 * 1000000000))
     while [ "$(now_ns)" -lt "$deadline" ]; do
         local found
-        found=$(xwininfo -root -tree 2>/dev/null |
-            awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+        found=$(xwininfo -root -tree 2>/dev/null | awk "$tray_icon_program")
         if [ -n "$found" ]; then
             echo "$found"
             return 0
@@ -90,8 +88,9 @@ wait_window() {
 }
 
 # Starts the program in a fresh home whose settings hold $1 (JSON members); sets $pid, $ix,
-# $iy and $startup_ms (start to tray icon).
+# $iy and $startup_ms (start to tray icon), and keeps $1 for a start again.
 launch() {
+    launched_with=$1
     local home="$work/home-$RANDOM"
     mkdir -p "$home/.config/Vespera"
     echo "{ $1 }" >"$home/.config/Vespera/Vespera.json"
@@ -114,26 +113,27 @@ stop() {
 
 # Prints WxH+X+Y of the open panel (the icon's window has the same name), polling for 5 s.
 panel_geometry() {
-    for _ in $(seq 100); do
-        local found
-        found=$(xwininfo -root -tree 2>/dev/null |
-            awk '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}')
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    local found
+    found=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}')
+    [ -n "$found" ] && echo "$found"
 }
 
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
+# Now and then a start takes no click on its icon at all (seen on both machines, and before
+# this script shared its set-up; most often under load, up to a few states a run): that
+# start is replaced, once, by a new one made by $launcher with the same settings.
 open_panel() {
     local at=""
-    for _ in 1 2 3; do
-        xdotool mousemove "$ix" "$iy" click 1
-        at=$(panel_geometry) && break
+    for attempt in 1 2; do
+        for _ in 1 2 3; do
+            xdotool mousemove "$ix" "$iy" click 1
+            at=$(panel_geometry) && break
+        done
+        [ -n "$at" ] || [ "$attempt" = 2 ] && break
+        echo "running-program: the panel did not open; starting the program again" >&2
+        stop
+        "$launcher" "$launched_with"
     done
     [ -n "$at" ] || { echo "running-program: the panel did not open" >&2; return 0; }
     local width x y
@@ -151,29 +151,61 @@ close_panel() {
 
 level() { "$app" --status 2>/dev/null | awk '/^level:/ {print $2}' || true; }
 
-# Sets level $1 from off with the panel's Up key (level 1 is the dimmest sub-minimum level,
-# 12 a standard one), checked with --status; says so if it could not.
+# Lights level $1 or the first above it from off with the panel's Up key (level 1 is the
+# dimmest sub-minimum level, 12 a standard one), checked with --status; the level lit is
+# then in $reached. Up steps to the next level that changes the light: one at a time on the
+# simulated Mac, over the levels a coarse LED shows alike on Linux. Says so if it could not.
 set_level() {
     for _ in 1 2 3; do
         open_panel
-        local now
-        now=$(level)
-        for _ in $(seq $(($1 - ${now:-0}))); do
+        reached=$(level)
+        while [ "${reached:-0}" -lt "$1" ]; do
+            local before=${reached:-0}
             xdotool key Up
-            sleep 0.05
+            for _ in $(seq 20); do
+                reached=$(level)
+                [ "${reached:-0}" != "$before" ] && break
+                sleep 0.05
+            done
+            # The key did not arrive: open the panel again.
+            [ "${reached:-0}" != "$before" ] || break
         done
         close_panel
-        [ "$(level)" = "$1" ] && return 0
+        reached=$(level)
+        [ "${reached:-0}" -ge "$1" ] && return 0
     done
-    echo "running-program: level $1 not reached (at $(level))" >&2
+    echo "running-program: level $1 not reached (at $reached)" >&2
 }
 
-# The tray menu's items from the top: Show Simulated Mac, Settings…, Quit.
+# Waits up to 10 s for the backlight to go dark for inactivity; says so if it does not.
+wait_dark_for_inactivity() {
+    poll 100 sh -c "'$app' --status | grep -q 'off for inactivity: yes'" ||
+        echo "running-program: not dark for inactivity" >&2
+}
+
+# Opens item $1 of the tray menu, counted from the top.
 menu_item() {
     xdotool mousemove "$ix" "$iy" click 3
     sleep 0.5
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
+}
+
+# Opens the settings, item $1 of the tray menu, with a start that takes no click replaced
+# once as open_panel does; says so if they did not open.
+open_settings() {
+    for attempt in 1 2; do
+        for _ in 1 2 3; do
+            menu_item "$1"
+            wait_window "Vespera Settings" 2>/dev/null && return 0
+            xdotool key Escape
+        done
+        [ "$attempt" = 2 ] && break
+        echo "running-program: the settings did not open; starting the program again" >&2
+        stop
+        "$launcher" "$launched_with"
+    done
+    echo "running-program: the settings did not open" >&2
 }
 
 close_simulated_mac() {
@@ -216,7 +248,7 @@ measure() {
     switches >"$work/s0"
     if [ -n "$profile" ]; then
         mkdir -p "$profile"
-        perf record -q --call-graph dwarf -p "$pid" -o "$profile/${name//[^a-z]/-}.data" -- sleep "$seconds" \
+        perf record -q --call-graph dwarf -p "$pid" -o "$profile/$machine-${name//[^a-z]/-}.data" -- sleep "$seconds" \
             >/dev/null 2>&1 || sleep "$seconds"
     else
         sleep "$seconds"
@@ -248,91 +280,190 @@ done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
 # Whether the state named $1 is measured.
 wanted() { [ -z "$states" ] || [[ $1 =~ $states ]]; }
 
+# Prints the start to the tray icon, median of 5 starts by $launcher, and the table's heading.
+startup_and_heading() {
+    if wanted "start to tray icon"; then
+        local times=()
+        for _ in 1 2 3 4 5; do
+            "$launcher" "$done_onboarding"
+            times+=("$startup_ms")
+            stop
+        done
+        local median
+        median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+        echo "Start to tray icon: median $median ms of ${times[*]} ms"
+        echo
+    fi
+    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
+}
+
+row() {
+    measure "$@"
+    stop
+}
+
+# The states every machine has, by $launcher: off, panel and settings open (the settings
+# item $1 of the tray menu), onboarding shown on a plain desktop and under a compositor.
+# Off also notes its biggest mappings, printed after the table.
+off_row() {
+    if wanted "off"; then
+        "$launcher" "$done_onboarding"
+        measure "off" "RSS <= 30 MiB"
+        top_mappings 12 >"$work/top-off"
+        stop
+    fi
+}
+window_rows() {
+    if wanted "panel open"; then
+        "$launcher" "$done_onboarding"
+        open_panel
+        row "panel open" "RSS <= 30 MiB"
+    fi
+    if wanted "settings open"; then
+        "$launcher" "$done_onboarding"
+        open_settings "$1"
+        sleep 1
+        row "settings open" "RSS <= 40 MiB"
+    fi
+    if wanted "onboarding shown"; then
+        "$launcher" ""
+        wait_window Vespera
+        row "onboarding shown" "CPU <= 2 %"
+    fi
+    # As on most desktops: a compositor shows the onboarding window translucent, with its
+    # shadow.
+    if wanted "onboarding shown, composited"; then
+        xcompmgr >"$work/xcompmgr.log" 2>&1 &
+        local compositor=$!
+        pids+=("$compositor")
+        sleep 1
+        "$launcher" ""
+        wait_window Vespera
+        row "onboarding shown, composited" "CPU <= 2 %"
+        kill "$compositor" 2>/dev/null || true
+    fi
+}
+top_off() {
+    if [ -s "$work/top-off" ]; then
+        echo
+        echo "Resident memory when off, by mapping (KiB): resident, private dirty"
+        cat "$work/top-off"
+        rm "$work/top-off"
+    fi
+}
+
+# The tray menu from the top: Show Simulated Mac, Settings…, Quit.
+simulated_mac() {
+    echo "== The simulated Mac"
+    echo
+    launcher=launch
+    startup_and_heading
+    off_row
+
+    if wanted "standard level lit"; then
+        launch "$done_onboarding"
+        set_level 12
+        row "standard level lit" "nothing runs"
+    fi
+
+    if wanted "sub-minimum held, window shown"; then
+        launch "$done_onboarding"
+        set_level 1
+        row "sub-minimum held, window shown" "CPU <= 1 %"
+    fi
+
+    if wanted "sub-minimum held, window hidden"; then
+        launch "$done_onboarding"
+        set_level 1
+        close_simulated_mac
+        row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+    fi
+
+    if wanted "dark for inactivity"; then
+        launch "$done_onboarding, \"idleOffTimeout\": 5"
+        set_level 1
+        wait_dark_for_inactivity
+        row "dark for inactivity" "nothing runs"
+    fi
+
+    window_rows 2
+    top_off
+}
+
+# Launches as launch does, on the Linux machine with the LED dark; fails if the program ran on
+# the simulated Mac instead.
+launch_dark() {
+    printf '0\n' >"$led"
+    launch "$@"
+    grep -q "Keyboard backlight kbd_backlight found" "$work/vespera.log" ||
+        fail "the Linux machine was not chosen: $(cat "$work/vespera.log")"
+}
+
+# The real upowerd on a fake LED of 9 steps and logind mocked, on a system bus of their own:
+# the desktop services the program finds on a Linux laptop. The tray menu from the top:
+# Settings…, Quit. Each launch starts with the LED dark. A sub-minimum level there is a
+# steady raw value, as a standard one is: nothing runs while either is lit.
+linux_machine() {
+    echo "== The Linux machine: the real upowerd on a fake LED (umockdev), logind mocked"
+    echo
+    local missing=()
+    for program in dbus-daemon gdbus umockdev-run /usr/libexec/upowerd; do
+        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+    done
+    /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || missing+=(python3-dbusmock)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Skipped: it needs ${missing[*]}"
+        return 0
+    fi
+    start_bus system
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
+    export DBUS_SYSTEM_BUS_ADDRESS
+    start_logind_mock
+    start_upowerd "$device"
+    launcher=launch_dark
+    startup_and_heading
+    off_row
+
+    local standard="" sub_minimum="" standard_raw="" sub_minimum_raw=""
+    if wanted "standard level lit"; then
+        launch_dark "$done_onboarding"
+        set_level 12
+        sleep 0.5 # past the fade
+        standard=$reached standard_raw=$(tr -d '[:space:]' <"$led")
+        row "standard level lit" "nothing runs"
+    fi
+
+    if wanted "sub-minimum level lit"; then
+        launch_dark "$done_onboarding"
+        set_level 1
+        sleep 0.5 # past the fade
+        sub_minimum=$reached sub_minimum_raw=$(tr -d '[:space:]' <"$led")
+        row "sub-minimum level lit" "nothing runs"
+    fi
+
+    if wanted "dark for inactivity"; then
+        launch_dark "$done_onboarding, \"idleOffTimeout\": 5"
+        set_level 1
+        wait_dark_for_inactivity
+        row "dark for inactivity" "nothing runs"
+    fi
+
+    window_rows 1
+    if [ -n "$standard$sub_minimum" ]; then
+        echo
+        echo "Lit: standard level ${standard:--} (raw ${standard_raw:--} of 9)," \
+            "sub-minimum level ${sub_minimum:--} (raw ${sub_minimum_raw:--} of 9)"
+    fi
+    top_off
+}
+
 echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)," \
     "session bus: ${VESPERA_BENCH_BUS:-session}"
-echo
-if wanted "start to tray icon"; then
-    times=()
-    for _ in 1 2 3 4 5; do
-        launch "$done_onboarding"
-        times+=("$startup_ms")
-        stop
-    done
-    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-    echo "Start to tray icon: median $median ms of ${times[*]} ms"
+for machine in $machines; do
     echo
-fi
-printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
-row() { measure "$@"; stop; }
-
-if wanted "off"; then
-    launch "$done_onboarding"
-    measure "off" "RSS <= 30 MiB"
-    top_mappings 12 >"$work/top-off"
-    stop
-fi
-
-if wanted "standard level lit"; then
-    launch "$done_onboarding"
-    set_level 12
-    row "standard level lit" "nothing runs"
-fi
-
-if wanted "sub-minimum held, window shown"; then
-    launch "$done_onboarding"
-    set_level 1
-    row "sub-minimum held, window shown" "CPU <= 1 %"
-fi
-
-if wanted "sub-minimum held, window hidden"; then
-    launch "$done_onboarding"
-    set_level 1
-    close_simulated_mac
-    row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
-fi
-
-if wanted "dark for inactivity"; then
-    launch "$done_onboarding, \"idleOffTimeout\": 5"
-    set_level 1
-    sleep 6
-    "$app" --status | grep -q "off for inactivity: yes" ||
-        echo "running-program: not dark for inactivity" >&2
-    row "dark for inactivity" "nothing runs"
-fi
-
-if wanted "panel open"; then
-    launch "$done_onboarding"
-    open_panel
-    row "panel open" "RSS <= 30 MiB"
-fi
-
-if wanted "settings open"; then
-    launch "$done_onboarding"
-    menu_item 2
-    sleep 1
-    row "settings open" "RSS <= 40 MiB"
-fi
-
-if wanted "onboarding shown"; then
-    launch ""
-    wait_window Vespera
-    row "onboarding shown" "CPU <= 2 %"
-fi
-
-# As on most desktops: a compositor shows the onboarding window translucent, with its shadow.
-if wanted "onboarding shown, composited"; then
-    xcompmgr >"$work/xcompmgr.log" 2>&1 &
-    compositor=$!
-    pids+=("$compositor")
-    sleep 1
-    launch ""
-    wait_window Vespera
-    row "onboarding shown, composited" "CPU <= 2 %"
-    kill "$compositor" 2>/dev/null || true
-fi
-
-if [ -s "$work/top-off" ]; then
-    echo
-    echo "Resident memory when off, by mapping (KiB): resident, private dirty"
-    cat "$work/top-off"
-fi
+    case "$machine" in
+    simulated) simulated_mac ;;
+    linux) linux_machine ;;
+    *) fail "no machine \"$machine\" (VESPERA_BENCH_MACHINES: simulated, linux)" ;;
+    esac
+done

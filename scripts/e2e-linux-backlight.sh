@@ -43,28 +43,10 @@ DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
 export DBUS_SYSTEM_BUS_ADDRESS
 
 # The real upowerd on the fake LED; the LED starts dark.
-umockdev-run -d "$device" -- sh -c 'echo "$UMOCKDEV_DIR" >"$1"; exec /usr/libexec/upowerd' \
-    sh "$work/umockdev-dir" >"$work/upowerd.log" 2>&1 &
-pids+=($!)
-kbd() {
-    gdbus call --system -d org.freedesktop.UPower -o /org/freedesktop/UPower/KbdBacklight \
-        -m "org.freedesktop.UPower.KbdBacklight.$1" "${@:2}"
-}
-poll 100 kbd GetMaxBrightness || fail "upowerd does not serve the keyboard backlight"
-led="$(cat "$work/umockdev-dir")/sys/class/leds/kbd_backlight/brightness"
-printf '0\n' >"$led"
+start_upowerd "$device"
 brightness() { tr -d '[:space:]' <"$led"; }
 
-exec 4<>"$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-poll 50 test -s "$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset QT_QPA_PLATFORM
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
-pids+=($!)
-poll 150 xwininfo -name panel || fail "trayer did not start"
+start_desktop
 
 # A fresh home: its own settings, nothing of the user's touched.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
@@ -75,7 +57,7 @@ start_vespera() {
     "$app" >"$out/vespera-$1.log" 2>&1 &
     vespera=$!
     pids+=($vespera)
-    icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+    icon=$(find_window 100 "$tray_icon_program")
     [ -n "$icon" ] || fail "no Vespera icon in the tray"
     x=$(echo "$icon" | cut -d+ -f2)
     y=$(echo "$icon" | cut -d+ -f3)

@@ -49,13 +49,8 @@ DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$work/system.address")
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
 export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
-# logind, mocked: Inhibit hands out a real pipe and ListInhibitors tells whether it is held.
-/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
-pids+=($!)
-login1() {
-    gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 "$@"
-}
-poll 100 login1 -m org.freedesktop.login1.Manager.ListInhibitors || fail "the logind mock did not start"
+# logind, mocked.
+start_logind_mock
 inhibitors() { login1 -m org.freedesktop.login1.Manager.ListInhibitors; }
 locks_are() { [ "$(inhibitors | grep -o Vespera | wc -l)" = "$1" ]; }
 prepare_for_sleep() {
@@ -64,16 +59,7 @@ prepare_for_sleep() {
 }
 
 # The real upowerd on the fake LED; the LED starts dark.
-umockdev-run -d "$device" -- sh -c 'echo "$UMOCKDEV_DIR" >"$1"; exec /usr/libexec/upowerd' \
-    sh "$work/umockdev-dir" >"$work/upowerd.log" 2>&1 &
-pids+=($!)
-kbd() {
-    gdbus call --system -d org.freedesktop.UPower -o /org/freedesktop/UPower/KbdBacklight \
-        -m "org.freedesktop.UPower.KbdBacklight.$1" "${@:2}"
-}
-poll 100 kbd GetMaxBrightness || fail "upowerd does not serve the keyboard backlight"
-led="$(cat "$work/umockdev-dir")/sys/class/leds/kbd_backlight/brightness"
-printf '0\n' >"$led"
+start_upowerd "$device"
 brightness() { tr -d '[:space:]' <"$led"; }
 led_is() { [ "$(brightness)" = "$1" ]; }
 led_is_not() { [ "$(brightness)" != "$1" ]; }
@@ -83,17 +69,7 @@ dbus-monitor --system "type='method_call',interface='org.freedesktop.UPower.KbdB
     >"$work/writes.log" 2>&1 &
 pids+=($!)
 
-exec 4<>"$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-poll 50 test -s "$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-export XDG_SESSION_TYPE=x11
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
-pids+=($!)
-poll 150 xwininfo -name panel || fail "trayer did not start"
+start_desktop
 
 # A fresh home with a short inactivity timeout of the user's own; onboarding done, so no
 # window animates.
@@ -106,7 +82,7 @@ printf '{"idleOffTimeout": %s, "hasCompletedOnboarding": true}\n' "$timeout_s" \
 QT_LOGGING_RULES="com.vesp.*=true" "$app" >"$out/vespera-idle.log" 2>&1 &
 vespera=$!
 pids+=($vespera)
-icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+icon=$(find_window 100 "$tray_icon_program")
 [ -n "$icon" ] || fail "no Vespera icon in the tray"
 x=$(echo "$icon" | cut -d+ -f2)
 y=$(echo "$icon" | cut -d+ -f3)

@@ -47,3 +47,55 @@ CONF
     pids+=($!)
     poll 50 test -s "$work/$1.address" || fail "dbus-daemon ($1) did not start"
 }
+
+# The awk program that picks the Vespera icon's line (ending in +X+Y) out of trayer's part
+# of the window tree.
+tray_icon_program='/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}'
+
+# Starts Xvfb and trayer, the tray host, as an X11 desktop of their own and points the
+# program there: DISPLAY is exported, and nothing of a desktop around us (Wayland, Qt's
+# platform) is inherited.
+start_desktop() {
+    exec 4<>"$work/displayfd"
+    Xvfb -displayfd 4 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    poll 50 test -s "$work/displayfd" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/displayfd")"
+    export XDG_SESSION_TYPE=x11
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
+    trayer --edge top --align right --widthtype request --height 28 --transparent false \
+        --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
+    pids+=($!)
+    poll 150 xwininfo -name panel || fail "trayer did not start"
+}
+
+# Calls a method of upowerd's keyboard backlight: kbd GetMaxBrightness, kbd SetBrightness 3.
+kbd() {
+    gdbus call --system -d org.freedesktop.UPower -o /org/freedesktop/UPower/KbdBacklight \
+        -m "org.freedesktop.UPower.KbdBacklight.$1" "${@:2}"
+}
+
+# Starts the real upowerd on the system bus in DBUS_SYSTEM_BUS_ADDRESS, serving the fake LED
+# of the umockdev device file $1, and turns the LED dark; $led is then its brightness file.
+start_upowerd() {
+    umockdev-run -d "$1" -- sh -c 'echo "$UMOCKDEV_DIR" >"$1"; exec /usr/libexec/upowerd' \
+        sh "$work/umockdev-dir" >"$work/upowerd.log" 2>&1 &
+    pids+=($!)
+    poll 100 kbd GetMaxBrightness || fail "upowerd does not serve the keyboard backlight"
+    led="$(cat "$work/umockdev-dir")/sys/class/leds/kbd_backlight/brightness"
+    printf '0\n' >"$led"
+}
+
+# Calls a method on logind's manager object: login1 -m org.freedesktop.login1.Manager.X.
+login1() {
+    gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 "$@"
+}
+
+# Starts logind, mocked by python-dbusmock on the system bus in DBUS_SYSTEM_BUS_ADDRESS:
+# Inhibit hands out a real pipe and ListInhibitors tells whether it is held.
+start_logind_mock() {
+    /usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
+    pids+=($!)
+    poll 100 login1 -m org.freedesktop.login1.Manager.ListInhibitors ||
+        fail "the logind mock did not start"
+}

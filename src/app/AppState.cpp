@@ -5,6 +5,7 @@
 #include "platform/LoginItemService.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +19,8 @@ AppState::AppState(const platform::Platform& platform, BacklightTechnique& techn
     , m_services(services)
     , m_appVersion(services.bundle)
     , m_systemNaming(SystemNaming::of(services.system))
-    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(platform, technique))
+    , m_brightnessController(std::make_unique<KeyboardBrightnessController>(
+          platform, technique, services.system.systemName()))
     , m_loginItemWorker(services.loginItem)
 {
     // The level saved before an automatic-update relaunch; none after any other launch.

@@ -48,10 +48,12 @@ QString SystemNaming::tagline() const
 
 QString SystemNaming::subMinimumNote() const
 {
+    if (isGeneric())
+        return {};
     return QStringLiteral("You may notice subtle fluctuation or gentle pulsing at sub-minimum "
                           "brightness levels. This is an inherent characteristic of how "
                           "Vespera achieves brightness below the %1 minimum.")
-        .arg(isGeneric() ? QStringLiteral("system") : m_name);
+        .arg(m_name);
 }
 
 QString SystemNaming::systemTimeoutHint() const

@@ -32,7 +32,10 @@ public:
     QString minimumMark() const;
     // The onboarding's tagline, on two lines.
     QString tagline() const;
-    // The onboarding's note on the fluctuation below the system's minimum.
+    // The onboarding's note on the fluctuation below the system's minimum; empty where there
+    // is none to note. Only the Mac goes below its minimum by pulsing the light; a system
+    // without a name of its own is a Linux desktop, whose LED holds each level's raw value
+    // steady.
     QString subMinimumNote() const;
     // The tooltip of the inactivity panel's "System" key.
     QString systemTimeoutHint() const;

@@ -22,8 +22,9 @@ const char* boolText(bool value)
 
 IdleOffMonitor::IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
                                platform::Scheduler& scheduler, platform::Settings& settings,
-                               QObject* parent)
+                               QString systemName, QObject* parent)
     : QObject(parent)
+    , m_systemName(std::move(systemName))
     , m_input(input)
     , m_clock(clock)
     , m_scheduler(scheduler)
@@ -126,7 +127,10 @@ platform::IdleInput::Abilities IdleOffMonitor::inputAbilities() const
 
 void IdleOffMonitor::systemTimeoutChanged(double value)
 {
-    qCInfo(lcIdleOff, "macOS inactivity time is now %f s", value);
+    if (m_systemName.isEmpty())
+        qCInfo(lcIdleOff, "The system's inactivity time is now %f s", value);
+    else
+        qCInfo(lcIdleOff, "%s inactivity time is now %f s", qUtf8Printable(m_systemName), value);
     setSystemTimeout(value);
     if (!customTimeout())
         settingsChanged(false);

@@ -29,8 +29,10 @@ public:
     static constexpr double checkLeeway = 0.05;
     static constexpr double pollLeeway = 0.01;
 
+    // `systemName`: what the log calls the system whose inactivity time is followed
+    // ("macOS"); empty where it has no name of its own.
     IdleOffMonitor(platform::IdleInput& input, platform::Clock& clock,
-                   platform::Scheduler& scheduler, platform::Settings& settings,
+                   platform::Scheduler& scheduler, platform::Settings& settings, QString systemName,
                    QObject* parent = nullptr);
     ~IdleOffMonitor() override;
 
@@ -68,6 +70,7 @@ private:
     bool builtInKeyboardOnly() const;
     double now() const;
 
+    QString m_systemName;
     std::function<void()> m_onIdle;
     std::function<void()> m_onActivity;
     double m_systemTimeout = 0;

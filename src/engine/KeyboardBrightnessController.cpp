@@ -12,7 +12,7 @@ namespace vespera {
 
 KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platform& platform,
                                                            BacklightTechnique& technique,
-                                                           QObject* parent)
+                                                           QString systemName, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_technique(technique)
@@ -25,8 +25,9 @@ KeyboardBrightnessController::KeyboardBrightnessController(const platform::Platf
     connect(&m_technique, &BacklightTechnique::levelChangedElsewhere, this,
             &KeyboardBrightnessController::adoptLevel);
 
-    m_idleMonitor = std::make_unique<IdleOffMonitor>(platform.idleInput, platform.clock,
-                                                     platform.scheduler, platform.settings);
+    m_idleMonitor =
+        std::make_unique<IdleOffMonitor>(platform.idleInput, platform.clock, platform.scheduler,
+                                         platform.settings, std::move(systemName));
     const QPointer<KeyboardBrightnessController> self(this);
     m_idleMonitor->setOnIdle([self] {
         if (self)

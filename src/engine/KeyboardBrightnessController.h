@@ -33,8 +33,10 @@ public:
     static constexpr int maxSubMinimumLevel = 10;
     static constexpr int firstStandardLevel = maxSubMinimumLevel + 1;
 
+    // `systemName`: how the log names the system whose inactivity time is followed
+    // ("macOS"); empty, the default, where it has no name of its own.
     KeyboardBrightnessController(const platform::Platform& platform, BacklightTechnique& technique,
-                                 QObject* parent = nullptr);
+                                 QString systemName = QString(), QObject* parent = nullptr);
     ~KeyboardBrightnessController() override;
 
     void setLevel(int level);

@@ -1,7 +1,12 @@
 #include "app/SystemNaming.h"
 
+#include "app/AppState.h"
 #include "app/LevelText.h"
+#include "common/LogCapture.h"
 #include "common/QtPrinters.h"
+#include "common/SimAppServices.h"
+#include "engine/FakeMachine.h"
+#include "engine/RawLevelTechnique.h"
 #include "platform/qt/LinuxSystemInfo.h"
 #include "platform/sim/SimBundleInfo.h"
 
@@ -53,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "You may notice subtle fluctuation or gentle pulsing at sub-minimum "
                    "brightness levels. This is an inherent characteristic of how Vespera "
                    "achieves brightness below the macOS minimum.",
-                   "You may notice subtle fluctuation or gentle pulsing at sub-minimum "
-                   "brightness levels. This is an inherent characteristic of how Vespera "
-                   "achieves brightness below the system minimum."},
+                   ""},
         NamingCase{"SystemTimeoutHint", [](const SystemNaming& n) { return n.systemTimeoutHint(); },
                    "Uses \"Turn keyboard backlight off after inactivity\" in System Settings > "
                    "Keyboard",
@@ -80,6 +83,37 @@ TEST(SystemNamingOfAMachine, TheMacNamesItselfAndLinuxIsGeneric)
     const platform::LinuxSystemInfo linux_;
     EXPECT_TRUE(SystemNaming::of(linux_).isGeneric());
     EXPECT_EQ(SystemNaming::of(linux_).minimumMark(), QStringLiteral("System min"));
+}
+
+// The engine's log speaks of the system's inactivity time as the application's texts do: by
+// the Mac's name there, generically on a Linux desktop.
+TEST(SystemNamingOfAMachine, TheInactivityTimeIsLoggedAsTheMachineNamesItsSystem)
+{
+    SimAppServices sim;
+    platform::LinuxSystemInfo linuxSystem;
+    const struct {
+        const char* machine;
+        platform::SystemInfo& system;
+        const char* line;
+    } cases[] = {{"Mac", sim.bundle, "macOS inactivity time is now 60.000000 s"},
+                 {"Linux", linuxSystem, "The system's inactivity time is now 60.000000 s"}};
+    for (const auto& c : cases) {
+        FakeKeyboardBacklight backlight(255);
+        FakePowerEvents power;
+        FakeIdleInput idle;
+        RawLevelTechnique technique{backlight, sim.mac.scheduler()};
+        const platform::Platform p = sim.platform();
+        const platform::AppServices s = sim.services();
+        AppState state(
+            platform::Platform{p.clock, p.scheduler, p.defaults, p.settings, power, idle},
+            technique,
+            platform::AppServices{s.loginItem, s.updateFramework, s.windows, s.bundle, c.system,
+                                  s.clipboard, s.savePanel, s.mail, s.urlOpener,
+                                  s.applicationCenter});
+        LogCapture log{"com.vesp.IdleOff"};
+        emit idle.systemIdleTimeoutChanged(60);
+        EXPECT_EQ(log.texts(), QStringList{QString::fromUtf8(c.line)}) << c.machine;
+    }
 }
 
 } // namespace

@@ -25,13 +25,14 @@ constexpr double epsilon = 1e-9;
 
 class IdleOffMonitorTest : public ::testing::Test {
 protected:
-    void build()
+    // `systemName`: what the log calls the system, the Mac's own unless a test says.
+    void build(const QString& systemName = QStringLiteral("macOS"))
     {
         access = std::make_unique<MacBacklightAccess>(mac.macApis());
         input = std::make_unique<MacIdleInput>(*access, mac.scheduler());
         settings = std::make_unique<platform::Settings>(mac.userDefaults());
-        monitor =
-            std::make_unique<IdleOffMonitor>(*input, mac.scheduler(), mac.scheduler(), *settings);
+        monitor = std::make_unique<IdleOffMonitor>(*input, mac.scheduler(), mac.scheduler(),
+                                                   *settings, systemName);
         monitor->setOnIdle([this] { ++idleCalls; });
         monitor->setOnActivity([this] { ++activityCalls; });
         QObject::connect(monitor.get(), &IdleOffMonitor::systemTimeoutDidChange,
@@ -215,6 +216,24 @@ TEST_F(IdleOffMonitorTest, SystemTimeChangeUnderCustomTimeoutIsOnlyRecorded)
     EXPECT_EQ(log.texts(), QStringList{"macOS inactivity time is now 77.000000 s"});
     // A fresh plan would have counted the pointer move and moved the check to 35 s.
     expectCheckAt(t0 + 30);
+}
+
+TEST_F(IdleOffMonitorTest, TheSystemsTimeIsLoggedUnderTheNameItIsGiven)
+{
+    const struct {
+        const char* systemName;
+        const char* line;
+    } cases[] = {{"macOS", "macOS inactivity time is now 45.000000 s"},
+                 {"", "The system's inactivity time is now 45.000000 s"}};
+    for (const auto& c : cases) {
+        monitor.reset();
+        mac.setIdleDimTime(120);
+        build(QString::fromUtf8(c.systemName));
+        log.clear();
+        mac.setIdleDimTime(45);
+        mac.scheduler().runPending();
+        EXPECT_EQ(log.texts(), QStringList{QString::fromUtf8(c.line)}) << c.systemName;
+    }
 }
 
 TEST_F(IdleOffMonitorTest, TimeoutPropertyNotifiesOnlyOnChange)

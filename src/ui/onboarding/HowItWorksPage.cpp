@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace vespera {
 
@@ -148,18 +149,26 @@ QLayout* HowItWorksPage::buildNote()
 
     auto* icon = new QVBoxLayout;
     icon->setContentsMargins(0, kNoteIconTopPadding, 0, 0);
-    icon->addWidget(new BrandSymbol(QStringLiteral("info.circle"), kNoteIconSize,
-                                    VespBrand::mutedText(), Symbols::Weight::Regular, this));
+    auto* symbol = new BrandSymbol(QStringLiteral("info.circle"), kNoteIconSize,
+                                   VespBrand::mutedText(), Symbols::Weight::Regular, this);
+    icon->addWidget(symbol);
     icon->addStretch(1);
     note->addLayout(icon);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(kNoteTextSpacing);
-    m_note = smallParagraph(m_services.naming.subMinimumNote(), this);
+    const QString noteText = m_services.naming.subMinimumNote();
+    m_note = smallParagraph(noteText, this);
     text->addWidget(m_note);
     m_learnMore = new LinkButton(kLearnMore, smallFont(), VespBrand::lightPurple(), this);
     text->addWidget(m_learnMore, 0, Qt::AlignLeft);
     note->addLayout(text, 1);
+    // A machine with nothing to note shows no note, nor a link to learn more about it; the
+    // layout then gives the note no room.
+    if (noteText.isEmpty()) {
+        for (QWidget* part : std::initializer_list<QWidget*>{symbol, m_note, m_learnMore})
+            part->hide();
+    }
 
     connect(m_learnMore, &QAbstractButton::clicked, this,
             [this] { m_services.urlOpener.open(ProductLinks::changelogUrl()); });

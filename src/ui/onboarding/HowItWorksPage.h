@@ -28,7 +28,8 @@ class StepRow;
 class SystemNaming;
 
 // The second onboarding page: three numbered steps revealed one after another, a note on
-// the slight pulsing at sub-minimum levels with a link to the product's changelog, the
+// the slight pulsing at sub-minimum levels with a link to the product's changelog (where
+// the machine pulses them: none where each level is a steady value), the
 // "Start at login" and "Install updates automatically" switches, which act at once, and
 // "Get Started". Appearing marks the automatic-update question as answered and turns
 // automatic installation on unless the user already decided.

@@ -6,8 +6,10 @@
 #include "common/ParamNames.h"
 #include "common/QtPrinters.h"
 #include "common/SimMacParts.h"
+#include "platform/AppServices.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NoUpdateFramework.h"
+#include "platform/SystemInfo.h"
 #include "platform/UpdateFramework.h"
 #include "platform/sim/SimLoginItem.h"
 #include "platform/sim/SimUrlOpener.h"
@@ -404,6 +406,41 @@ TEST_F(Onboarding, LoginSwitchKeepsTheUsersChoiceWhenTheSystemRefuses)
             EXPECT_EQ(page.loginSwitch().isOn(), c.chosen);
         }
         EXPECT_EQ(machine.loginItem().status(), c.initial) << "the system really refused";
+    }
+}
+
+// A system with no name of its own is a Linux desktop, whose sub-minimum levels are steady.
+class UnnamedSystem final : public platform::SystemInfo {
+public:
+    platform::OperatingSystemVersion operatingSystemVersion() const override { return {}; }
+    QString hardwareModel() const override { return {}; }
+    std::optional<QString> temporaryDirectory() const override { return std::nullopt; }
+    QString systemName() const override { return {}; }
+    QString machineName() const override { return {}; }
+};
+
+TEST_F(Onboarding, TheNoteOnPulsingIsShownOnlyWhereSubMinimumLevelsPulse)
+{
+    UnnamedSystem linuxDesktop;
+    const platform::AppServices s = mac.appServices();
+    const struct {
+        const char* machine;
+        platform::SystemInfo& system;
+        bool shown;
+    } cases[] = {{"Mac", s.system, true}, {"Linux", linuxDesktop, false}};
+    for (const auto& c : cases) {
+        SplashView splash(parts.platform(),
+                          platform::AppServices{s.loginItem, s.updateFramework, s.windows, s.bundle,
+                                                c.system, s.clipboard, s.savePanel, s.mail,
+                                                s.urlOpener, s.applicationCenter},
+                          {});
+        splash.setAttribute(Qt::WA_DontShowOnScreen);
+        splash.show();
+        splash.showNextPage();
+        const HowItWorksPage& page = *splash.howItWorksPage();
+        EXPECT_EQ(page.note().isVisible(), c.shown) << c.machine;
+        EXPECT_EQ(page.note().text().contains(QStringLiteral("pulsing")), c.shown) << c.machine;
+        EXPECT_EQ(page.learnMore().isVisible(), c.shown) << c.machine;
     }
 }
 

@@ -18,8 +18,8 @@ void climbPollTick(benchmark::State& state)
     CoreBrightnessBackend brightness(mac.macApis().loader);
     IOKitPWMBackend pwm(mac.macApis().registry);
     // Mid-climb, as during a slow transition: the reading comes from a running fade.
-    brightness.setBrightness(SubMinimumTechnique::macOSMin,
-                             SubMinimumTechnique::transitionFadeSpeed);
+    brightness.setBrightness(SubMinimumTechnique::kMacOSMin,
+                             SubMinimumTechnique::kTransitionFadeSpeed);
     mac.advance(1.0);
     const qint64 target = 12;
     for (auto _ : state) {

@@ -21,19 +21,19 @@ namespace {
 using Controller = KeyboardBrightnessController;
 using Enter = std::function<void(sim::SimulatedMac&, Controller&)>;
 
-constexpr double warmUpSeconds = 120;
-constexpr double measuredSeconds = 3600;
+constexpr double kWarmUpSeconds = 120;
+constexpr double kMeasuredSeconds = 3600;
 // A timeout of 0 never turns the keys off, so the lit states stay lit without input.
-constexpr double neverIdle = 0;
-constexpr double idleAfter = 30;
+constexpr double kNeverIdle = 0;
+constexpr double kIdleAfter = 30;
 
-constexpr double checkRate = 1.0 / IdleOffMonitor::maxCheckInterval;
-constexpr double darkPollRate = 1.0 / IdleOffMonitor::darkPollInterval;
+constexpr double kCheckRate = 1.0 / IdleOffMonitor::kMaxCheckInterval;
+constexpr double kDarkPollRate = 1.0 / IdleOffMonitor::kDarkPollInterval;
 // A hold cycle is one downward and one upward half, each ended by a reversal.
-constexpr double holdLow =
-    2.0 / (SubMinimumTechnique::downPhaseDuration + SubMinimumTechnique::maxUpDuration);
-constexpr double holdHigh =
-    2.0 / (SubMinimumTechnique::downPhaseDuration + SubMinimumTechnique::minUpDuration);
+constexpr double kHoldLow =
+    2.0 / (SubMinimumTechnique::kDownPhaseDuration + SubMinimumTechnique::kMaxUpDuration);
+constexpr double kHoldHigh =
+    2.0 / (SubMinimumTechnique::kDownPhaseDuration + SubMinimumTechnique::kMinUpDuration);
 
 struct State {
     const char* name;
@@ -48,14 +48,14 @@ struct State {
 double firingsPerSecond(const State& state)
 {
     sim::SimulatedMac mac;
-    mac.defaults().set(keys::idleOffTimeout, state.idleTimeout);
+    mac.defaults().set(keys::kIdleOffTimeout, state.idleTimeout);
     MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(), mac.userDefaults());
     Controller controller(parts.platform(), parts.technique());
     state.enter(mac, controller);
-    mac.advance(warmUpSeconds);
+    mac.advance(kWarmUpSeconds);
     const auto before = mac.scheduler().firedCount();
-    mac.advance(measuredSeconds);
-    return static_cast<double>(mac.scheduler().firedCount() - before) / measuredSeconds;
+    mac.advance(kMeasuredSeconds);
+    return static_cast<double>(mac.scheduler().firedCount() - before) / kMeasuredSeconds;
 }
 
 Enter atLevel(int level)
@@ -66,16 +66,16 @@ Enter atLevel(int level)
 void printTable(std::ostream& out)
 {
     const State states[] = {
-        {"off", neverIdle, [](sim::SimulatedMac&, Controller&) {}, 0, 0, "no timer"},
-        {"standard level lit (20)", neverIdle, atLevel(20), 0, checkRate,
+        {"off", kNeverIdle, [](sim::SimulatedMac&, Controller&) {}, 0, 0, "no timer"},
+        {"standard level lit (20)", kNeverIdle, atLevel(20), 0, kCheckRate,
          "at most one check a minute"},
-        {"sub-minimum level held (5)", neverIdle, atLevel(5), holdLow + checkRate,
-         holdHigh + checkRate, "2 reversals per 3.0 s + 0.15..0.68 s, and the check"},
-        {"dark for inactivity (from 20)", idleAfter, atLevel(20), darkPollRate, darkPollRate,
+        {"sub-minimum level held (5)", kNeverIdle, atLevel(5), kHoldLow + kCheckRate,
+         kHoldHigh + kCheckRate, "2 reversals per 3.0 s + 0.15..0.68 s, and the check"},
+        {"dark for inactivity (from 20)", kIdleAfter, atLevel(20), kDarkPollRate, kDarkPollRate,
          "50 ms input poll"},
-        {"dark for inactivity (from 5)", idleAfter, atLevel(5), darkPollRate, darkPollRate,
+        {"dark for inactivity (from 5)", kIdleAfter, atLevel(5), kDarkPollRate, kDarkPollRate,
          "50 ms input poll"},
-        {"suspended for sleep (from 5)", neverIdle,
+        {"suspended for sleep (from 5)", kNeverIdle,
          [](sim::SimulatedMac& mac, Controller& c) {
              c.setLevel(5);
              mac.advance(10);
@@ -84,8 +84,8 @@ void printTable(std::ostream& out)
          0, 0, "no timer"},
     };
 
-    out << "Timer firings per second over " << measuredSeconds << " simulated seconds, after "
-        << warmUpSeconds << " s to settle; no input.\n"
+    out << "Timer firings per second over " << kMeasuredSeconds << " simulated seconds, after "
+        << kWarmUpSeconds << " s to settle; no input.\n"
         << QString::asprintf("%-31s %11s %17s  %s\n", "state", "measured/s", "design/s", "basis")
                .toStdString();
     for (const State& s : states) {
@@ -94,7 +94,7 @@ void printTable(std::ostream& out)
                                     ? QString::asprintf("%.4f", s.impliedLow)
                                     : QString::asprintf("%.4f..%.4f", s.impliedLow, s.impliedHigh);
         // One firing more or less at the ends of the hour is not a difference of rate.
-        const double slack = 1.0 / measuredSeconds;
+        const double slack = 1.0 / kMeasuredSeconds;
         const bool within = measured >= s.impliedLow - slack && measured <= s.impliedHigh + slack;
         out << QString::asprintf("%-31s %11.4f %17s  %s%s\n", s.name, measured, qPrintable(implied),
                                  s.basis, within ? "" : "  << outside")
@@ -102,8 +102,8 @@ void printTable(std::ostream& out)
     }
 }
 
-const BenchTable::Registration registration{30, "Energy: timer firings in the steady states",
-                                            printTable};
+const BenchTable::Registration kRegistration{30, "Energy: timer firings in the steady states",
+                                             printTable};
 
 } // namespace
 

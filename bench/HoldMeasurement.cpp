@@ -18,22 +18,22 @@ namespace vespera::bench {
 
 namespace {
 
-constexpr double catchSearchStep = 0.001;
-constexpr double catchSearchLimit = 120.0; // slow fade models take tens of seconds
-const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
-const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");
+constexpr double kCatchSearchStep = 0.001;
+constexpr double kCatchSearchLimit = 120.0; // slow fade models take tens of seconds
+const QString kFadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+const QString kPlainSet = QStringLiteral("setBrightness:forKeyboard:");
 
 bool isCatch(const sim::SentMessage& m)
 {
-    return m.selector == fadingSet && m.arguments.value(0).toFloat() == 0.0f &&
-           m.arguments.value(1).toLongLong() == SubMinimumTechnique::holdFadeSpeed;
+    return m.selector == kFadingSet && m.arguments.value(0).toFloat() == 0.0f &&
+           m.arguments.value(1).toLongLong() == SubMinimumTechnique::kHoldFadeSpeed;
 }
 
 std::size_t countCommands(const std::vector<sim::SentMessage>& messages, std::size_t from)
 {
     std::size_t n = 0;
     for (std::size_t i = from; i < messages.size(); ++i)
-        if (messages[i].selector == fadingSet || messages[i].selector == plainSet)
+        if (messages[i].selector == kFadingSet || messages[i].selector == kPlainSet)
             ++n;
     return n;
 }
@@ -73,7 +73,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
     sim::SimulatedMac mac;
     mac.setFadeModel(model);
     // Inactivity must not turn the backlight off during the measurement.
-    mac.defaults().set(keys::idleOffTimeout, 0.0);
+    mac.defaults().set(keys::kIdleOffTimeout, 0.0);
     const platform::MacApis p = mac.macApis();
     RecordingRegistry registry(p.registry, mac.scheduler());
     MacMachineParts parts({p.loader, registry, p.display, p.input, p.workspaceCenter},
@@ -83,13 +83,13 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
 
     HoldFigures f;
     f.level = level;
-    f.target = level + SubMinimumTechnique::pwmTargetOffset;
+    f.target = level + SubMinimumTechnique::kPwmTargetOffset;
 
     const double start = mac.now();
     controller.setLevel(level);
     std::size_t scanned = 0;
-    while (!f.caught && mac.now() - start < catchSearchLimit) {
-        mac.advance(catchSearchStep);
+    while (!f.caught && mac.now() - start < kCatchSearchLimit) {
+        mac.advance(kCatchSearchStep);
         const auto& messages = mac.messages();
         for (; scanned < messages.size(); ++scanned) {
             if (isCatch(messages[scanned])) {
@@ -107,7 +107,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
     const double holdStart = mac.now();
     const std::uint64_t firedAtStart = mac.scheduler().firedCount();
     const std::size_t messagesAtStart = mac.messages().size();
-    const double step = sim::SimulatedMac::driverRefreshInterval;
+    const double step = sim::SimulatedMac::kDriverRefreshInterval;
     const auto samples = static_cast<long>(holdSeconds / step);
     double errorSum = 0;
     double lightErrorSum = 0;
@@ -118,7 +118,7 @@ HoldFigures measureHold(sim::FadeModel model, int level, double holdSeconds)
         const int error = std::abs(mac.highPeriod() - f.target);
         errorSum += error;
         const long light =
-            std::lround(sim::SimulatedMac::totalPeriod * static_cast<double>(mac.brightness()));
+            std::lround(sim::SimulatedMac::kTotalPeriod * static_cast<double>(mac.brightness()));
         lightErrorSum += static_cast<double>(std::labs(light - f.target));
         f.maxError = std::max(f.maxError, error);
         if (error <= 1)

@@ -20,19 +20,19 @@ namespace vespera::bench {
 
 namespace {
 
-constexpr double warmUpSeconds = 120;
-constexpr double measuredSeconds = 3600;
-constexpr int maxRaw = 255;
-constexpr double idleAfter = 30;
-constexpr double settle = 5;
+constexpr double kWarmUpSeconds = 120;
+constexpr double kMeasuredSeconds = 3600;
+constexpr int kMaxRaw = 255;
+constexpr double kIdleAfter = 30;
+constexpr double kSettle = 5;
 
 // A controller on a raw LED, brought into a state.
 struct RawMachine {
-    explicit RawMachine(double idleTimeout, int max = maxRaw, bool pushesResume = true)
+    explicit RawMachine(double idleTimeout, int max = kMaxRaw, bool pushesResume = true)
         : input(pushesResume)
         , led(max)
     {
-        defaults.set(keys::idleOffTimeout, idleTimeout);
+        defaults.set(keys::kIdleOffTimeout, idleTimeout);
     }
 
     sim::VirtualScheduler clock;
@@ -55,12 +55,12 @@ struct SteadyState {
 
 double firingsPerSecond(const SteadyState& state)
 {
-    RawMachine m(state.idleTimeout, maxRaw, state.pushesResume);
+    RawMachine m(state.idleTimeout, kMaxRaw, state.pushesResume);
     state.enter(m.controller);
-    m.clock.advance(warmUpSeconds);
+    m.clock.advance(kWarmUpSeconds);
     const auto before = m.clock.firedCount();
-    m.clock.advance(measuredSeconds);
-    return static_cast<double>(m.clock.firedCount() - before) / measuredSeconds;
+    m.clock.advance(kMeasuredSeconds);
+    return static_cast<double>(m.clock.firedCount() - before) / kMeasuredSeconds;
 }
 
 using Step = std::function<void(RawMachine&)>;
@@ -77,7 +77,7 @@ Step atLevel(int level)
     return [level](RawMachine& m) {
         if (level > 0)
             m.controller.setLevel(level);
-        m.clock.advance(settle);
+        m.clock.advance(kSettle);
     };
 }
 
@@ -99,14 +99,14 @@ void printTable(std::ostream& out)
         {"off", 0, [](KeyboardBrightnessController&) {}},
         {"standard level lit (20)", 0, [](KeyboardBrightnessController& c) { c.setLevel(20); }},
         {"sub-minimum level lit (5)", 0, [](KeyboardBrightnessController& c) { c.setLevel(5); }},
-        {"dark for inactivity (from 20)", idleAfter,
+        {"dark for inactivity (from 20)", kIdleAfter,
          [](KeyboardBrightnessController& c) { c.setLevel(20); }},
-        {"dark, input polled (from 20)", idleAfter,
+        {"dark, input polled (from 20)", kIdleAfter,
          [](KeyboardBrightnessController& c) { c.setLevel(20); }, false},
     };
-    out << "Raw LED, max_brightness " << maxRaw << ", input resume pushed unless said; timer "
-        << "firings per second over " << measuredSeconds << " simulated seconds after "
-        << warmUpSeconds
+    out << "Raw LED, max_brightness " << kMaxRaw << ", input resume pushed unless said; timer "
+        << "firings per second over " << kMeasuredSeconds << " simulated seconds after "
+        << kWarmUpSeconds
         << " s to settle (the lit states include the inactivity check, at most one a minute).\n"
         << QString::asprintf("%-31s %11s\n", "state", "measured/s").toStdString();
     for (const SteadyState& s : states)
@@ -119,12 +119,12 @@ void printTable(std::ostream& out)
         {"sub-minimum to standard (5 -> 11)", 0, atLevel(5), toLevel(11)},
         {"off to sub-minimum (0 -> 5)", 0, atLevel(0), toLevel(5)},
         // The firings include the inactivity check that starts it.
-        {"inactivity fade-out (26 -> dark)", idleAfter, atLevel(26), untilIdleFadeStarts},
-        {"wake after inactivity (-> 26)", idleAfter,
+        {"inactivity fade-out (26 -> dark)", kIdleAfter, atLevel(26), untilIdleFadeStarts},
+        {"wake after inactivity (-> 26)", kIdleAfter,
          [](RawMachine& m) {
              atLevel(26)(m);
              untilIdleFadeStarts(m);
-             m.clock.advance(settle);
+             m.clock.advance(kSettle);
          },
          [](RawMachine& m) { m.input.touch(); }},
     };
@@ -133,7 +133,7 @@ void printTable(std::ostream& out)
         << QString::asprintf("%-35s %4s %7s %9s %9s %9s\n", "fade", "max", "writes", "raw steps",
                              "firings", "seconds")
                .toStdString();
-    for (const int max : {maxRaw, 100, 3}) {
+    for (const int max : {kMaxRaw, 100, 3}) {
         for (const Fade& f : fades) {
             RawMachine m(f.idleTimeout, max);
             f.prepare(m);
@@ -158,8 +158,8 @@ void printTable(std::ostream& out)
     }
 }
 
-const BenchTable::Registration registration{31, "Energy on a raw LED: timer firings and writes",
-                                            printTable};
+const BenchTable::Registration kRegistration{31, "Energy on a raw LED: timer firings and writes",
+                                             printTable};
 
 } // namespace
 

@@ -41,7 +41,7 @@ platform::KernReturn RecordingRegistry::createProperties(platform::IOObject entr
                                                          QVariant* properties)
 {
     const platform::KernReturn result = m_inner.createProperties(entry, properties);
-    if (result == platform::kernSuccess && properties->typeId() == QMetaType::QVariantMap) {
+    if (result == platform::kKernSuccess && properties->typeId() == QMetaType::QVariantMap) {
         const QVariant value = properties->toMap().value(QStringLiteral("high-period"));
         if (const auto hp = platform::toSignedInteger(value))
             m_reads.push_back({m_clock.uptime(), *hp});

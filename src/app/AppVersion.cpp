@@ -5,7 +5,7 @@
 namespace vespera {
 
 AppVersion::AppVersion(const platform::BundleInfo& bundle)
-    : m_text(bundle.shortVersionString().value_or(fallback))
+    : m_text(bundle.shortVersionString().value_or(kFallback))
 {}
 
 } // namespace vespera

@@ -13,7 +13,7 @@ namespace vespera {
 // that shows it agrees for the life of the process.
 class AppVersion {
 public:
-    static inline const QString fallback = QStringLiteral("1.0");
+    static inline const QString kFallback = QStringLiteral("1.0");
 
     explicit AppVersion(const platform::BundleInfo& bundle);
 

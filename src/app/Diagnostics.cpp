@@ -30,8 +30,8 @@ namespace vespera {
 
 namespace {
 
-const QString notAvailable = QStringLiteral("N/A");
-const QString never = QStringLiteral("Never");
+const QString kNotAvailable = QStringLiteral("N/A");
+const QString kNever = QStringLiteral("Never");
 
 QString yesNo(bool value)
 {
@@ -43,7 +43,7 @@ QString yesNo(bool value)
 QString timeoutText(double seconds)
 {
     if (!(seconds > 0))
-        return never;
+        return kNever;
     return QString::number(std::trunc(seconds), 'f', 0) + QStringLiteral(" s");
 }
 
@@ -82,7 +82,7 @@ QString Diagnostics::inactivitySummary(const IdleOffMonitor* monitor, const Syst
 {
     if (monitor == nullptr)
         return QStringLiteral("%1 (%2, %3)")
-            .arg(never, naming.followsSystem(), naming.systemTimeoutIs(never));
+            .arg(kNever, naming.followsSystem(), naming.systemTimeoutIs(kNever));
     const QString source =
         monitor->customTimeout() ? QStringLiteral("set in Vespera") : naming.followsSystem();
     return QStringLiteral("%1 (%2, %3)")
@@ -155,7 +155,7 @@ bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
 {
     const QString report = buildReport(appState, dateText);
     const platform::AppServices& services = appState.services();
-    if (const std::optional<QString> path = services.savePanel.runModal(fileName)) {
+    if (const std::optional<QString> path = services.savePanel.runModal(kFileName)) {
         writeAtomically(*path, report); // a failed write is not reported
         return true;
     }
@@ -172,19 +172,19 @@ QString Diagnostics::writeReportForMail(const QString& directory, const QString&
     QDir reports(directory);
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString folder = reportFolderPrefix + stamp;
+    QString folder = kReportFolderPrefix + stamp;
     for (int n = 2; reports.exists(folder); ++n)
-        folder = reportFolderPrefix + stamp + u'-' + QString::number(n);
+        folder = kReportFolderPrefix + stamp + u'-' + QString::number(n);
     if (!reports.mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return {};
-    const QString path = reports.filePath(folder + u'/' + fileName);
+    const QString path = reports.filePath(folder + u'/' + kFileName);
     if (!writeAtomically(path, report)) {
         reports.rmdir(folder);
         return {};
     }
     const QStringList all =
-        reports.entryList({reportFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks, QDir::Name);
-    for (qsizetype i = 0; i + keptReports < all.size(); ++i) {
+        reports.entryList({kReportFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks, QDir::Name);
+    for (qsizetype i = 0; i + kKeptReports < all.size(); ++i) {
         QDir old(reports.filePath(all.at(i)));
         old.removeRecursively();
     }

@@ -14,10 +14,10 @@ class SystemNaming;
 // main thread only.
 class Diagnostics {
 public:
-    static inline const QString fileName = QStringLiteral("Vesp-Diagnostics.txt");
+    static inline const QString kFileName = QStringLiteral("Vesp-Diagnostics.txt");
     // Bug reports live in folders named so in the private directory; this many are kept.
-    static inline const QString reportFolderPrefix = QStringLiteral("report-");
-    static constexpr qsizetype keptReports = 5;
+    static inline const QString kReportFolderPrefix = QStringLiteral("report-");
+    static constexpr qsizetype kKeptReports = 5;
 
     // The text of the "Generated:" line. The default is the current date and time in the
     // user's locale; tests pass a fixed text.

@@ -18,7 +18,7 @@ LevelCommands::LevelCommands(AppState& state)
 
 bool LevelCommands::setLevel(int level)
 {
-    if (level < Controller::minLevel || level > Controller::maxLevel)
+    if (level < Controller::kMinLevel || level > Controller::kMaxLevel)
         return false;
     // A level asked for from outside counts as opening the program, as the panel does.
     m_state.start();

@@ -11,12 +11,12 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
-constexpr int systemMinimumLevel = Controller::firstStandardLevel;
-constexpr float percentPerStandardStep = 100.0f / 16.0f;
+constexpr int kSystemMinimumLevel = Controller::kFirstStandardLevel;
+constexpr float kPercentPerStandardStep = 100.0f / 16.0f;
 
 bool isSubMinimum(int level)
 {
-    return level >= 1 && level <= Controller::maxSubMinimumLevel;
+    return level >= 1 && level <= Controller::kMaxSubMinimumLevel;
 }
 
 } // namespace
@@ -27,10 +27,10 @@ QString LevelText::level(int level)
         return QStringLiteral("Off");
     if (isSubMinimum(level))
         return QStringLiteral("Sub-min %1").arg(level);
-    if (level == systemMinimumLevel)
+    if (level == kSystemMinimumLevel)
         return QStringLiteral("1%");
     const float percent =
-        static_cast<float>(level - Controller::maxSubMinimumLevel) * percentPerStandardStep;
+        static_cast<float>(level - Controller::kMaxSubMinimumLevel) * kPercentPerStandardStep;
     return QStringLiteral("%1%").arg(std::lround(percent));
 }
 
@@ -40,7 +40,7 @@ QString LevelText::zone(int level, const SystemNaming& naming)
         return QStringLiteral("Backlight off");
     if (isSubMinimum(level))
         return naming.belowMinimumZone();
-    if (level == systemMinimumLevel)
+    if (level == kSystemMinimumLevel)
         return naming.minimumZone();
     return naming.standardZone();
 }

@@ -30,10 +30,10 @@ void PowerStateObserver::startObserving()
     m_observations.push_back(
         connect(events, &P::systemWillSleep, this, &PowerStateObserver::systemWillSleep));
     m_observations.push_back(connect(events, &P::systemDidWake, this, [this] {
-        resumeLater(systemWakeDelay, &PowerStateObserver::systemDidWake);
+        resumeLater(kSystemWakeDelay, &PowerStateObserver::systemDidWake);
     }));
     m_observations.push_back(connect(events, &P::displayDidWake, this, [this] {
-        resumeLater(displayWakeDelay, &PowerStateObserver::displayDidWake);
+        resumeLater(kDisplayWakeDelay, &PowerStateObserver::displayDidWake);
     }));
     m_observations.push_back(connect(&m_controller, &KeyboardBrightnessController::isActiveChanged,
                                      this, &PowerStateObserver::updateSleepDelay));

@@ -18,8 +18,8 @@ class PowerStateObserver : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double systemWakeDelay = 1.0;  // seconds after the system woke
-    static constexpr double displayWakeDelay = 0.5; // seconds after the display woke
+    static constexpr double kSystemWakeDelay = 1.0;  // seconds after the system woke
+    static constexpr double kDisplayWakeDelay = 0.5; // seconds after the display woke
 
     PowerStateObserver(KeyboardBrightnessController& controller, const platform::Platform& platform,
                        QObject* parent = nullptr);

@@ -6,7 +6,7 @@ namespace vespera {
 
 namespace {
 
-constexpr double secondsPerMinute = 60;
+constexpr double kSecondsPerMinute = 60;
 
 } // namespace
 
@@ -16,11 +16,11 @@ QString TimeoutText::label(double seconds)
     // turns the keys off, so it reads as never.
     if (!std::isfinite(seconds) || seconds <= 0)
         return tr("Never");
-    if (seconds < secondsPerMinute)
+    if (seconds < kSecondsPerMinute)
         return tr("%1 s").arg(static_cast<int>(std::trunc(seconds)));
     // std::round rounds halves away from zero; printed without an integer conversion, so
     // no size of number can overflow.
-    return tr("%1 min").arg(QString::number(std::round(seconds / secondsPerMinute), 'f', 0));
+    return tr("%1 min").arg(QString::number(std::round(seconds / kSecondsPerMinute), 'f', 0));
 }
 
 } // namespace vespera

@@ -12,7 +12,7 @@ namespace vespera {
 
 namespace {
 
-const QString alertClassNameMark = QStringLiteral("Alert");
+const QString kAlertClassNameMark = QStringLiteral("Alert");
 
 } // namespace
 
@@ -40,7 +40,7 @@ UpdateReminder::~UpdateReminder()
 void UpdateReminder::observeActivation()
 {
     m_activeObserver =
-        m_applicationCenter.addObserver(platform::notifications::applicationDidBecomeActive,
+        m_applicationCenter.addObserver(platform::notifications::kApplicationDidBecomeActive,
                                         [guard = QPointer<UpdateReminder>(this)] {
                                             if (guard)
                                                 guard->lowerUpdateWindows();
@@ -74,7 +74,7 @@ void UpdateReminder::installWhileScreenSleeps()
     if (!m_installNow)
         return;
     // Every sleep schedules its own check; the first to find the display asleep installs.
-    m_platform.scheduler.postAfter(installDelay, this, [this] { installIfScreenStillAsleep(); });
+    m_platform.scheduler.postAfter(kInstallDelay, this, [this] { installIfScreenStillAsleep(); });
 }
 
 void UpdateReminder::installIfScreenStillAsleep()
@@ -132,21 +132,21 @@ void UpdateReminder::setAvailableVersion(const std::optional<QString>& version)
 void UpdateReminder::bringUpdateWindowsForward()
 {
     m_windows.activate();
-    for (int pass = 1; pass <= raisingPasses; ++pass)
-        m_platform.scheduler.postAfter(pass * raisingPassSpacing, this,
+    for (int pass = 1; pass <= kRaisingPasses; ++pass)
+        m_platform.scheduler.postAfter(pass * kRaisingPassSpacing, this,
                                        [this] { raiseUpdateWindows(); });
 }
 
 void UpdateReminder::raiseUpdateWindows()
 {
     for (const platform::WindowInfo& window : updateWindows(m_windows)) {
-        if (window.level == platform::floatingWindowLevel)
+        if (window.level == platform::kFloatingWindowLevel)
             continue;
-        m_windows.setLevel(window.id, platform::floatingWindowLevel);
+        m_windows.setLevel(window.id, platform::kFloatingWindowLevel);
         m_windows.orderFrontRegardless(window.id);
         // The framework goes by its class-name prefix.
         qCInfo(lcUpdates, "Raised %s window %s above other apps",
-               qUtf8Printable(platform::updateWindowControllerPrefix),
+               qUtf8Printable(platform::kUpdateWindowControllerPrefix),
                qUtf8Printable(window.className));
     }
 }
@@ -154,9 +154,9 @@ void UpdateReminder::raiseUpdateWindows()
 void UpdateReminder::lowerUpdateWindows()
 {
     for (const platform::WindowInfo& window : updateWindows(m_windows)) {
-        if (window.level != platform::floatingWindowLevel)
+        if (window.level != platform::kFloatingWindowLevel)
             continue;
-        m_windows.setLevel(window.id, platform::normalWindowLevel);
+        m_windows.setLevel(window.id, platform::kNormalWindowLevel);
         m_windows.makeKeyAndOrderFront(window.id);
     }
 }
@@ -170,8 +170,8 @@ UpdateReminder::updateWindows(const platform::ApplicationWindows& windows)
             continue;
         const bool fromFramework =
             !window.controllerClassName.isEmpty() &&
-            window.controllerClassName.startsWith(platform::updateWindowControllerPrefix);
-        if (fromFramework || window.className.contains(alertClassNameMark))
+            window.controllerClassName.startsWith(platform::kUpdateWindowControllerPrefix);
+        if (fromFramework || window.className.contains(kAlertClassNameMark))
             result.append(window);
     }
     return result;

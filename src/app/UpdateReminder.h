@@ -27,9 +27,9 @@ class UpdateReminder : public QObject,
     Q_PROPERTY(bool hasAvailableVersion READ hasAvailableVersion NOTIFY availableVersionChanged)
 
 public:
-    static constexpr double installDelay = 10.0;      // seconds the screen must stay asleep
-    static constexpr int raisingPasses = 50;          // catch windows opened after the call...
-    static constexpr double raisingPassSpacing = 0.1; // ...over the next five seconds
+    static constexpr double kInstallDelay = 10.0;      // seconds the screen must stay asleep
+    static constexpr int kRaisingPasses = 50;          // catch windows opened after the call...
+    static constexpr double kRaisingPassSpacing = 0.1; // ...over the next five seconds
 
     // `applicationCenter` tells when the program becomes the active application.
     UpdateReminder(const platform::Platform& platform, platform::ApplicationWindows& windows,

@@ -77,24 +77,24 @@ bool CoreBrightnessBackend::isAvailable() const
 bool CoreBrightnessBackend::canFade() const
 {
     std::lock_guard guard(m_lock);
-    return hasClientAndKeyboard() && m_client->respondsToSelector(names::setBrightnessFadeSpeed);
+    return hasClientAndKeyboard() && m_client->respondsToSelector(names::kSetBrightnessFadeSpeed);
 }
 
 void CoreBrightnessBackend::loadFramework(platform::DynamicLoader& loader)
 {
-    auto handle = loader.open(frameworkPath, platform::DynamicLoader::lazyBinding);
+    auto handle = loader.open(kFrameworkPath, platform::DynamicLoader::kLazyBinding);
     if (!handle) {
         qCCritical(lcCoreBrightness, "dlopen failed");
         return;
     }
     m_frameworkHandle = std::move(handle);
 
-    if (m_frameworkHandle->lookUpClass(clientClassName) != platform::ClassLookup::Found) {
+    if (m_frameworkHandle->lookUpClass(kClientClassName) != platform::ClassLookup::Found) {
         qCCritical(lcCoreBrightness, "KeyboardBrightnessClient class not found");
         return;
     }
-    m_client = m_frameworkHandle->makeInstance(clientClassName);
-    if (!m_client || !m_client->respondsToSelector(names::copyKeyboardBacklightIDs))
+    m_client = m_frameworkHandle->makeInstance(kClientClassName);
+    if (!m_client || !m_client->respondsToSelector(names::kCopyKeyboardBacklightIDs))
         return;
 
     const QVariant ids = m_client->copyKeyboardBacklightIDs();
@@ -120,12 +120,12 @@ void CoreBrightnessBackend::setBrightness(float brightness, qint64 fadeSpeed)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (m_client->respondsToSelector(names::setBrightnessFadeSpeed)) {
+    if (m_client->respondsToSelector(names::kSetBrightnessFadeSpeed)) {
         const bool result =
             m_client->setBrightnessFadeSpeed(brightness, fadeSpeed, true, *m_keyboardID);
         // A client without the read-back still gets its brightness; there is just nothing
         // honest to log.
-        if (!m_client->respondsToSelector(names::brightnessForKeyboard))
+        if (!m_client->respondsToSelector(names::kBrightnessForKeyboard))
             return;
         const float readBack = m_client->brightnessForKeyboard(*m_keyboardID);
         qCInfo(lcCoreBrightness, "setBrightness(%f, fade=%lld) → %s, readback=%f",
@@ -133,7 +133,7 @@ void CoreBrightnessBackend::setBrightness(float brightness, qint64 fadeSpeed)
                static_cast<double>(readBack));
         return;
     }
-    if (m_client->respondsToSelector(names::setBrightness)) {
+    if (m_client->respondsToSelector(names::kSetBrightness)) {
         m_client->setBrightness(brightness, *m_keyboardID);
         return;
     }
@@ -144,7 +144,7 @@ void CoreBrightnessBackend::setAutoBrightness(bool enabled)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (!m_client->respondsToSelector(names::enableAutoBrightness))
+    if (!m_client->respondsToSelector(names::kEnableAutoBrightness))
         return;
     m_client->enableAutoBrightness(enabled, *m_keyboardID);
     qCInfo(lcCoreBrightness, "setAutoBrightness(%s)", boolText(enabled));
@@ -154,7 +154,7 @@ void CoreBrightnessBackend::setIdleDimmingSuspended(bool suspended)
 {
     std::lock_guard guard(m_lock);
     requireClient();
-    if (!m_client->respondsToSelector(names::suspendIdleDimming))
+    if (!m_client->respondsToSelector(names::kSuspendIdleDimming))
         return;
     m_client->suspendIdleDimming(suspended, *m_keyboardID);
     qCInfo(lcCoreBrightness, "suspendIdleDimming(%s)", boolText(suspended));
@@ -163,7 +163,7 @@ void CoreBrightnessBackend::setIdleDimmingSuspended(bool suspended)
 double CoreBrightnessBackend::idleDimTime()
 {
     std::lock_guard guard(m_lock);
-    if (!hasClientAndKeyboard() || !m_client->respondsToSelector(names::idleDimTimeForKeyboard))
+    if (!hasClientAndKeyboard() || !m_client->respondsToSelector(names::kIdleDimTimeForKeyboard))
         return 0;
     return nonNegative(m_client->idleDimTimeForKeyboard(*m_keyboardID));
 }
@@ -172,9 +172,9 @@ void CoreBrightnessBackend::observeIdleDimTime(std::function<void(double)> handl
 {
     std::lock_guard guard(m_lock);
     if (!handler || !hasClientAndKeyboard() ||
-        !m_client->respondsToSelector(names::registerNotificationForKeys))
+        !m_client->respondsToSelector(names::kRegisterNotificationForKeys))
         return;
-    const QString key = QString::fromLatin1(idleDimTimeKey);
+    const QString key = QString::fromLatin1(kIdleDimTimeKey);
     m_client->registerNotificationForKeys(
         {key}, *m_keyboardID,
         [key, handler = std::move(handler)](const QVariant& name, const QVariant& value) {

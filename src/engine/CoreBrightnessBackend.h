@@ -14,10 +14,10 @@ namespace vespera {
 // Every public operation holds the lock, so messages to the client never overlap.
 class CoreBrightnessBackend final : public BrightnessBackend {
 public:
-    static constexpr const char* frameworkPath =
+    static constexpr const char* kFrameworkPath =
         "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-    static constexpr const char* clientClassName = "KeyboardBrightnessClient";
-    static constexpr const char* idleDimTimeKey = "KeyboardBacklightIdleDimTime";
+    static constexpr const char* kClientClassName = "KeyboardBrightnessClient";
+    static constexpr const char* kIdleDimTimeKey = "KeyboardBacklightIdleDimTime";
 
     explicit CoreBrightnessBackend(platform::DynamicLoader& loader);
     ~CoreBrightnessBackend() override;

@@ -8,10 +8,10 @@
 namespace vespera {
 
 namespace {
-const QString driverEntryName = QStringLiteral("kbd-backlight");
-const QString driverClassName = QStringLiteral("AppleARMBacklight");
-const QString highPeriodKey = QStringLiteral("high-period");
-constexpr quint32 defaultConnectionType = 0;
+const QString kDriverEntryName = QStringLiteral("kbd-backlight");
+const QString kDriverClassName = QStringLiteral("AppleARMBacklight");
+const QString kHighPeriodKey = QStringLiteral("high-period");
+constexpr quint32 kDefaultConnectionType = 0;
 } // namespace
 
 IOKitPWMBackend::IOKitPWMBackend(platform::IORegistry& registry)
@@ -48,16 +48,16 @@ bool IOKitPWMBackend::isAvailable() const
 
 void IOKitPWMBackend::findService()
 {
-    m_service = m_registry.getMatchingService(platform::ServiceMatching::name(driverEntryName));
+    m_service = m_registry.getMatchingService(platform::ServiceMatching::name(kDriverEntryName));
     if (m_service == 0)
         m_service =
-            m_registry.getMatchingService(platform::ServiceMatching::ofClass(driverClassName));
+            m_registry.getMatchingService(platform::ServiceMatching::ofClass(kDriverClassName));
     if (m_service == 0)
         return;
 
     const platform::KernReturn result =
-        m_registry.serviceOpen(m_service, defaultConnectionType, &m_connection);
-    if (result == platform::kernSuccess && m_connection != 0)
+        m_registry.serviceOpen(m_service, kDefaultConnectionType, &m_connection);
+    if (result == platform::kKernSuccess && m_connection != 0)
         m_useConnection = true;
 
     probePropertyKeys();
@@ -81,7 +81,7 @@ void IOKitPWMBackend::probePropertyKeys()
 std::optional<QVariantMap> IOKitPWMBackend::copyProperties() const
 {
     QVariant properties;
-    if (m_registry.createProperties(m_service, &properties) != platform::kernSuccess)
+    if (m_registry.createProperties(m_service, &properties) != platform::kKernSuccess)
         return std::nullopt;
     if (properties.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<qint64> IOKitPWMBackend::readHighPeriod()
     const auto table = copyProperties();
     if (!table)
         return std::nullopt;
-    const auto it = table->constFind(highPeriodKey);
+    const auto it = table->constFind(kHighPeriodKey);
     if (it == table->constEnd())
         return std::nullopt;
     const auto value = platform::toSignedInteger(*it);
@@ -104,7 +104,7 @@ std::optional<qint64> IOKitPWMBackend::readHighPeriod()
         return std::nullopt;
     // A driver reading outside one period is a glitch; limited here, nothing downstream can
     // overflow on it.
-    return std::clamp<qint64>(*value, 0, totalPeriod);
+    return std::clamp<qint64>(*value, 0, kTotalPeriod);
 }
 
 std::optional<QVariantMap> IOKitPWMBackend::dumpProperties()

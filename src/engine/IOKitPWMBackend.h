@@ -12,7 +12,7 @@ namespace vespera {
 // "high-period" and its property table. Nothing is ever written to the driver.
 class IOKitPWMBackend final : public BrightnessBackend {
 public:
-    static constexpr quint32 totalPeriod = 960;
+    static constexpr quint32 kTotalPeriod = 960;
 
     explicit IOKitPWMBackend(platform::IORegistry& registry);
     ~IOKitPWMBackend() override;
@@ -20,7 +20,7 @@ public:
     QString name() const override;
     bool isAvailable() const override;
 
-    // The live reading, limited to 0..totalPeriod; none when absent or not an integer.
+    // The live reading, limited to 0..kTotalPeriod; none when absent or not an integer.
     std::optional<qint64> readHighPeriod() override;
     std::optional<QVariantMap> dumpProperties() override;
 

@@ -11,7 +11,7 @@ namespace vespera {
 
 namespace {
 
-constexpr int logDecimals = 1;
+constexpr int kLogDecimals = 1;
 
 const char* boolText(bool value)
 {
@@ -149,8 +149,8 @@ void IdleOffMonitor::scheduleCheck()
         return;
     }
     // A timeout of 0 or less never turns the keys off; look again in a minute all the same.
-    double wait = timeout > 0 ? std::min(timeout - idle, maxCheckInterval) : maxCheckInterval;
-    wait = std::max(wait, darkPollInterval);
+    double wait = timeout > 0 ? std::min(timeout - idle, kMaxCheckInterval) : kMaxCheckInterval;
+    wait = std::max(wait, kDarkPollInterval);
     startTimer(wait, std::nullopt, [this] { scheduleCheck(); });
 }
 
@@ -158,14 +158,14 @@ void IdleOffMonitor::startTimer(double after, std::optional<double> repeating,
                                 std::function<void()> handler)
 {
     // The handle is ours: it cancels the timer when replaced or when the monitor goes away.
-    const double leeway = repeating ? pollLeeway : checkLeeway;
+    const double leeway = repeating ? kPollLeeway : kCheckLeeway;
     m_timer = m_scheduler.schedule({after, repeating, leeway}, std::move(handler));
 }
 
 void IdleOffMonitor::goDark(double idle)
 {
     qCInfo(lcIdleOff, "Idle %.*f s (timeout %f s, keystrokes only %s, built-in only %s), keys off",
-           logDecimals, idle, effectiveTimeout(), boolText(wakeOnlyForKeystrokes()),
+           kLogDecimals, idle, effectiveTimeout(), boolText(wakeOnlyForKeystrokes()),
            boolText(builtInKeyboardOnly()));
     m_isDark = true;
     m_darkSince = now();
@@ -180,7 +180,7 @@ void IdleOffMonitor::goDark(double idle)
         m_input.watchForResume(filter());
         return;
     }
-    startTimer(darkPollInterval, darkPollInterval, [this] { pollWhileDark(); });
+    startTimer(kDarkPollInterval, kDarkPollInterval, [this] { pollWhileDark(); });
 }
 
 void IdleOffMonitor::inputResumed()
@@ -200,7 +200,7 @@ void IdleOffMonitor::pollWhileDark()
 
 void IdleOffMonitor::wake()
 {
-    qCInfo(lcIdleOff, "Input after %.*f s dark, keys on", logDecimals, now() - m_darkSince);
+    qCInfo(lcIdleOff, "Input after %.*f s dark, keys on", kLogDecimals, now() - m_darkSince);
     m_timer.cancel();
     if (m_isWatchingForResume) {
         m_isWatchingForResume = false;

@@ -24,10 +24,10 @@ class IdleOffMonitor : public QObject {
     Q_PROPERTY(double systemTimeout READ systemTimeout NOTIFY systemTimeoutDidChange)
 
 public:
-    static constexpr double darkPollInterval = 0.05;
-    static constexpr double maxCheckInterval = 60;
-    static constexpr double checkLeeway = 0.05;
-    static constexpr double pollLeeway = 0.01;
+    static constexpr double kDarkPollInterval = 0.05;
+    static constexpr double kMaxCheckInterval = 60;
+    static constexpr double kCheckLeeway = 0.05;
+    static constexpr double kPollLeeway = 0.01;
 
     // `systemName`: what the log calls the system whose inactivity time is followed
     // ("macOS"); empty where it has no name of its own.

@@ -50,24 +50,24 @@ KeyboardBrightnessController::~KeyboardBrightnessController()
 
 float KeyboardBrightnessController::standardBrightness(int level)
 {
-    return static_cast<float>(level - maxSubMinimumLevel) / 16.0f;
+    return static_cast<float>(level - kMaxSubMinimumLevel) / 16.0f;
 }
 
 QString KeyboardBrightnessController::levelLimitation(int level) const
 {
-    return m_technique.limitation(std::clamp(level, minLevel, maxLevel));
+    return m_technique.limitation(std::clamp(level, kMinLevel, kMaxLevel));
 }
 
 int KeyboardBrightnessController::nextDistinctLevel(int level, int direction) const
 {
-    return m_technique.nextDistinctLevel(std::clamp(level, minLevel, maxLevel), direction);
+    return m_technique.nextDistinctLevel(std::clamp(level, kMinLevel, kMaxLevel), direction);
 }
 
 // --- the level ---
 
 void KeyboardBrightnessController::setLevel(int level)
 {
-    const int newLevel = std::clamp(level, minLevel, maxLevel);
+    const int newLevel = std::clamp(level, kMinLevel, kMaxLevel);
     if (!m_technique.isAvailable())
         return;
 
@@ -98,7 +98,7 @@ void KeyboardBrightnessController::setLevel(int level)
 
 void KeyboardBrightnessController::restoreAfterRelaunch(int level)
 {
-    if (level < 1 || level > maxLevel)
+    if (level < 1 || level > kMaxLevel)
         return;
     if (!m_platform.powerEvents.isDisplayAsleep()) {
         setLevel(level);
@@ -182,7 +182,7 @@ void KeyboardBrightnessController::cancelAll()
 
 void KeyboardBrightnessController::adoptLevel(int level)
 {
-    const int adopted = std::clamp(level, minLevel, maxLevel);
+    const int adopted = std::clamp(level, kMinLevel, kMaxLevel);
     if (m_isSuspendedForSleep) {
         // Let go for sleep: a level lit meanwhile is the one the wake applies.
         if (adopted > 0) {

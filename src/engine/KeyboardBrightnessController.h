@@ -28,10 +28,10 @@ class KeyboardBrightnessController : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
-    static constexpr int minLevel = 0;
-    static constexpr int maxLevel = 26;
-    static constexpr int maxSubMinimumLevel = 10;
-    static constexpr int firstStandardLevel = maxSubMinimumLevel + 1;
+    static constexpr int kMinLevel = 0;
+    static constexpr int kMaxLevel = 26;
+    static constexpr int kMaxSubMinimumLevel = 10;
+    static constexpr int kFirstStandardLevel = kMaxSubMinimumLevel + 1;
 
     // `systemName`: how the log names the system whose inactivity time is followed
     // ("macOS"); empty, the default, where it has no name of its own.

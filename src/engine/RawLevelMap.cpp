@@ -11,12 +11,12 @@ RawLevelMap::RawLevelMap(int maxRaw)
 
 double RawLevelMap::share(int level)
 {
-    const int l = std::clamp(level, 0, maxLevel);
+    const int l = std::clamp(level, 0, kMaxLevel);
     if (l == 0)
         return 0;
-    if (l <= maxSubMinimumLevel)
-        return (l + pwmTargetOffset) / pwmPeriod;
-    return (l - maxSubMinimumLevel) / 16.0;
+    if (l <= kMaxSubMinimumLevel)
+        return (l + kPwmTargetOffset) / kPwmPeriod;
+    return (l - kMaxSubMinimumLevel) / 16.0;
 }
 
 int RawLevelMap::raw(int level) const
@@ -31,11 +31,11 @@ int RawLevelMap::nearestLevel(int rawValue, int preferred) const
 {
     if (rawValue <= 0 || m_maxRaw == 0)
         return 0;
-    if (preferred >= 1 && preferred <= maxLevel && raw(preferred) == rawValue)
+    if (preferred >= 1 && preferred <= kMaxLevel && raw(preferred) == rawValue)
         return preferred;
     int best = 1;
     double bestDistance = std::abs(share(1) * m_maxRaw - rawValue);
-    for (int level = 2; level <= maxLevel; ++level) {
+    for (int level = 2; level <= kMaxLevel; ++level) {
         const double distance = std::abs(share(level) * m_maxRaw - rawValue);
         if (distance < bestDistance) {
             best = level;
@@ -47,10 +47,10 @@ int RawLevelMap::nearestLevel(int rawValue, int preferred) const
 
 int RawLevelMap::nextDistinctLevel(int level, int direction) const
 {
-    const int from = std::clamp(level, 0, maxLevel);
+    const int from = std::clamp(level, 0, kMaxLevel);
     const int step = direction < 0 ? -1 : 1;
     const int now = raw(from);
-    for (int next = from + step; next >= 0 && next <= maxLevel; next += step)
+    for (int next = from + step; next >= 0 && next <= kMaxLevel; next += step)
         if (raw(next) != now)
             return next;
     return from;

@@ -9,10 +9,10 @@ namespace vespera {
 // levels give the same raw value.
 class RawLevelMap {
 public:
-    static constexpr int maxLevel = 26;
-    static constexpr int maxSubMinimumLevel = 10;
-    static constexpr double pwmPeriod = 960;
-    static constexpr int pwmTargetOffset = 2;
+    static constexpr int kMaxLevel = 26;
+    static constexpr int kMaxSubMinimumLevel = 10;
+    static constexpr double kPwmPeriod = 960;
+    static constexpr int kPwmTargetOffset = 2;
 
     explicit RawLevelMap(int maxRaw);
 

@@ -86,7 +86,7 @@ QStringList RawLevelTechnique::describe() const
 void RawLevelTechnique::show(int level, int /*previousLevel*/)
 {
     m_shownLevel = level;
-    fadeTo(m_map.raw(level), levelChangeDuration);
+    fadeTo(m_map.raw(level), kLevelChangeDuration);
 }
 
 void RawLevelTechnique::goDark(Dark why, int /*level*/)
@@ -94,10 +94,10 @@ void RawLevelTechnique::goDark(Dark why, int /*level*/)
     switch (why) {
     case Dark::off:
         m_shownLevel = 0;
-        fadeTo(0, levelChangeDuration);
+        fadeTo(0, kLevelChangeDuration);
         break;
     case Dark::idle:
-        fadeTo(0, idleFadeOutDuration);
+        fadeTo(0, kIdleFadeOutDuration);
         break;
     case Dark::sleep:
         // Sleep does not wait for a fade: dark in one write.
@@ -111,7 +111,7 @@ void RawLevelTechnique::goDark(Dark why, int /*level*/)
 void RawLevelTechnique::wake(int level)
 {
     m_shownLevel = level;
-    fadeTo(m_map.raw(level), wakeDuration);
+    fadeTo(m_map.raw(level), kWakeDuration);
 }
 
 void RawLevelTechnique::refreshFromDevice()
@@ -135,7 +135,7 @@ void RawLevelTechnique::fadeTo(int target, double duration)
     if (steps == 0)
         return;
     // The first write goes out at once and the last at `duration`.
-    const int maxWrites = std::max(1, static_cast<int>(duration / minStepInterval) + 1);
+    const int maxWrites = std::max(1, static_cast<int>(duration / kMinStepInterval) + 1);
     m_fadeFrom = m_currentRaw;
     m_fadeTo = target;
     m_fadeWrites = std::min(steps, maxWrites);
@@ -144,7 +144,8 @@ void RawLevelTechnique::fadeTo(int target, double duration)
     fadeStep();
     if (m_fadeIndex < m_fadeWrites) {
         const double interval = duration / (m_fadeWrites - 1);
-        m_fadeTimer = m_scheduler.repeating(interval, interval, stepLeeway, [this] { fadeStep(); });
+        m_fadeTimer =
+            m_scheduler.repeating(interval, interval, kStepLeeway, [this] { fadeStep(); });
     }
 }
 
@@ -167,7 +168,7 @@ void RawLevelTechnique::write(int raw)
     const int previousRaw = m_currentRaw;
     m_currentRaw = raw;
     m_unconfirmedWrites.push_back({raw});
-    while (m_unconfirmedWrites.size() > maxRememberedWrites)
+    while (m_unconfirmedWrites.size() > kMaxRememberedWrites)
         m_unconfirmedWrites.pop_front();
     if (m_backlight.setBrightness(raw))
         return;

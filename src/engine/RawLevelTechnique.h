@@ -24,15 +24,15 @@ class RawLevelTechnique final : public BacklightTechnique {
     Q_OBJECT
 
 public:
-    static constexpr double levelChangeDuration = 1.0 / 3.0;
+    static constexpr double kLevelChangeDuration = 1.0 / 3.0;
     // Going dark after inactivity is gentler, about three times a level change.
-    static constexpr double idleFadeOutDuration = 1.0;
-    static constexpr double wakeDuration = levelChangeDuration;
+    static constexpr double kIdleFadeOutDuration = 1.0;
+    static constexpr double kWakeDuration = kLevelChangeDuration;
     // The shortest time between two writes of a fade; a fade over more raw steps skips some.
-    static constexpr double minStepInterval = 1.0 / 60.0;
-    static constexpr double stepLeeway = 0.002;
+    static constexpr double kMinStepInterval = 1.0 / 60.0;
+    static constexpr double kStepLeeway = 0.002;
     // Writes whose echo may still arrive, oldest first; more than a fade has in flight.
-    static constexpr std::size_t maxRememberedWrites = 64;
+    static constexpr std::size_t kMaxRememberedWrites = 64;
 
     RawLevelTechnique(platform::KeyboardBacklight& backlight, platform::Scheduler& scheduler,
                       QObject* parent = nullptr);

@@ -39,7 +39,7 @@ QString missingDevice(const QString& name, const QString& ledsRoot)
 
 CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version)
 {
-    return parse(arguments, version, QLatin1String(platform::SysfsLed::defaultRoot));
+    return parse(arguments, version, QLatin1String(platform::SysfsLed::kDefaultRoot));
 }
 
 CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QString& version,
@@ -58,7 +58,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
     const QCommandLineOption level(
         QStringLiteral("level"),
         QStringLiteral("Set the running program to level N, 0 (off) to %1.")
-            .arg(Controller::maxLevel),
+            .arg(Controller::kMaxLevel),
         QStringLiteral("N"));
     const QCommandLineOption brighter(QStringLiteral("brighter"),
                                       QStringLiteral("One level brighter."));
@@ -121,11 +121,11 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
     if (options.command == Command::level) {
         bool isNumber = false;
         options.level = parser.value(level).toInt(&isNumber);
-        if (!isNumber || options.level < Controller::minLevel ||
-            options.level > Controller::maxLevel) {
+        if (!isNumber || options.level < Controller::kMinLevel ||
+            options.level > Controller::kMaxLevel) {
             parsed.exit = Exit{QStringLiteral("--level takes a whole number from %1 to %2.\n")
-                                   .arg(Controller::minLevel)
-                                   .arg(Controller::maxLevel),
+                                   .arg(Controller::kMinLevel)
+                                   .arg(Controller::kMaxLevel),
                                2};
             return parsed;
         }

@@ -16,7 +16,7 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 } // namespace
 
@@ -39,8 +39,8 @@ ControlBus::~ControlBus()
     if (!m_isPublished)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(objectPath);
-    bus.unregisterService(serviceName);
+    bus.unregisterObject(kObjectPath);
+    bus.unregisterService(kServiceName);
 }
 
 bool ControlBus::publish()
@@ -50,17 +50,17 @@ bool ControlBus::publish()
         qCInfo(lcBus, "No session bus; shortcuts reach the program through its command line only");
         return false;
     }
-    if (!bus.registerObject(objectPath, this,
+    if (!bus.registerObject(kObjectPath, this,
                             QDBusConnection::ExportScriptableSlots |
                                 QDBusConnection::ExportScriptableProperties)) {
-        qCWarning(lcBus, "Cannot serve %s: %s", qUtf8Printable(objectPath),
+        qCWarning(lcBus, "Cannot serve %s: %s", qUtf8Printable(kObjectPath),
                   qUtf8Printable(bus.lastError().message()));
         return false;
     }
-    if (!bus.registerService(serviceName)) {
-        qCWarning(lcBus, "Cannot own %s: %s", qUtf8Printable(serviceName),
+    if (!bus.registerService(kServiceName)) {
+        qCWarning(lcBus, "Cannot own %s: %s", qUtf8Printable(kServiceName),
                   qUtf8Printable(bus.lastError().message()));
-        bus.unregisterObject(objectPath);
+        bus.unregisterObject(kObjectPath);
         return false;
     }
     m_isPublished = true;
@@ -87,8 +87,8 @@ void ControlBus::SetLevel(int level)
     if (!m_commands.setLevel(level) && calledFromDBus())
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Level %1 is outside %2 to %3")
                                                     .arg(level)
-                                                    .arg(Controller::minLevel)
-                                                    .arg(Controller::maxLevel));
+                                                    .arg(Controller::kMinLevel)
+                                                    .arg(Controller::kMaxLevel));
 }
 
 void ControlBus::Brighter()
@@ -110,9 +110,9 @@ void ControlBus::announce(const QString& property, const QVariant& value)
 {
     if (!m_isPublished)
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(objectPath, propertiesInterface,
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPropertiesInterface,
                                                      QStringLiteral("PropertiesChanged"));
-    signal << interfaceName << QVariantMap{{property, value}} << QStringList();
+    signal << kInterfaceName << QVariantMap{{property, value}} << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }
 

@@ -19,9 +19,9 @@ class ControlBus : public QObject, protected QDBusContext {
     Q_PROPERTY(bool IsSuspendedForSleep READ isSuspendedForSleep)
 
 public:
-    static inline const QString serviceName = QStringLiteral("app.vespera.Vespera");
-    static inline const QString objectPath = QStringLiteral("/app/vespera/Vespera");
-    static inline const QString interfaceName = QStringLiteral("app.vespera.Vespera");
+    static inline const QString kServiceName = QStringLiteral("app.vespera.Vespera");
+    static inline const QString kObjectPath = QStringLiteral("/app/vespera/Vespera");
+    static inline const QString kInterfaceName = QStringLiteral("app.vespera.Vespera");
 
     ControlBus(KeyboardBrightnessController& controller, LevelCommands& commands,
                QObject* parent = nullptr);

@@ -24,7 +24,7 @@ void handleStartupMessage(QtMsgType type, const QMessageLogContext& context, con
                  "Run it in a desktop session, or set DISPLAY or WAYLAND_DISPLAY.\n",
                  qUtf8Printable(text));
     std::fflush(stderr);
-    std::_Exit(DisplayCheck::exitStatus);
+    std::_Exit(DisplayCheck::kExitStatus);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace vespera {
 // process with a core dump; these say what is missing and end with a status instead.
 class DisplayCheck {
 public:
-    static constexpr int exitStatus = 1;
+    static constexpr int kExitStatus = 1;
 
     using Environment = std::function<QString(const char* name)>;
     static QString fromProcess(const char* name);
@@ -19,7 +19,7 @@ public:
     static QString missingDisplay(const Environment& environment = fromProcess);
 
     // Until release(), a fatal message (the platform plugin's "could not connect to
-    // display") is printed with what it means and the process exits with exitStatus.
+    // display") is printed with what it means and the process exits with kExitStatus.
     static void guardStartup();
     static void release();
 };

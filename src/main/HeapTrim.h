@@ -14,11 +14,11 @@ namespace vespera {
 class HeapTrim final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds quietTime{2000};
+    static constexpr std::chrono::milliseconds kQuietTime{2000};
 
     // `trim` gives the memory back; by default the C library's own trim, where it has one.
     explicit HeapTrim(std::function<void()> trim = defaultTrim(),
-                      std::chrono::milliseconds quiet = quietTime, QObject* parent = nullptr);
+                      std::chrono::milliseconds quiet = kQuietTime, QObject* parent = nullptr);
 
     // Watches the application's top-level windows, and trims once the start is over.
     void watchApplication();

@@ -22,19 +22,19 @@ namespace vespera {
 
 namespace {
 
-constexpr mode_t privateMode = 0700;
-constexpr mode_t socketMode = 0600;
-constexpr int pendingConnections = 16;
+constexpr mode_t kPrivateMode = 0700;
+constexpr mode_t kSocketMode = 0600;
+constexpr int kPendingConnections = 16;
 // A full queue of pending connections refuses for now, not for good.
-constexpr int connectRetryMs = 10;
-constexpr std::size_t chunkBytes = 1024;
+constexpr int kConnectRetryMs = 10;
+constexpr std::size_t kChunkBytes = 1024;
 
 // A directory that is ours alone: made with mode 0700, or found as a real directory (not a
 // link) owned by us that nobody else can enter.
 bool ensurePrivateDirectory(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), privateMode) != 0 && errno != EEXIST)
+    if (::mkdir(native.constData(), kPrivateMode) != 0 && errno != EEXIST)
         return false;
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0)
@@ -95,20 +95,20 @@ bool writeAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
 // The answer's line (or as much of it as came) to `request`, or none when nobody listens.
 std::optional<QByteArray> exchange(int fd, const sockaddr_un& address, const QByteArray& request)
 {
-    const QDeadlineTimer connecting(InstanceChannel::answerTimeoutMs);
+    const QDeadlineTimer connecting(InstanceChannel::kAnswerTimeoutMs);
     while (::connect(fd, generic(address), sizeof(address)) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN || connecting.hasExpired())
             return std::nullopt;
-        ::poll(nullptr, 0, connectRetryMs);
+        ::poll(nullptr, 0, kConnectRetryMs);
     }
-    if (!writeAll(fd, request, QDeadlineTimer(InstanceChannel::answerTimeoutMs)))
+    if (!writeAll(fd, request, QDeadlineTimer(InstanceChannel::kAnswerTimeoutMs)))
         return std::nullopt;
     QByteArray line;
-    char chunk[chunkBytes];
-    while (!line.contains('\n') && line.size() <= InstanceChannel::maxRequestBytes) {
-        if (!waitFor(fd, POLLIN, QDeadlineTimer(InstanceChannel::answerTimeoutMs)))
+    char chunk[kChunkBytes];
+    while (!line.contains('\n') && line.size() <= InstanceChannel::kMaxRequestBytes) {
+        if (!waitFor(fd, POLLIN, QDeadlineTimer(InstanceChannel::kAnswerTimeoutMs)))
             break;
         const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -218,8 +218,8 @@ bool InstanceChannel::listen(Handler handler)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct stat made {};
     const bool bound = fd >= 0 && ::bind(fd, generic(address), sizeof(address)) == 0;
-    if (!bound || ::chmod(path.constData(), socketMode) != 0 ||
-        ::listen(fd, pendingConnections) != 0 || ::lstat(path.constData(), &made) != 0) {
+    if (!bound || ::chmod(path.constData(), kSocketMode) != 0 ||
+        ::listen(fd, kPendingConnections) != 0 || ::lstat(path.constData(), &made) != 0) {
         qCWarning(lcInstance, "Cannot listen on %s: %s", qUtf8Printable(m_socketPath),
                   std::strerror(errno));
         if (bound)
@@ -285,8 +285,8 @@ void InstanceChannel::read(int fd)
     if (found == m_peers.end())
         return;
     QByteArray& received = found->second->received;
-    char chunk[chunkBytes];
-    while (!received.contains('\n') && received.size() <= maxRequestBytes) {
+    char chunk[kChunkBytes];
+    while (!received.contains('\n') && received.size() <= kMaxRequestBytes) {
         const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
         if (n > 0)
             received.append(chunk, n);
@@ -300,7 +300,7 @@ void InstanceChannel::read(int fd)
         }
     }
     const qsizetype end = received.indexOf('\n');
-    if (end < 0 || end > maxRequestBytes) {
+    if (end < 0 || end > kMaxRequestBytes) {
         // A peer that sends an endless line is cut off, not buffered for ever.
         drop(fd);
         return;
@@ -316,7 +316,7 @@ void InstanceChannel::read(int fd)
         reply = m_handler(*request);
     if (m_peers.count(fd) == 0)
         return;
-    writeAll(fd, encode(reply), QDeadlineTimer(answerTimeoutMs));
+    writeAll(fd, encode(reply), QDeadlineTimer(kAnswerTimeoutMs));
     drop(fd);
 }
 

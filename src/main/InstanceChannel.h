@@ -24,8 +24,8 @@ class InstanceChannel : public QObject {
 public:
     using Handler = std::function<QJsonObject(const QJsonObject& request)>;
 
-    static constexpr int maxRequestBytes = 4096;
-    static constexpr int answerTimeoutMs = 3000;
+    static constexpr int kMaxRequestBytes = 4096;
+    static constexpr int kAnswerTimeoutMs = 3000;
 
     explicit InstanceChannel(QString socketPath, QObject* parent = nullptr);
     ~InstanceChannel() override;

@@ -23,7 +23,7 @@
 namespace vespera {
 
 namespace {
-const QString applicationId = QStringLiteral("app.vespera.Vespera");
+const QString kApplicationId = QStringLiteral("app.vespera.Vespera");
 }
 
 struct LinuxMachine::Impl {
@@ -46,7 +46,7 @@ struct LinuxMachine::Impl {
     platform::QtApplicationNotifications applicationCenter;
     platform::BuildBundleInfo bundle;
     platform::LinuxSystemInfo system;
-    platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
+    platform::XdgAutostartLoginItem loginItem{kApplicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
     platform::QtSavePanel savePanel;

@@ -27,15 +27,15 @@ using Center = platform::mac::MacNotificationCenter;
 
 // QSettings names the macOS defaults domain by the organisation reversed, then the
 // application: "app.vespera.Vespera", the bundle identifier.
-const QString defaultsOrganization = QStringLiteral("vespera.app");
-const QString defaultsApplication = QStringLiteral("Vespera");
+const QString kDefaultsOrganization = QStringLiteral("vespera.app");
+const QString kDefaultsApplication = QStringLiteral("Vespera");
 
 } // namespace
 
 struct MacMachine::Impl {
     platform::SteadyClock clock;
     platform::QtScheduler scheduler;
-    platform::SettingsUserDefaults defaults{defaultsOrganization, defaultsApplication};
+    platform::SettingsUserDefaults defaults{kDefaultsOrganization, kDefaultsApplication};
     platform::mac::MacDynamicLoader loader;
     platform::mac::MacIORegistry registry;
     platform::mac::MacDisplay display;

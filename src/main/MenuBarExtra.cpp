@@ -62,7 +62,7 @@ void MenuBarExtra::show()
     qCInfo(lcMenuBar) << "No system tray is running; showing the panel in a window";
     ensurePanelWindow(false)->show();
     m_trayWatch = m_appState.platform().scheduler.repeating(
-        trayCheckInterval, trayCheckInterval, trayCheckInterval / 2, [this] { lookForTray(); });
+        kTrayCheckInterval, kTrayCheckInterval, kTrayCheckInterval / 2, [this] { lookForTray(); });
 }
 
 void MenuBarExtra::lookForTray()
@@ -193,14 +193,16 @@ QPoint MenuBarExtra::popupPosition(const QSize& size) const
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
 
-    QPoint top(anchor.x() - size.width() / 2, anchor.y() + popupGap);
+    QPoint top(anchor.x() - size.width() / 2, anchor.y() + kPopupGap);
     // A tray at the bottom of the screen: open above the icon instead.
     if (top.y() + size.height() > area.bottom())
-        top.setY((anchored ? icon.top() : anchor.y()) - popupGap - size.height());
-    top.setX(std::clamp(top.x(), area.left() + popupGap,
-                        std::max(area.left() + popupGap, area.right() - popupGap - size.width())));
-    top.setY(std::clamp(top.y(), area.top() + popupGap,
-                        std::max(area.top() + popupGap, area.bottom() - popupGap - size.height())));
+        top.setY((anchored ? icon.top() : anchor.y()) - kPopupGap - size.height());
+    top.setX(
+        std::clamp(top.x(), area.left() + kPopupGap,
+                   std::max(area.left() + kPopupGap, area.right() - kPopupGap - size.width())));
+    top.setY(
+        std::clamp(top.y(), area.top() + kPopupGap,
+                   std::max(area.top() + kPopupGap, area.bottom() - kPopupGap - size.height())));
     return top;
 }
 

@@ -33,9 +33,9 @@ class MenuBarExtra final : public QObject {
     Q_OBJECT
 public:
     // Space between the icon and the top of the panel, and from the screen edges.
-    static constexpr int popupGap = 4;
+    static constexpr int kPopupGap = 4;
     // How often a missing tray is looked for, in seconds.
-    static constexpr double trayCheckInterval = 2.0;
+    static constexpr double kTrayCheckInterval = 2.0;
 
     // `quit` is the whole quit sequence, for the menu's and the panel's "Quit".
     MenuBarExtra(AppState& appState, MenuBarContentDelegate& delegate, platform::Updater* updater,

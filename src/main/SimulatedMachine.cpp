@@ -26,7 +26,7 @@
 namespace vespera {
 
 namespace {
-const QString applicationId = QStringLiteral("app.vespera.Vespera");
+const QString kApplicationId = QStringLiteral("app.vespera.Vespera");
 }
 
 struct SimulatedMachine::Impl {
@@ -38,7 +38,7 @@ struct SimulatedMachine::Impl {
     platform::LinuxSystemInfo linuxSystem;
     DesktopSystemInfo desktopSystem{mac.bundle(), linuxSystem};
     SimulatedSystemInfo system{desktopSystem, linuxSystem};
-    platform::XdgAutostartLoginItem loginItem{applicationId, QStringLiteral("Vespera"),
+    platform::XdgAutostartLoginItem loginItem{kApplicationId, QStringLiteral("Vespera"),
                                               QCoreApplication::applicationFilePath()};
     platform::QtClipboard clipboard;
     platform::QtSavePanel savePanel;

@@ -12,7 +12,7 @@ namespace vespera {
 
 namespace {
 
-constexpr std::array handledSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array kHandledSignals{SIGTERM, SIGINT, SIGHUP};
 
 // Read by the handler, so a plain global: nothing else is async-signal-safe to reach.
 int writeEnd = -1;
@@ -47,7 +47,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     m_installed = true;
-    for (const int signalNumber : handledSignals)
+    for (const int signalNumber : kHandledSignals)
         m_installed = ::sigaction(signalNumber, &action, nullptr) == 0 && m_installed;
 }
 
@@ -55,7 +55,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signalNumber : handledSignals)
+    for (const int signalNumber : kHandledSignals)
         std::signal(signalNumber, SIG_DFL);
     m_notifier.reset();
     ::close(writeEnd);

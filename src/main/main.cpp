@@ -33,8 +33,8 @@ using vespera::CommandLine;
 using vespera::InstanceChannel;
 
 // How long a start with --replace waits for the running program to end.
-constexpr int replaceWaitMs = 10000;
-constexpr int replaceRetryMs = 100;
+constexpr int kReplaceWaitMs = 10000;
+constexpr int kReplaceRetryMs = 100;
 
 QStringList argumentsOf(int argc, char* argv[])
 {
@@ -73,9 +73,9 @@ int reportAnswer(const QJsonObject& answer)
 // The fade to dark that Quit starts runs in this process where the device cannot fade by
 // itself: the event loop ends once the fade is done (or after a bound), and a moment later,
 // so the last write has left.
-constexpr int settlePollMs = 10;
-constexpr int settleLimitMs = 1500;
-constexpr int lastWriteMs = 50;
+constexpr int kSettlePollMs = 10;
+constexpr int kSettleLimitMs = 1500;
+constexpr int kLastWriteMs = 50;
 
 void quitOnceSettled(const vespera::BacklightTechnique& technique)
 {
@@ -83,14 +83,14 @@ void quitOnceSettled(const vespera::BacklightTechnique& technique)
     QElapsedTimer waited;
     waited.start();
     QObject::connect(poll, &QTimer::timeout, qApp, [poll, waited, &technique] {
-        if (technique.isBusy() && waited.elapsed() < settleLimitMs)
+        if (technique.isBusy() && waited.elapsed() < kSettleLimitMs)
             return;
         poll->stop();
         // Ends the event loop without asking the windows: some refuse to close, and a quit
         // must not be cancelled by them.
-        QTimer::singleShot(lastWriteMs, qApp, [] { QApplication::exit(0); });
+        QTimer::singleShot(kLastWriteMs, qApp, [] { QApplication::exit(0); });
     });
-    poll->start(settlePollMs);
+    poll->start(kSettlePollMs);
 }
 
 bool isCommandForTheRunningProgram(CommandLine::Command command)
@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
 
     if (const QString missing = vespera::DisplayCheck::missingDisplay(); !missing.isEmpty()) {
         print(stderr, missing + u'\n');
-        return vespera::DisplayCheck::exitStatus;
+        return vespera::DisplayCheck::kExitStatus;
     }
     vespera::DisplayCheck::guardStartup();
     QApplication app(argc, argv);
@@ -157,9 +157,9 @@ int main(int argc, char* argv[])
         return requests.answer(request);
     };
     bool isListening = channel.listen(handler);
-    const QDeadlineTimer replaceDeadline(options.replace ? replaceWaitMs : 0);
+    const QDeadlineTimer replaceDeadline(options.replace ? kReplaceWaitMs : 0);
     while (!isListening && !replaceDeadline.hasExpired()) {
-        QThread::msleep(replaceRetryMs);
+        QThread::msleep(kReplaceRetryMs);
         isListening = channel.listen(handler);
     }
     if (!isListening) {

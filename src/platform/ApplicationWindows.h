@@ -5,15 +5,15 @@
 
 namespace vespera::platform {
 
-inline constexpr int normalWindowLevel = 0;
-inline constexpr int floatingWindowLevel = 3;
+inline constexpr int kNormalWindowLevel = 0;
+inline constexpr int kFloatingWindowLevel = 3;
 
 struct WindowInfo {
     quintptr id = 0;             // stable while the window exists
     QString className;           // the window's own class name
     QString controllerClassName; // empty when the window has no controller
     bool visible = false;
-    int level = normalWindowLevel;
+    int level = kNormalWindowLevel;
 };
 
 // The application's windows (NSApplication windows) and activation. Main thread only.

@@ -11,15 +11,15 @@ namespace vespera::platform {
 
 // The exact names of the client's messages, as respondsToSelector() is asked them.
 namespace selectors {
-inline constexpr std::string_view copyKeyboardBacklightIDs = "copyKeyboardBacklightIDs";
-inline constexpr std::string_view setBrightnessFadeSpeed =
+inline constexpr std::string_view kCopyKeyboardBacklightIDs = "copyKeyboardBacklightIDs";
+inline constexpr std::string_view kSetBrightnessFadeSpeed =
     "setBrightness:fadeSpeed:commit:forKeyboard:";
-inline constexpr std::string_view setBrightness = "setBrightness:forKeyboard:";
-inline constexpr std::string_view brightnessForKeyboard = "brightnessForKeyboard:";
-inline constexpr std::string_view enableAutoBrightness = "enableAutoBrightness:forKeyboard:";
-inline constexpr std::string_view suspendIdleDimming = "suspendIdleDimming:forKeyboard:";
-inline constexpr std::string_view idleDimTimeForKeyboard = "idleDimTimeForKeyboard:";
-inline constexpr std::string_view registerNotificationForKeys =
+inline constexpr std::string_view kSetBrightness = "setBrightness:forKeyboard:";
+inline constexpr std::string_view kBrightnessForKeyboard = "brightnessForKeyboard:";
+inline constexpr std::string_view kEnableAutoBrightness = "enableAutoBrightness:forKeyboard:";
+inline constexpr std::string_view kSuspendIdleDimming = "suspendIdleDimming:forKeyboard:";
+inline constexpr std::string_view kIdleDimTimeForKeyboard = "idleDimTimeForKeyboard:";
+inline constexpr std::string_view kRegisterNotificationForKeys =
     "registerNotificationForKeys:keyboardID:block:";
 } // namespace selectors
 
@@ -71,7 +71,7 @@ public:
 // dlopen's role.
 class DynamicLoader {
 public:
-    static constexpr int lazyBinding = 1; // RTLD_LAZY
+    static constexpr int kLazyBinding = 1; // RTLD_LAZY
 
     virtual ~DynamicLoader() = default;
     // Null when the library cannot be opened.

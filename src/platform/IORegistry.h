@@ -7,7 +7,7 @@ namespace vespera::platform {
 
 using IOObject = quint32;  // io_object_t: registry entries, iterators and connections
 using KernReturn = qint32; // kern_return_t
-constexpr KernReturn kernSuccess = 0;
+constexpr KernReturn kKernSuccess = 0;
 
 struct ServiceMatching {
     enum class By { Name, Class };

@@ -6,11 +6,11 @@
 namespace vespera::platform {
 
 namespace notifications {
-inline const QString screensDidSleep = QStringLiteral("NSWorkspaceScreensDidSleepNotification");
-inline const QString willSleep = QStringLiteral("NSWorkspaceWillSleepNotification");
-inline const QString didWake = QStringLiteral("NSWorkspaceDidWakeNotification");
-inline const QString screensDidWake = QStringLiteral("NSWorkspaceScreensDidWakeNotification");
-inline const QString applicationDidBecomeActive =
+inline const QString kScreensDidSleep = QStringLiteral("NSWorkspaceScreensDidSleepNotification");
+inline const QString kWillSleep = QStringLiteral("NSWorkspaceWillSleepNotification");
+inline const QString kDidWake = QStringLiteral("NSWorkspaceDidWakeNotification");
+inline const QString kScreensDidWake = QStringLiteral("NSWorkspaceScreensDidWakeNotification");
+inline const QString kApplicationDidBecomeActive =
     QStringLiteral("NSApplicationDidBecomeActiveNotification");
 } // namespace notifications
 

@@ -19,65 +19,65 @@ Settings::~Settings() = default;
 int Settings::level() const
 {
     // A stored number beyond the int range must not wrap around into a valid level.
-    const qint64 stored = m_store.integerForKey(keys::level);
+    const qint64 stored = m_store.integerForKey(keys::kLevel);
     return static_cast<int>(std::clamp<qint64>(stored, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
 }
 
 void Settings::setLevel(int level)
 {
-    if (level < minLevel || level > maxLevel)
+    if (level < kMinLevel || level > kMaxLevel)
         return;
-    if (m_store.integerValue(keys::level) == level)
+    if (m_store.integerValue(keys::kLevel) == level)
         return;
-    m_store.set(keys::level, level);
+    m_store.set(keys::kLevel, level);
     emit levelChanged();
 }
 
 bool Settings::isRelaunchedForAutomaticUpdate() const
 {
-    return m_store.boolForKey(keys::relaunchedForAutomaticUpdate);
+    return m_store.boolForKey(keys::kRelaunchedForAutomaticUpdate);
 }
 
 void Settings::markRelaunchForAutomaticUpdate()
 {
-    m_store.set(keys::relaunchedForAutomaticUpdate, true);
+    m_store.set(keys::kRelaunchedForAutomaticUpdate, true);
 }
 
 void Settings::clearRelaunchMarker()
 {
-    m_store.remove(keys::relaunchedForAutomaticUpdate);
+    m_store.remove(keys::kRelaunchedForAutomaticUpdate);
 }
 
 bool Settings::hasCompletedOnboarding() const
 {
-    return m_store.boolForKey(keys::hasCompletedOnboarding);
+    return m_store.boolForKey(keys::kHasCompletedOnboarding);
 }
 
 void Settings::setHasCompletedOnboarding(bool done)
 {
     if (hasCompletedOnboarding() == done)
         return;
-    m_store.set(keys::hasCompletedOnboarding, done);
+    m_store.set(keys::kHasCompletedOnboarding, done);
     emit hasCompletedOnboardingChanged();
 }
 
 bool Settings::autoUpdateChoiceMade() const
 {
-    return m_store.boolForKey(keys::autoUpdateChoiceMade);
+    return m_store.boolForKey(keys::kAutoUpdateChoiceMade);
 }
 
 void Settings::setAutoUpdateChoiceMade(bool made)
 {
     if (autoUpdateChoiceMade() == made)
         return;
-    m_store.set(keys::autoUpdateChoiceMade, made);
+    m_store.set(keys::kAutoUpdateChoiceMade, made);
     emit autoUpdateChoiceMadeChanged();
 }
 
 std::optional<double> Settings::idleOffTimeout() const
 {
-    return m_store.doubleValue(keys::idleOffTimeout);
+    return m_store.doubleValue(keys::kIdleOffTimeout);
 }
 
 void Settings::setIdleOffTimeout(std::optional<double> seconds)
@@ -90,35 +90,35 @@ void Settings::setIdleOffTimeout(std::optional<double> seconds)
     if (same)
         return;
     if (seconds)
-        m_store.set(keys::idleOffTimeout, *seconds);
+        m_store.set(keys::kIdleOffTimeout, *seconds);
     else
-        m_store.remove(keys::idleOffTimeout);
+        m_store.remove(keys::kIdleOffTimeout);
     emit idleOffTimeoutChanged();
 }
 
 bool Settings::wakeOnlyForKeystrokes() const
 {
-    return m_store.boolForKey(keys::wakeOnlyForKeystrokes);
+    return m_store.boolForKey(keys::kWakeOnlyForKeystrokes);
 }
 
 void Settings::setWakeOnlyForKeystrokes(bool on)
 {
     if (wakeOnlyForKeystrokes() == on)
         return;
-    m_store.set(keys::wakeOnlyForKeystrokes, on);
+    m_store.set(keys::kWakeOnlyForKeystrokes, on);
     emit wakeOnlyForKeystrokesChanged();
 }
 
 bool Settings::ignoreExternalKeyboards() const
 {
-    return m_store.boolForKey(keys::ignoreExternalKeyboards);
+    return m_store.boolForKey(keys::kIgnoreExternalKeyboards);
 }
 
 void Settings::setIgnoreExternalKeyboards(bool on)
 {
     if (ignoreExternalKeyboards() == on)
         return;
-    m_store.set(keys::ignoreExternalKeyboards, on);
+    m_store.set(keys::kIgnoreExternalKeyboards, on);
     emit ignoreExternalKeyboardsChanged();
 }
 

@@ -24,8 +24,8 @@ class Settings : public QObject {
                    setIgnoreExternalKeyboards NOTIFY ignoreExternalKeyboardsChanged)
 
 public:
-    static constexpr int minLevel = 0;
-    static constexpr int maxLevel = 26;
+    static constexpr int kMinLevel = 0;
+    static constexpr int kMaxLevel = 26;
 
     explicit Settings(UserDefaults& store, QObject* parent = nullptr);
     ~Settings() override;

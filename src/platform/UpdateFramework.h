@@ -9,10 +9,10 @@ namespace vespera::platform {
 
 // The application self-update framework as the program sees it. The framework's own
 // identifiers: every window controller it creates has a class name starting with
-// updateWindowControllerPrefix, and it keeps its automatic-installation preference (a
-// boolean) in the standard user defaults under automaticInstallationDefaultsKey.
-inline const QString updateWindowControllerPrefix = QStringLiteral("VU");
-inline const QString automaticInstallationDefaultsKey = QStringLiteral("VUAutomaticallyUpdate");
+// kUpdateWindowControllerPrefix, and it keeps its automatic-installation preference (a
+// boolean) in the standard user defaults under kAutomaticInstallationDefaultsKey.
+inline const QString kUpdateWindowControllerPrefix = QStringLiteral("VU");
+inline const QString kAutomaticInstallationDefaultsKey = QStringLiteral("VUAutomaticallyUpdate");
 
 struct UpdateItem {
     QString displayVersionString;

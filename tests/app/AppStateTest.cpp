@@ -54,14 +54,14 @@ TEST_P(AppStateLaunchTest, StartsAndRestoresOnlyAfterAnAutomaticUpdateRelaunch)
 {
     const LaunchCase& c = GetParam();
     if (c.marker.isValid())
-        sim.mac.defaults().set(keys::relaunchedForAutomaticUpdate, c.marker);
+        sim.mac.defaults().set(keys::kRelaunchedForAutomaticUpdate, c.marker);
     if (c.level.isValid())
-        sim.mac.defaults().set(keys::level, c.level);
+        sim.mac.defaults().set(keys::kLevel, c.level);
 
     auto state = makeState();
     // The start-up task runs after construction has returned, never inside it.
     EXPECT_FALSE(state->hasStarted());
-    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::kRelaunchedForAutomaticUpdate));
 
     sim.mac.scheduler().runPending();
     EXPECT_EQ(state->hasStarted(), c.startsByItself);
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AppStateTest, MarkerIsConsumedSoTheNextLaunchDoesNotRestore)
 {
-    sim.mac.defaults().set(keys::relaunchedForAutomaticUpdate, true);
-    sim.mac.defaults().set(keys::level, 14);
+    sim.mac.defaults().set(keys::kRelaunchedForAutomaticUpdate, true);
+    sim.mac.defaults().set(keys::kLevel, 14);
     {
         auto relaunched = makeState();
         sim.mac.scheduler().runPending();
@@ -107,8 +107,8 @@ TEST_F(AppStateTest, MarkerIsConsumedSoTheNextLaunchDoesNotRestore)
 
 TEST_F(AppStateTest, StartupTaskOfADestroyedStateDoesNothing)
 {
-    sim.mac.defaults().set(keys::relaunchedForAutomaticUpdate, true);
-    sim.mac.defaults().set(keys::level, 7);
+    sim.mac.defaults().set(keys::kRelaunchedForAutomaticUpdate, true);
+    sim.mac.defaults().set(keys::kLevel, 7);
     makeState().reset();
     sim.mac.scheduler().runPending();
     EXPECT_TRUE(sim.loginItem.calls().empty());

@@ -20,10 +20,10 @@
 namespace vespera {
 namespace {
 
-const QString fixedDate = QStringLiteral("<date>");
+const QString kFixedDate = QStringLiteral("<date>");
 QString fixedDateText()
 {
-    return fixedDate;
+    return kFixedDate;
 }
 
 QString readFile(const QString& path)
@@ -110,7 +110,7 @@ protected:
 
 // The report of a machine with the backlight at the system's minimum brightness level
 // plus seven, an inactivity timeout of five minutes and keystroke-only waking.
-const QString goldenReport =
+const QString kGoldenReport =
     QStringLiteral("Vespera Diagnostic Report\n"
                    "====================================\n"
                    "Generated: <date>\n"
@@ -143,14 +143,14 @@ const QString goldenReport =
 TEST_F(DiagnosticsTest, ReportLineByLine)
 {
     sim.mac.setIdleDimTime(60);
-    sim.mac.defaults().set(keys::idleOffTimeout, 300.0);
-    sim.mac.defaults().set(keys::wakeOnlyForKeystrokes, true);
+    sim.mac.defaults().set(keys::kIdleOffTimeout, 300.0);
+    sim.mac.defaults().set(keys::kWakeOnlyForKeystrokes, true);
     appState().start();
     appState().brightnessController().setLevel(18);
     sim.mac.advance(2);
 
     const QString report = Diagnostics::buildReport(appState(), fixedDateText);
-    EXPECT_EQ(report.split(QLatin1Char('\n')), goldenReport.split(QLatin1Char('\n')));
+    EXPECT_EQ(report.split(QLatin1Char('\n')), kGoldenReport.split(QLatin1Char('\n')));
     EXPECT_FALSE(report.endsWith(QLatin1Char('\n')));
 
     // With the real date, only line 3 differs.
@@ -159,7 +159,7 @@ TEST_F(DiagnosticsTest, ReportLineByLine)
     EXPECT_TRUE(dated[2].startsWith(QStringLiteral("Generated: ")));
     EXPECT_GT(dated[2].size(), QStringLiteral("Generated: ").size());
     dated[2] = QStringLiteral("Generated: <date>");
-    EXPECT_EQ(dated.join(QLatin1Char('\n')), goldenReport);
+    EXPECT_EQ(dated.join(QLatin1Char('\n')), kGoldenReport);
 }
 
 TEST_F(DiagnosticsTest, ReportOfAFreshlyLaunchedProgram)
@@ -192,7 +192,7 @@ TEST_P(DiagnosticsInactivityTest, SummaryLine)
     const InactivityCase& c = GetParam();
     sim.mac.setIdleDimTime(c.systemIdleDimTime);
     if (c.idleOffTimeout.isValid())
-        sim.mac.defaults().set(keys::idleOffTimeout, c.idleOffTimeout);
+        sim.mac.defaults().set(keys::kIdleOffTimeout, c.idleOffTimeout);
     EXPECT_EQ(line(22), QStringLiteral("Off after inactivity: ") + QLatin1String(c.summary));
 }
 
@@ -382,8 +382,8 @@ QStringList reportFiles(const QString& directory)
     QStringList files;
     const QDir dir(directory);
     for (const QString& folder :
-         dir.entryList({Diagnostics::reportFolderPrefix + '*'}, QDir::Dirs, QDir::Name))
-        files << dir.filePath(folder + "/" + Diagnostics::fileName);
+         dir.entryList({Diagnostics::kReportFolderPrefix + '*'}, QDir::Dirs, QDir::Name))
+        files << dir.filePath(folder + "/" + Diagnostics::kFileName);
     return files;
 }
 
@@ -416,7 +416,7 @@ TEST_F(DiagnosticsTest, BugReportMailFileAndClipboard)
 TEST_F(DiagnosticsTest, EachBugReportKeepsItsFileAndTheOldestArePruned)
 {
     QStringList attached;
-    for (int i = 0; i < Diagnostics::keptReports + 2; ++i) {
+    for (int i = 0; i < Diagnostics::kKeptReports + 2; ++i) {
         sim.bundle.setBundleVersion(QString::number(100 + i));
         Diagnostics::reportBug(appState(), fixedDateText);
         attached << sim.mail.messages().back().attachmentPath;

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   255,
                   0,
                   [](LinuxReport& m) {
-                      m.sim.mac.defaults().set(keys::idleOffTimeout, 5.0);
+                      m.sim.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
                       m.setLevel(18);
                       m.sim.mac.advance(10);
                   },

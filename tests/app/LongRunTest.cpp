@@ -53,36 +53,36 @@ using sim::Faults;
 using sim::KeyboardKind;
 namespace note = platform::notifications;
 
-constexpr double defaultHours = 3;
+constexpr double kDefaultHours = 3;
 // Seeds 10 and 30 meet a drifting fixed-duration hold and a catch from above early.
-const std::vector<std::uint64_t> defaultSeeds{1, 2, 3, 10, 30, 20240607};
-constexpr std::size_t recentEventsKept = 80;
+const std::vector<std::uint64_t> kDefaultSeeds{1, 2, 3, 10, 30, 20240607};
+constexpr std::size_t kRecentEventsKept = 80;
 
-const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
-const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");
+const QString kFadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+const QString kPlainSet = QStringLiteral("setBrightness:forKeyboard:");
 // Messages a client may lack without losing the brightness itself.
-const std::array optionalMessages{QStringLiteral("brightnessForKeyboard:"),
-                                  QStringLiteral("enableAutoBrightness:forKeyboard:"),
-                                  QStringLiteral("suspendIdleDimming:forKeyboard:"),
-                                  QStringLiteral("idleDimTimeForKeyboard:"),
-                                  QStringLiteral("registerNotificationForKeys:keyboardID:block:"),
-                                  plainSet};
+const std::array kOptionalMessages{QStringLiteral("brightnessForKeyboard:"),
+                                   QStringLiteral("enableAutoBrightness:forKeyboard:"),
+                                   QStringLiteral("suspendIdleDimming:forKeyboard:"),
+                                   QStringLiteral("idleDimTimeForKeyboard:"),
+                                   QStringLiteral("registerNotificationForKeys:keyboardID:block:"),
+                                   kPlainSet};
 
 // What a person sees, in driver units (one PWM period is 960).
-constexpr double fullLight = 960;
-constexpr double holdTolerance = 3;       // around a sub-minimum target
-constexpr double holdOvershoot = 4;       // above it, at least, while the level is caught
-constexpr double litLight = 0.5;          // the driver reads at least 1
-constexpr double risingGrace = 0.1;       // a few climb polls
-constexpr double steadyTolerance = 2;     // around a steady brightness
-constexpr double standardTolerance = 5;   // around a standard level (0.5% of full)
-constexpr double keystrokeInterval = 1.0; // how fast a returning person types
-constexpr double returnSampleStep = 0.02; // how closely the light is watched meanwhile
-constexpr double steadyTail = 4.0;        // longer than a hold's downward half
+constexpr double kFullLight = 960;
+constexpr double kHoldTolerance = 3;       // around a sub-minimum target
+constexpr double kHoldOvershoot = 4;       // above it, at least, while the level is caught
+constexpr double kLitLight = 0.5;          // the driver reads at least 1
+constexpr double kRisingGrace = 0.1;       // a few climb polls
+constexpr double kSteadyTolerance = 2;     // around a steady brightness
+constexpr double kStandardTolerance = 5;   // around a standard level (0.5% of full)
+constexpr double kKeystrokeInterval = 1.0; // how fast a returning person types
+constexpr double kReturnSampleStep = 0.02; // how closely the light is watched meanwhile
+constexpr double kSteadyTail = 4.0;        // longer than a hold's downward half
 // A glitch of the driver throws the hold off for a while; the return checks wait this long.
-constexpr double glitchRecovery = 60;
+constexpr double kGlitchRecovery = 60;
 // Inactivity timeouts shorter than this turn the keys off between a returning person's keys.
-constexpr double typingTimeout = 2.5;
+constexpr double kTypingTimeout = 2.5;
 
 double hoursToRun()
 {
@@ -91,14 +91,14 @@ double hoursToRun()
         if (hours > 0)
             return hours;
     }
-    return defaultHours;
+    return kDefaultHours;
 }
 
 std::vector<std::uint64_t> seedsToRun()
 {
     const char* text = std::getenv("VESPERA_LONG_RUN_SEED");
     if (!text || !*text)
-        return defaultSeeds;
+        return kDefaultSeeds;
     if (std::string(text) == "random")
         return {std::random_device{}()};
     return {std::strtoull(text, nullptr, 10)};
@@ -132,17 +132,17 @@ double fadeSeconds(FadeModel model, const sim::FadeParameters& p, double from, d
 // program uses (inactivity at a standard level), from full brightness, plus a monitor poll.
 double darkBound(FadeModel model, const sim::FadeParameters& p)
 {
-    return fadeSeconds(model, p, 1.0, p.floor, Technique::idleFadeOutSpeed) + 1.0;
+    return fadeSeconds(model, p, 1.0, p.floor, Technique::kIdleFadeOutSpeed) + 1.0;
 }
 
 // The slowest way back to a sub-minimum level after the person returns: the resume delay, a
 // fade to dark from full brightness, the delayed start and the slow climb from dark.
 double returnBound(FadeModel model, const sim::FadeParameters& p)
 {
-    return PowerStateObserver::systemWakeDelay +
-           fadeSeconds(model, p, 1.0, p.floor, Technique::levelChangeFadeSpeed) +
-           Technique::delayedStartAfter +
-           fadeSeconds(model, p, p.floor, Technique::macOSMin, Technique::transitionFadeSpeed) +
+    return PowerStateObserver::kSystemWakeDelay +
+           fadeSeconds(model, p, 1.0, p.floor, Technique::kLevelChangeFadeSpeed) +
+           Technique::kDelayedStartAfter +
+           fadeSeconds(model, p, p.floor, Technique::kMacOSMin, Technique::kTransitionFadeSpeed) +
            2.0;
 }
 
@@ -150,8 +150,8 @@ double returnBound(FadeModel model, const sim::FadeParameters& p)
 // full brightness and falls to the system minimum.
 double blindBound(FadeModel model, const sim::FadeParameters& p)
 {
-    return PowerStateObserver::systemWakeDelay + Technique::delayedStartAfter +
-           fadeSeconds(model, p, 1.0, Technique::macOSMin, Technique::transitionFadeSpeed) + 2.0;
+    return PowerStateObserver::kSystemWakeDelay + Technique::kDelayedStartAfter +
+           fadeSeconds(model, p, 1.0, Technique::kMacOSMin, Technique::kTransitionFadeSpeed) + 2.0;
 }
 
 // What the program can see and do on this launch, fixed when it starts.
@@ -219,15 +219,15 @@ private:
                 f.identifiers = Faults::Identifiers::FirstNotNumber;
                 break;
             default:
-                f.missingMessages.insert(fadingSet);
-                f.missingMessages.insert(plainSet);
+                f.missingMessages.insert(kFadingSet);
+                f.missingMessages.insert(kPlainSet);
                 m_launch.cannotLight = true;
                 break;
             }
             m_launch.brightnessUnavailable = true;
             m_launch.description = "brightness unavailable";
         } else if (roll < 14) {
-            f.missingMessages.insert(fadingSet);
+            f.missingMessages.insert(kFadingSet);
             m_launch.withoutFades = true;
             m_launch.description = "without the fading set";
         } else if (roll < 24) {
@@ -267,8 +267,8 @@ private:
         // The system keeps an idle-dimming suspension across launches: a client without the
         // message could never give it back, so such a client only starts while none is held.
         const QString suspendMessage = QStringLiteral("suspendIdleDimming:forKeyboard:");
-        for (const QString& message : optionalMessages)
-            if (message != plainSet && chance(0.05) &&
+        for (const QString& message : kOptionalMessages)
+            if (message != kPlainSet && chance(0.05) &&
                 !(message == suspendMessage && m_mac.isIdleDimmingSuspended()))
                 f.missingMessages.insert(message);
         if (chance(0.05))
@@ -302,7 +302,7 @@ private:
         if (restore) {
             // What the application state does after a relaunch for an automatic update.
             const auto stored =
-                static_cast<int>(m_mac.defaults().integerValue(keys::level).value_or(0));
+                static_cast<int>(m_mac.defaults().integerValue(keys::kLevel).value_or(0));
             m_controller->restoreAfterRelaunch(stored);
         }
         m_observer = std::make_unique<PowerStateObserver>(*m_controller, *m_platform);
@@ -357,12 +357,12 @@ private:
     // --- what a person sees ---
 
     bool awake() const { return !m_mac.isDisplayAsleep() && !m_mac.isSystemAsleep(); }
-    double light() const { return fullLight * static_cast<double>(m_mac.brightness()); }
+    double light() const { return kFullLight * static_cast<double>(m_mac.brightness()); }
     // A fade started under the previous model still runs at its pace for a while.
     double darkLimit()
     {
         const double now = darkBound(m_mac.fadeModel(), m_mac.fadeParameters());
-        if (m_mac.now() - m_modelChangedAt > glitchRecovery)
+        if (m_mac.now() - m_modelChangedAt > kGlitchRecovery)
             return now;
         return std::max(now, darkBound(m_previousModel, m_mac.fadeParameters()));
     }
@@ -381,7 +381,7 @@ private:
                       << m_mac.fadeTarget() << "]\n";
         }
         m_recent.push_back(line.str());
-        if (m_recent.size() > recentEventsKept)
+        if (m_recent.size() > kRecentEventsKept)
             m_recent.pop_front();
         ++m_events;
     }
@@ -468,9 +468,9 @@ private:
         if (kind < 2)
             return 0;
         if (kind < 11)
-            return uniform(1, Controller::maxSubMinimumLevel);
+            return uniform(1, Controller::kMaxSubMinimumLevel);
         if (kind < 19)
-            return uniform(Controller::firstStandardLevel, Controller::maxLevel);
+            return uniform(Controller::kFirstStandardLevel, Controller::kMaxLevel);
         return uniform(-3, 30); // out of range: clamped
     }
 
@@ -481,7 +481,7 @@ private:
         m_darkSince.reset();
         m_leftDarkSince.reset();
         if (m_available) {
-            m_chosen = std::clamp(level, Controller::minLevel, Controller::maxLevel);
+            m_chosen = std::clamp(level, Controller::kMinLevel, Controller::kMaxLevel);
             m_hasChosen = true;
             m_keysChangedLight = false;
         }
@@ -496,7 +496,7 @@ private:
         const int count = uniform(2, 4);
         for (int i = 0; i < count && !m_failure; ++i) {
             const int kind = uniform(0, 3);
-            setLevel(kind == 0 ? uniform(22, Controller::maxLevel) : kind == 1 ? 0 : pickLevel());
+            setLevel(kind == 0 ? uniform(22, Controller::kMaxLevel) : kind == 1 ? 0 : pickLevel());
             if (i + 1 < count)
                 advance(uniform(0.0, 0.6));
         }
@@ -529,10 +529,10 @@ private:
             const int pick = uniform(0, 13);
             if (pick == 0) {
                 log("timeout: follow the system");
-                defaults.remove(keys::idleOffTimeout);
+                defaults.remove(keys::kIdleOffTimeout);
             } else if (pick == 1) {
                 log("timeout: a string");
-                defaults.set(keys::idleOffTimeout, QStringLiteral("30"));
+                defaults.set(keys::kIdleOffTimeout, QStringLiteral("30"));
             } else {
                 const double seconds = std::array{
                     0.0,
@@ -550,22 +550,22 @@ private:
                 std::ostringstream text;
                 text << "timeout " << seconds;
                 log(text.str());
-                defaults.set(keys::idleOffTimeout, seconds);
+                defaults.set(keys::kIdleOffTimeout, seconds);
             }
             // What the inactivity panel does after writing the timeout.
             m_controller->idleMonitor()->settingsChanged(true);
             return;
         }
         case 1: {
-            const bool on = !defaults.boolForKey(keys::wakeOnlyForKeystrokes);
+            const bool on = !defaults.boolForKey(keys::kWakeOnlyForKeystrokes);
             log(std::string("keystrokes only ") + (on ? "on" : "off"));
-            defaults.set(keys::wakeOnlyForKeystrokes, on);
+            defaults.set(keys::kWakeOnlyForKeystrokes, on);
             return m_controller->idleMonitor()->settingsChanged(true);
         }
         default: {
-            const bool on = !defaults.boolForKey(keys::ignoreExternalKeyboards);
+            const bool on = !defaults.boolForKey(keys::kIgnoreExternalKeyboards);
             log(std::string("built-in only ") + (on ? "on" : "off"));
-            defaults.set(keys::ignoreExternalKeyboards, on);
+            defaults.set(keys::kIgnoreExternalKeyboards, on);
             return m_controller->idleMonitor()->settingsChanged(true);
         }
         }
@@ -613,8 +613,8 @@ private:
         // Now and then the platform repeats itself.
         if (chance(0.2)) {
             log("repeated sleep notifications");
-            m_mac.postWorkspaceNotification(note::screensDidSleep);
-            m_mac.postWorkspaceNotification(note::willSleep);
+            m_mac.postWorkspaceNotification(note::kScreensDidSleep);
+            m_mac.postWorkspaceNotification(note::kWillSleep);
         }
     }
 
@@ -645,8 +645,8 @@ private:
             return wakeStorm();
         if (roll < 800) {
             log("repeated sleep notifications while asleep");
-            m_mac.postWorkspaceNotification(note::willSleep);
-            return m_mac.postWorkspaceNotification(note::screensDidSleep);
+            m_mac.postWorkspaceNotification(note::kWillSleep);
+            return m_mac.postWorkspaceNotification(note::kScreensDidSleep);
         }
         if (roll < 850)
             return relaunchForUpdate(); // updates are installed while the screen sleeps
@@ -662,7 +662,7 @@ private:
         for (int i = 0; i < count && !m_failure; ++i) {
             const bool system = chance(0.5);
             log(system ? "  did-wake" : "  screens-did-wake");
-            m_mac.postWorkspaceNotification(system ? note::didWake : note::screensDidWake);
+            m_mac.postWorkspaceNotification(system ? note::kDidWake : note::kScreensDidWake);
             if (chance(0.3))
                 advance(uniform(0.0, 0.7));
         }
@@ -743,13 +743,13 @@ private:
             return Expect::Dark;
         if (m_keysChangedLight || !m_available || m_launch.cannotLight)
             return Expect::Nothing;
-        if (m_mac.now() - m_lastGlitch < glitchRecovery ||
-            m_mac.now() - m_modelChangedAt < glitchRecovery)
+        if (m_mac.now() - m_lastGlitch < kGlitchRecovery ||
+            m_mac.now() - m_modelChangedAt < kGlitchRecovery)
             return Expect::Nothing;
         const double timeout = m_controller->idleMonitor()->effectiveTimeout();
-        if (timeout > 0 && timeout < typingTimeout)
+        if (timeout > 0 && timeout < kTypingTimeout)
             return Expect::Nothing; // the keys go off between two keystrokes
-        if (m_chosen > Controller::maxSubMinimumLevel)
+        if (m_chosen > Controller::kMaxSubMinimumLevel)
             return Expect::Standard;
         if (m_launch.withoutFades || m_launch.blindReadings)
             return Expect::SystemMinimum;
@@ -770,17 +770,17 @@ private:
                                  ? std::max(returnBound(m_mac.fadeModel(), m_mac.fadeParameters()),
                                             blindBound(m_mac.fadeModel(), m_mac.fadeParameters()))
                                  : returnBound(m_mac.fadeModel(), m_mac.fadeParameters());
-        const double window = bound + steadyTail;
+        const double window = bound + kSteadyTail;
         const double target =
-            m_chosen > Controller::maxSubMinimumLevel
-                ? fullLight * static_cast<double>(Controller::standardBrightness(m_chosen))
-            : m_chosen > 0 ? static_cast<double>(m_chosen + Technique::pwmTargetOffset)
+            m_chosen > Controller::kMaxSubMinimumLevel
+                ? kFullLight * static_cast<double>(Controller::standardBrightness(m_chosen))
+            : m_chosen > 0 ? static_cast<double>(m_chosen + Technique::kPwmTargetOffset)
                            : 0.0;
-        const double systemMinimum = fullLight * static_cast<double>(Technique::macOSMin);
+        const double systemMinimum = kFullLight * static_cast<double>(Technique::kMacOSMin);
         // A hold breathes around its target, and re-applying a level climbs from where the
         // hold is for one poll before it is caught.
-        const double above =
-            expect == Expect::Standard ? standardTolerance : std::max(holdOvershoot, 0.5 * target);
+        const double above = expect == Expect::Standard ? kStandardTolerance
+                                                        : std::max(kHoldOvershoot, 0.5 * target);
 
         // The target's band: the hold breathes in it; dark lies below it.
         const double top = target + above;
@@ -788,8 +788,8 @@ private:
         // unit of reading noise: below the band.
         const double bottom =
             expect == Expect::Standard
-                ? target - standardTolerance
-                : std::max(target - holdTolerance, static_cast<double>(Technique::pwmOff) + 2);
+                ? target - kStandardTolerance
+                : std::max(target - kHoldTolerance, static_cast<double>(Technique::kPwmOff) + 2);
         const auto inBand = [&](double value) { return value >= bottom && value <= top; };
         bool reached = false;
         // How the light last came to the target: a catch from above shows as a fall into the
@@ -797,20 +797,20 @@ private:
         bool cameFromAbove = false;
         double risingSince = -1; // none
         // Held above the target's breathing to the end: caught on the way down.
-        double tailLowest = fullLight;
+        double tailLowest = kFullLight;
         double previous = light();
         double nextKey = 0;
         std::ostringstream problem;
-        for (double t = 0; t < window && !m_failure; t += returnSampleStep) {
+        for (double t = 0; t < window && !m_failure; t += kReturnSampleStep) {
             if (t >= nextKey) {
                 m_mac.pressKey(KeyboardKind::BuiltIn);
-                nextKey += keystrokeInterval;
+                nextKey += kKeystrokeInterval;
                 ++m_events;
             }
-            m_mac.advance(returnSampleStep);
+            m_mac.advance(kReturnSampleStep);
             checkWhatIsSeen();
             const double now = light();
-            const bool inTail = t >= window - steadyTail;
+            const bool inTail = t >= window - kSteadyTail;
             if (inTail)
                 tailLowest = std::min(tailLowest, now);
             switch (expect) {
@@ -821,13 +821,13 @@ private:
                 if (now > top && now > previous + 1e-6) {
                     if (risingSince < 0)
                         risingSince = t;
-                    if (t - risingSince > risingGrace && problem.tellp() == 0)
+                    if (t - risingSince > kRisingGrace && problem.tellp() == 0)
                         problem << "rose to " << now << " past the target " << target << " at " << t
                                 << " s after the return; ";
                 } else {
                     risingSince = -1;
                 }
-                if (now <= top && now >= std::max(target - holdTolerance, litLight))
+                if (now <= top && now >= std::max(target - kHoldTolerance, kLitLight))
                     reached = true;
                 // Into the band from above; a clear dip under the target means the light
                 // then rose to it after all.
@@ -841,7 +841,7 @@ private:
                             << ", " << t << " s after the return; ";
                 break;
             case Expect::SystemMinimum:
-                if (inTail && std::fabs(now - systemMinimum) > steadyTolerance &&
+                if (inTail && std::fabs(now - systemMinimum) > kSteadyTolerance &&
                     problem.tellp() == 0)
                     problem << "level " << m_chosen << " shows " << now
                             << " where it can only be the steady system minimum " << systemMinimum
@@ -854,11 +854,11 @@ private:
             previous = now;
         }
         if (expect == Expect::Hold && cameFromAbove &&
-            tailLowest > target + Technique::holdBreathing && problem.tellp() == 0)
+            tailLowest > target + Technique::kHoldBreathing && problem.tellp() == 0)
             problem << "level " << m_chosen << " came to its target " << target
                     << " from above after the return; ";
         if (expect == Expect::Hold && !reached && problem.tellp() == 0)
-            problem << "level " << m_chosen << " never came within " << holdTolerance
+            problem << "level " << m_chosen << " never came within " << kHoldTolerance
                     << " of its target " << target << " in " << bound << " s after the return (now "
                     << light() << "); ";
         if (problem.tellp() != 0)
@@ -936,7 +936,7 @@ private:
                     << c.isSuspendedForSleep() << "; ";
         if (level != m_chosen)
             problem << "current level " << level << " is not the chosen " << m_chosen << "; ";
-        const auto stored = m_mac.defaults().integerValue(keys::level);
+        const auto stored = m_mac.defaults().integerValue(keys::kLevel);
         if (m_hasChosen ? stored != m_chosen : stored.has_value())
             problem << "stored level " << (stored ? std::to_string(*stored) : "none")
                     << " is not the chosen " << m_chosen << "; ";
@@ -956,9 +956,9 @@ private:
         std::size_t monitorLike = 0;
         std::size_t all = 0;
         for (const auto& timer : m_mac.scheduler().pendingTimers()) {
-            if (timer.leeway == IdleOffMonitor::checkLeeway ||
-                (timer.interval && *timer.interval == IdleOffMonitor::darkPollInterval &&
-                 timer.leeway == IdleOffMonitor::pollLeeway))
+            if (timer.leeway == IdleOffMonitor::kCheckLeeway ||
+                (timer.interval && *timer.interval == IdleOffMonitor::kDarkPollInterval &&
+                 timer.leeway == IdleOffMonitor::kPollLeeway))
                 ++monitorLike;
             ++all;
         }
@@ -971,7 +971,7 @@ private:
                     << " delayed resumes; ";
 
         if (c.isActive() && !c.isIdleOff() && level >= 1 &&
-            level <= Controller::maxSubMinimumLevel && c.levelLimitation(level).isEmpty() &&
+            level <= Controller::kMaxSubMinimumLevel && c.levelLimitation(level).isEmpty() &&
             !t.hasTransitionTimer() && !t.hasHoldSource())
             problem << "sub-minimum level " << level << " lit with neither climb nor hold; ";
 
@@ -985,14 +985,14 @@ private:
         if (m_returned) {
             m_returned = false;
             const double timeout = monitor.effectiveTimeout();
-            const bool typingKeepsItLit = !(timeout > 0 && timeout < typingTimeout);
+            const bool typingKeepsItLit = !(timeout > 0 && timeout < kTypingTimeout);
             if (c.isSuspendedForSleep() || (c.isIdleOff() && typingKeepsItLit))
                 problem << "after the return: suspended " << c.isSuspendedForSleep()
                         << ", idle-off " << c.isIdleOff() << " (timeout "
                         << monitor.effectiveTimeout() << ", keystrokes only "
-                        << m_mac.defaults().boolForKey(keys::wakeOnlyForKeystrokes)
+                        << m_mac.defaults().boolForKey(keys::kWakeOnlyForKeystrokes)
                         << ", built-in only "
-                        << m_mac.defaults().boolForKey(keys::ignoreExternalKeyboards) << "); ";
+                        << m_mac.defaults().boolForKey(keys::kIgnoreExternalKeyboards) << "); ";
         }
 
         const std::string text = problem.str();

@@ -15,8 +15,8 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
-const QString fadeSelector = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
-constexpr float level20Brightness = 0.625f;
+const QString kFadeSelector = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+constexpr float kLevel20Brightness = 0.625f;
 
 class PowerStateObserverTest : public ::testing::Test {
 public:
@@ -32,8 +32,8 @@ public:
     {
         int count = 0;
         for (const sim::SentMessage& m : mac.messages())
-            if (m.selector == fadeSelector && m.time >= since &&
-                m.arguments.at(0).toFloat() == level20Brightness)
+            if (m.selector == kFadeSelector && m.time >= since &&
+                m.arguments.at(0).toFloat() == kLevel20Brightness)
                 ++count;
         return count;
     }
@@ -41,7 +41,7 @@ public:
     {
         int count = 0;
         for (const sim::SentMessage& m : mac.messages())
-            if (m.selector == fadeSelector && m.time >= since)
+            if (m.selector == kFadeSelector && m.time >= since)
                 ++count;
         return count;
     }
@@ -97,18 +97,18 @@ TEST_P(WakeTest, SuspendsAtOnceAndResumesAfterTheDelay)
     EXPECT_EQ(controller->currentLevel(), 20);
 }
 
-const auto sleepDisplay = [](sim::SimulatedMac& m) { m.sleepDisplay(); };
-const auto sleepSystem = [](sim::SimulatedMac& m) { m.sleepSystem(); };
+const auto kSleepDisplay = [](sim::SimulatedMac& m) { m.sleepDisplay(); };
+const auto kSleepSystem = [](sim::SimulatedMac& m) { m.sleepSystem(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, WakeTest,
     ::testing::Values(
-        WakeCase{"DisplayOnly", sleepDisplay, [](sim::SimulatedMac& m) { m.wakeDisplay(); }, 0.5,
+        WakeCase{"DisplayOnly", kSleepDisplay, [](sim::SimulatedMac& m) { m.wakeDisplay(); }, 0.5,
                  1},
         // The display wake resumes; the system wake a moment later applies the level again.
-        WakeCase{"System", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(); }, 0.5, 2},
-        WakeCase{"DarkWake", sleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(true); }, -1, 0},
-        WakeCase{"DarkWakeThenDisplay", sleepSystem,
+        WakeCase{"System", kSleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(); }, 0.5, 2},
+        WakeCase{"DarkWake", kSleepSystem, [](sim::SimulatedMac& m) { m.wakeSystem(true); }, -1, 0},
+        WakeCase{"DarkWakeThenDisplay", kSleepSystem,
                  [](sim::SimulatedMac& m) {
                      m.wakeSystem(true);
                      m.advance(20);
@@ -118,30 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A system wake without a display notification: the level comes back a second on.
         WakeCase{"SystemWakeWithTheDisplayOn",
                  [](sim::SimulatedMac& m) {
-                     m.postWorkspaceNotification(platform::notifications::willSleep);
+                     m.postWorkspaceNotification(platform::notifications::kWillSleep);
                  },
                  [](sim::SimulatedMac& m) {
-                     m.postWorkspaceNotification(platform::notifications::didWake);
+                     m.postWorkspaceNotification(platform::notifications::kDidWake);
                  },
                  1.0, 1},
         // The display is looked at when the delayed check runs, not when the wake came.
         WakeCase{"DisplaySleepsBeforeTheSystemWakeCheck",
                  [](sim::SimulatedMac& m) {
-                     m.postWorkspaceNotification(platform::notifications::willSleep);
+                     m.postWorkspaceNotification(platform::notifications::kWillSleep);
                  },
                  [](sim::SimulatedMac& m) {
-                     m.postWorkspaceNotification(platform::notifications::didWake);
+                     m.postWorkspaceNotification(platform::notifications::kDidWake);
                      m.advance(0.5);
                      m.sleepDisplay();
                  },
                  -1, 0},
         // Repeated notifications: each display wake re-applies the level once more.
-        WakeCase{"WakeStorm", sleepSystem,
+        WakeCase{"WakeStorm", kSleepSystem,
                  [](sim::SimulatedMac& m) {
                      m.wakeSystem();
                      for (int i = 0; i < 4; ++i) {
-                         m.postWorkspaceNotification(platform::notifications::screensDidWake);
-                         m.postWorkspaceNotification(platform::notifications::didWake);
+                         m.postWorkspaceNotification(platform::notifications::kScreensDidWake);
+                         m.postWorkspaceNotification(platform::notifications::kDidWake);
                      }
                  },
                  0.5, 10}),
@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlapCase{"WakeNotificationsWhileTheDisplaySleeps",
                                [](sim::SimulatedMac& m) {
                                    m.postWorkspaceNotification(
-                                       platform::notifications::screensDidWake);
-                                   m.postWorkspaceNotification(platform::notifications::didWake);
+                                       platform::notifications::kScreensDidWake);
+                                   m.postWorkspaceNotification(platform::notifications::kDidWake);
                                }}),
     [](const ::testing::TestParamInfo<FlapCase>& caseInfo) { return caseInfo.param.name; });
 

@@ -68,13 +68,13 @@ protected:
     int relaunches = 0;
 };
 
-constexpr int userLevel = 18;
+constexpr int kUserLevel = 18;
 
 TEST_P(RelaunchForUpdateTest, AutomaticUpdateKeepsTheLevel)
 {
     // The user opens the panel and picks a level.
     run->appState->start();
-    run->controller().setLevel(userLevel);
+    run->controller().setLevel(kUserLevel);
     sim.mac.advance(2);
     ASSERT_TRUE(run->controller().isActive());
 
@@ -93,11 +93,11 @@ TEST_P(RelaunchForUpdateTest, AutomaticUpdateKeepsTheLevel)
             QStringLiteral("Screen asleep, installing the update and relaunching")}));
 
     // The relaunched program consumed the marker and started by itself.
-    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::kRelaunchedForAutomaticUpdate));
     EXPECT_TRUE(run->appState->hasStarted());
     KeyboardBrightnessController& controller = run->controller();
-    EXPECT_EQ(controller.currentLevel(), userLevel);
-    const float lit = KeyboardBrightnessController::standardBrightness(userLevel);
+    EXPECT_EQ(controller.currentLevel(), kUserLevel);
+    const float lit = KeyboardBrightnessController::standardBrightness(kUserLevel);
 
     if (GetParam() == DisplayAtRelaunch::Awake) {
         EXPECT_TRUE(controller.isActive());
@@ -116,7 +116,7 @@ TEST_P(RelaunchForUpdateTest, AutomaticUpdateKeepsTheLevel)
     sim.mac.wakeDisplay();
     sim.mac.advance(1);
     EXPECT_TRUE(controller.isActive());
-    EXPECT_EQ(controller.currentLevel(), userLevel);
+    EXPECT_EQ(controller.currentLevel(), kUserLevel);
     EXPECT_FLOAT_EQ(sim.mac.fadeTarget(), lit);
 }
 

@@ -14,16 +14,16 @@
 namespace vespera {
 namespace {
 
-using platform::floatingWindowLevel;
-using platform::normalWindowLevel;
+using platform::kFloatingWindowLevel;
+using platform::kNormalWindowLevel;
 using platform::UpdateItem;
 using platform::UpdateState;
 using platform::WindowInfo;
 using WindowCall = sim::SimApplicationWindows::Call;
 
-const QString downloadedLine =
+const QString kDownloadedLine =
     QStringLiteral("Update 2.0 downloaded, installing the next time the screen sleeps");
-const QString installingLine =
+const QString kInstallingLine =
     QStringLiteral("Screen asleep, installing the update and relaunching");
 
 class UpdateReminderTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
     {
         sim.updateFramework.setRelaunchHook([this] {
             ++relaunches;
-            markerAtRelaunch = sim.mac.defaults().boolForKey(keys::relaunchedForAutomaticUpdate);
+            markerAtRelaunch = sim.mac.defaults().boolForKey(keys::kRelaunchedForAutomaticUpdate);
         });
         reminder = std::make_unique<UpdateReminder>(sim.platform(), sim.windows,
                                                     sim.services().applicationCenter);
@@ -40,9 +40,9 @@ protected:
         updater = sim.updateFramework.updater();
     }
 
-    bool marker() { return sim.mac.defaults().boolForKey(keys::relaunchedForAutomaticUpdate); }
+    bool marker() { return sim.mac.defaults().boolForKey(keys::kRelaunchedForAutomaticUpdate); }
     quintptr addWindow(const QString& className, const QString& controllerClassName,
-                       bool visible = true, int level = normalWindowLevel)
+                       bool visible = true, int level = kNormalWindowLevel)
     {
         return sim.windows.addWindow(WindowInfo{0, className, controllerClassName, visible, level});
     }
@@ -62,7 +62,7 @@ protected:
 TEST_F(UpdateReminderTest, InstallsAfterTenSecondsOfScreenSleep)
 {
     EXPECT_TRUE(updater->announceDownloadedUpdate(UpdateItem{QStringLiteral("2.0")}));
-    EXPECT_EQ(log.texts(), QStringList{downloadedLine});
+    EXPECT_EQ(log.texts(), QStringList{kDownloadedLine});
     EXPECT_TRUE(reminder->hasInstallAction());
 
     sim.mac.sleepDisplay();
@@ -75,7 +75,7 @@ TEST_F(UpdateReminderTest, InstallsAfterTenSecondsOfScreenSleep)
     // The marker is written before the action relaunches the program.
     EXPECT_TRUE(markerAtRelaunch);
     EXPECT_EQ(updater->installedUpdate()->displayVersionString, QStringLiteral("2.0"));
-    EXPECT_EQ(log.texts(), (QStringList{downloadedLine, installingLine}));
+    EXPECT_EQ(log.texts(), (QStringList{kDownloadedLine, kInstallingLine}));
 }
 
 TEST_F(UpdateReminderTest, MarkerIsWrittenBeforeTheActionRuns)
@@ -116,7 +116,7 @@ TEST_F(UpdateReminderTest, WakingWithinTenSecondsInstallsNothing)
     sim.mac.advance(60);
 
     EXPECT_EQ(relaunches, 0);
-    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::kRelaunchedForAutomaticUpdate));
     EXPECT_TRUE(log.texts().isEmpty());
 }
 
@@ -125,7 +125,7 @@ TEST_F(UpdateReminderTest, ScreenSleepWithoutADownloadedUpdateSchedulesNothing)
     sim.mac.sleepDisplay();
     EXPECT_TRUE(sim.mac.scheduler().pendingTimers().empty());
     sim.mac.advance(60);
-    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::kRelaunchedForAutomaticUpdate));
     EXPECT_TRUE(log.texts().isEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(UpdateReminderTest, PendingCheckOfADestroyedReminderDoesNothing)
     reminder.reset();
     sim.mac.advance(20);
     EXPECT_EQ(relaunches, 0);
-    EXPECT_FALSE(sim.mac.defaults().contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(sim.mac.defaults().contains(keys::kRelaunchedForAutomaticUpdate));
 }
 
 TEST_F(UpdateReminderTest, ObserversAreRemovedOnDestruction)
@@ -233,7 +233,7 @@ TEST_F(UpdateReminderTest, UserInitiatedCheckNeverPublishesAVersion)
     EXPECT_FALSE(reminder->hasAvailableVersion());
     // The framework's own window came up and was raised instead.
     ASSERT_EQ(updater->openWindows().size(), 1);
-    EXPECT_EQ(levelOf(updater->openWindows().front()), floatingWindowLevel);
+    EXPECT_EQ(levelOf(updater->openWindows().front()), kFloatingWindowLevel);
 }
 
 TEST_F(UpdateReminderTest, ScheduledUpdateIsPublishedUntilAttendedOrFinished)
@@ -272,10 +272,10 @@ TEST_F(UpdateReminderTest, EmptyVersionStringStillCountsAsAvailable)
 TEST_F(UpdateReminderTest, UpdateWindowsAreVisibleFrameworkWindowsAndAlerts)
 {
     const quintptr framework =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController);
     const quintptr alert = addWindow(QStringLiteral("NSAlertPanel"), QString());
     addWindow(QStringLiteral("SettingsWindow"), QStringLiteral("SettingsController"));
-    addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::statusWindowController, false);
+    addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kStatusWindowController, false);
     addWindow(QStringLiteral("NSAlertPanel"), QString(), false);
     addWindow(QStringLiteral("NSWindow"), QStringLiteral("MyVUController")); // prefix not leading
     addWindow(QStringLiteral("NSPanel"), QStringLiteral("vuLowercase"));
@@ -293,12 +293,12 @@ TEST_F(UpdateReminderTest, RaisingPassesRunForFiveSeconds)
     // The program is already active, so activating it posts nothing.
     sim.windows.setActivationHandler({});
     const quintptr update =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController);
     const quintptr alert = addWindow(QStringLiteral("NSAlertPanel"), QString());
     const quintptr settings = addWindow(QStringLiteral("SettingsWindow"), QString());
     const quintptr raisedAlready =
-        addWindow(QStringLiteral("NSPanel"), sim::SimUpdater::statusWindowController, true,
-                  floatingWindowLevel);
+        addWindow(QStringLiteral("NSPanel"), sim::SimUpdater::kStatusWindowController, true,
+                  kFloatingWindowLevel);
 
     const double start = sim.mac.now();
     const auto advanceTo = [&](double t) { sim.mac.advance(start + t - sim.mac.now()); };
@@ -307,16 +307,16 @@ TEST_F(UpdateReminderTest, RaisingPassesRunForFiveSeconds)
     sim.windows.clearCalls();
 
     advanceTo(0.09);
-    EXPECT_EQ(levelOf(update), normalWindowLevel);
+    EXPECT_EQ(levelOf(update), kNormalWindowLevel);
 
     advanceTo(0.1); // the first pass
-    EXPECT_EQ(levelOf(update), floatingWindowLevel);
-    EXPECT_EQ(levelOf(alert), floatingWindowLevel);
-    EXPECT_EQ(levelOf(settings), normalWindowLevel);
+    EXPECT_EQ(levelOf(update), kFloatingWindowLevel);
+    EXPECT_EQ(levelOf(alert), kFloatingWindowLevel);
+    EXPECT_EQ(levelOf(settings), kNormalWindowLevel);
     EXPECT_EQ(sim.windows.calls(),
-              (std::vector<WindowCall>{{WindowCall::SetLevel, update, floatingWindowLevel},
+              (std::vector<WindowCall>{{WindowCall::SetLevel, update, kFloatingWindowLevel},
                                        {WindowCall::OrderFrontRegardless, update},
-                                       {WindowCall::SetLevel, alert, floatingWindowLevel},
+                                       {WindowCall::SetLevel, alert, kFloatingWindowLevel},
                                        {WindowCall::OrderFrontRegardless, alert}}));
     const QStringList raisedLines = {
         QStringLiteral("Raised VU window NSWindow above other apps"),
@@ -326,61 +326,61 @@ TEST_F(UpdateReminderTest, RaisingPassesRunForFiveSeconds)
     // Windows at the floating level are left alone by later passes, and say nothing.
     advanceTo(1.0);
     EXPECT_EQ(log.texts(), raisedLines);
-    EXPECT_EQ(levelOf(raisedAlready), floatingWindowLevel);
+    EXPECT_EQ(levelOf(raisedAlready), kFloatingWindowLevel);
     EXPECT_EQ(sim.windows.calls().size(), 4u);
 
     // A window the framework opens later is caught by the next pass...
     const quintptr late =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController);
     advanceTo(1.1);
-    EXPECT_EQ(levelOf(late), floatingWindowLevel);
+    EXPECT_EQ(levelOf(late), kFloatingWindowLevel);
 
     // ...up to the last pass at 5.0 s, and by none after it.
     advanceTo(4.95);
-    sim.windows.setLevel(update, normalWindowLevel);
+    sim.windows.setLevel(update, kNormalWindowLevel);
     advanceTo(5.0);
-    EXPECT_EQ(levelOf(update), floatingWindowLevel);
-    sim.windows.setLevel(update, normalWindowLevel);
+    EXPECT_EQ(levelOf(update), kFloatingWindowLevel);
+    sim.windows.setLevel(update, kNormalWindowLevel);
     const quintptr tooLate =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController);
     advanceTo(15.0);
-    EXPECT_EQ(levelOf(update), normalWindowLevel);
-    EXPECT_EQ(levelOf(tooLate), normalWindowLevel);
+    EXPECT_EQ(levelOf(update), kNormalWindowLevel);
+    EXPECT_EQ(levelOf(tooLate), kNormalWindowLevel);
 }
 
 TEST_F(UpdateReminderTest, ModalAlertIsRaised)
 {
     const quintptr alert = updater->showModalAlert();
     sim.mac.advance(0.1);
-    EXPECT_EQ(levelOf(alert), floatingWindowLevel);
+    EXPECT_EQ(levelOf(alert), kFloatingWindowLevel);
 }
 
 TEST_F(UpdateReminderTest, ActivationLowersRaisedUpdateWindows)
 {
     const quintptr update =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, true,
-                  floatingWindowLevel);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController, true,
+                  kFloatingWindowLevel);
     const quintptr alert =
-        addWindow(QStringLiteral("NSAlertPanel"), QString(), true, floatingWindowLevel);
+        addWindow(QStringLiteral("NSAlertPanel"), QString(), true, kFloatingWindowLevel);
     const quintptr otherLevel =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, true, 5);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController, true, 5);
     const quintptr ownFloating =
-        addWindow(QStringLiteral("SplashWindow"), QString(), true, floatingWindowLevel);
+        addWindow(QStringLiteral("SplashWindow"), QString(), true, kFloatingWindowLevel);
     const quintptr hidden =
-        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::updateWindowController, false,
-                  floatingWindowLevel);
+        addWindow(QStringLiteral("NSWindow"), sim::SimUpdater::kUpdateWindowController, false,
+                  kFloatingWindowLevel);
 
-    sim.mac.postDefaultNotification(platform::notifications::applicationDidBecomeActive);
+    sim.mac.postDefaultNotification(platform::notifications::kApplicationDidBecomeActive);
 
-    EXPECT_EQ(levelOf(update), normalWindowLevel);
-    EXPECT_EQ(levelOf(alert), normalWindowLevel);
+    EXPECT_EQ(levelOf(update), kNormalWindowLevel);
+    EXPECT_EQ(levelOf(alert), kNormalWindowLevel);
     EXPECT_EQ(levelOf(otherLevel), 5);
-    EXPECT_EQ(levelOf(ownFloating), floatingWindowLevel);
-    EXPECT_EQ(levelOf(hidden), floatingWindowLevel);
+    EXPECT_EQ(levelOf(ownFloating), kFloatingWindowLevel);
+    EXPECT_EQ(levelOf(hidden), kFloatingWindowLevel);
     EXPECT_EQ(sim.windows.calls(),
-              (std::vector<WindowCall>{{WindowCall::SetLevel, update, normalWindowLevel},
+              (std::vector<WindowCall>{{WindowCall::SetLevel, update, kNormalWindowLevel},
                                        {WindowCall::MakeKeyAndOrderFront, update},
-                                       {WindowCall::SetLevel, alert, normalWindowLevel},
+                                       {WindowCall::SetLevel, alert, kNormalWindowLevel},
                                        {WindowCall::MakeKeyAndOrderFront, alert}}));
 }
 

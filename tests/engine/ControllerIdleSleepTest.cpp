@@ -16,23 +16,23 @@ namespace {
 using Driver = ControllerRig::Driver;
 using Rig = ControllerRig;
 
-constexpr double idleTimeout = 30;
-const QStringList fadesToDark{"set(0.022, 350)", "set(0, 350)"};
-const QStringList sleepCommands{"set(0.022, 350)", "set(0, 350)", "suspendIdleDimming(false)"};
-const QStringList lightLevel20{"suspendIdleDimming(true)", "autoBrightness(false)",
-                               "set(0.625, 350)"};
+constexpr double kIdleTimeout = 30;
+const QStringList kFadesToDark{"set(0.022, 350)", "set(0, 350)"};
+const QStringList kSleepCommands{"set(0.022, 350)", "set(0, 350)", "suspendIdleDimming(false)"};
+const QStringList kLightLevel20{"suspendIdleDimming(true)", "autoBrightness(false)",
+                                "set(0.625, 350)"};
 
 // A rig whose backlight goes off after 30 s without input.
 class IdleRig : public Rig {
 public:
     explicit IdleRig(Driver which = Driver::Simulated)
     {
-        mac.defaults().set(keys::idleOffTimeout, idleTimeout);
+        mac.defaults().set(keys::kIdleOffTimeout, kIdleTimeout);
         build(which);
     }
     void goIdle()
     {
-        advance(idleTimeout + 0.5);
+        advance(kIdleTimeout + 0.5);
         ASSERT_TRUE(controller().isIdleOff());
     }
 };
@@ -42,7 +42,7 @@ TEST(ControllerIdleTest, StandardLevelFadesOutSlowlyAndComesBackAtOnce)
     IdleRig rig;
     rig.controller().setLevel(20);
     rig.mark();
-    rig.advance(idleTimeout + 0.5);
+    rig.advance(kIdleTimeout + 0.5);
     EXPECT_EQ(rig.trace(), QStringList{"30.000 set(0, 1000)"});
     EXPECT_TRUE(rig.controller().isIdleOff());
     EXPECT_TRUE(rig.controller().isActive());
@@ -64,10 +64,10 @@ TEST(ControllerIdleTest, SubMinimumLevelStopsItsHoldAndClimbsBackOnActivity)
     rig.advance(5);
     ASSERT_TRUE(rig.technique().hasHoldSource());
     rig.mark();
-    rig.advance(idleTimeout);
+    rig.advance(kIdleTimeout);
     ASSERT_TRUE(rig.controller().isIdleOff());
     ASSERT_GE(rig.names().size(), 2);
-    EXPECT_EQ(rig.names().mid(rig.names().size() - 2), fadesToDark);
+    EXPECT_EQ(rig.names().mid(rig.names().size() - 2), kFadesToDark);
     EXPECT_FALSE(rig.technique().hasHoldSource());
     EXPECT_FALSE(rig.technique().hasTransitionTimer());
 
@@ -79,7 +79,7 @@ TEST(ControllerIdleTest, SubMinimumLevelStopsItsHoldAndClimbsBackOnActivity)
     ASSERT_EQ(rig.names(), (QStringList{"set(0.022, 1000)", "set(0, 500000)"}));
     const auto commands = rig.mac.brightnessCommands();
     const double climb = commands.back().time - commands[commands.size() - 2].time;
-    const double ticks = climb / SubMinimumTechnique::wakeClimbPollInterval;
+    const double ticks = climb / SubMinimumTechnique::kWakeClimbPollInterval;
     EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << "caught off the 4 ms grid";
     EXPECT_EQ(rig.technique().targetPWM(), 6);
     EXPECT_TRUE(rig.technique().hasHoldSource());
@@ -106,7 +106,7 @@ TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBel
     // Full brightness, off, then level 7 at once: the fade out still runs when a short
     // timeout turns the keys off, and the first key comes while it runs.
     Rig rig;
-    rig.mac.defaults().set(keys::idleOffTimeout, 2.0);
+    rig.mac.defaults().set(keys::kIdleOffTimeout, 2.0);
     rig.build(Driver::Simulated);
     rig.controller().setLevel(26);
     rig.advance(1.9); // stays lit: the timeout counts from here
@@ -117,7 +117,7 @@ TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBel
     rig.controller().setLevel(7);
     rig.advance(2.2);
     ASSERT_TRUE(rig.controller().isIdleOff());
-    const int target = 7 + SubMinimumTechnique::pwmTargetOffset;
+    const int target = 7 + SubMinimumTechnique::kPwmTargetOffset;
     ASSERT_GT(rig.mac.highPeriod(), 3 * target) << "the scene needs the fade out still running";
 
     // The light when each hold starts: a catch must be a rise to the target, not a fall.
@@ -128,8 +128,9 @@ TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBel
             return;
         const qint64 speed = m.arguments.value(1).toLongLong();
         // A hold's first fall follows a climb; its later ones follow the hold's own rise.
-        if (m.arguments.value(0).toFloat() == 0.0f && speed == SubMinimumTechnique::holdFadeSpeed &&
-            previousSpeed != SubMinimumTechnique::holdFadeSpeed)
+        if (m.arguments.value(0).toFloat() == 0.0f &&
+            speed == SubMinimumTechnique::kHoldFadeSpeed &&
+            previousSpeed != SubMinimumTechnique::kHoldFadeSpeed)
             lightAtCatch.push_back(960 * static_cast<double>(rig.mac.brightness()));
         previousSpeed = speed;
     });
@@ -141,8 +142,8 @@ TEST(ControllerIdleTest, BackFromAShortInactivityTheLevelRisesToItsTargetFromBel
     rig.mac.removeMessageObserver(observer);
     ASSERT_FALSE(lightAtCatch.empty());
     for (const double light : lightAtCatch)
-        EXPECT_LE(light, target + SubMinimumTechnique::holdBreathing) << "caught from above";
-    EXPECT_NEAR(rig.mac.highPeriod(), target, SubMinimumTechnique::holdBreathing);
+        EXPECT_LE(light, target + SubMinimumTechnique::kHoldBreathing) << "caught from above";
+    EXPECT_NEAR(rig.mac.highPeriod(), target, SubMinimumTechnique::kHoldBreathing);
     EXPECT_TRUE(rig.technique().hasHoldSource());
 }
 
@@ -150,7 +151,7 @@ TEST(ControllerIdleTest, NothingGoesOffWhileTheBacklightIsOff)
 {
     IdleRig rig;
     rig.mark();
-    rig.advance(5 * idleTimeout);
+    rig.advance(5 * kIdleTimeout);
     EXPECT_TRUE(rig.trace().isEmpty());
     EXPECT_FALSE(rig.controller().isIdleOff());
 }
@@ -172,7 +173,7 @@ TEST(ControllerIdleTest, IdleSettingsChangeWakesWhenTheTimeoutBecomesZero)
     rig.controller().setLevel(20);
     rig.goIdle();
     rig.mark();
-    rig.mac.defaults().set(keys::idleOffTimeout, 0.0);
+    rig.mac.defaults().set(keys::kIdleOffTimeout, 0.0);
     rig.controller().idleMonitor()->settingsChanged(true);
     EXPECT_FALSE(rig.controller().isIdleOff());
     EXPECT_EQ(rig.names(), QStringList{"set(0.625, 350)"});
@@ -185,7 +186,7 @@ TEST(ControllerIdleTest, AnInactivitySettingChangedByTheUserCountsAsActivity)
     rig.mark();
     rig.advance(20);
     rig.controller().idleMonitor()->settingsChanged(true);
-    rig.advance(idleTimeout + 1);
+    rig.advance(kIdleTimeout + 1);
     EXPECT_EQ(rig.trace(), QStringList{"50.000 set(0, 1000)"});
 }
 
@@ -200,21 +201,21 @@ TEST(ControllerSleepTest, SleepLetsGoOfTheBacklightOnceAndResumeAppliesTheLevel)
 {
     const SleepCase cases[] = {
         {"off", [](IdleRig&) {}, {}, {}},
-        {"standard level", [](IdleRig& r) { r.controller().setLevel(20); }, sleepCommands,
-         lightLevel20},
+        {"standard level", [](IdleRig& r) { r.controller().setLevel(20); }, kSleepCommands,
+         kLightLevel20},
         {"held sub-minimum level",
          [](IdleRig& r) {
              r.controller().setLevel(5);
              r.advance(5);
          },
-         sleepCommands,
+         kSleepCommands,
          {"suspendIdleDimming(true)", "autoBrightness(false)", "set(0.022, 350)"}},
         {"dark for inactivity",
          [](IdleRig& r) {
              r.controller().setLevel(20);
              r.goIdle();
          },
-         sleepCommands, lightLevel20},
+         kSleepCommands, kLightLevel20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +257,7 @@ TEST(ControllerSleepTest, TheSecondResumeOfAWakeAppliesTheLevelAgain)
     rig.mark();
     rig.controller().resumeFromSleep();
     rig.controller().resumeFromSleep();
-    EXPECT_EQ(rig.names(), lightLevel20 + lightLevel20);
+    EXPECT_EQ(rig.names(), kLightLevel20 + kLightLevel20);
     EXPECT_TRUE(rig.controller().isActive());
 }
 
@@ -274,7 +275,7 @@ TEST(ControllerRestoreTest, RelaunchRestoresTheLevelOrWaitsForTheScreen)
     const QStringList enter4{"suspendIdleDimming(true)", "autoBrightness(false)", "set(0.022, 350)",
                              "set(0, 350)"};
     const RestoreCase cases[] = {
-        {false, 4, 4, true, false, enter4}, {false, 20, 20, true, false, lightLevel20},
+        {false, 4, 4, true, false, enter4}, {false, 20, 20, true, false, kLightLevel20},
         {true, 4, 4, false, true, {}},      {true, 20, 20, false, true, {}},
         {false, 0, 0, false, false, {}},    {true, 0, 0, false, false, {}},
         {false, 27, 0, false, false, {}},   {false, -2, 0, false, false, {}},
@@ -292,7 +293,7 @@ TEST(ControllerRestoreTest, RelaunchRestoresTheLevelOrWaitsForTheScreen)
         EXPECT_EQ(rig.controller().lastActiveLevel(), c.currentLevel > 0 ? c.currentLevel : 1);
         EXPECT_EQ(rig.controller().isActive(), c.active);
         EXPECT_EQ(rig.controller().isSuspendedForSleep(), c.suspended);
-        EXPECT_EQ(rig.mac.defaults().contains(keys::level), c.active);
+        EXPECT_EQ(rig.mac.defaults().contains(keys::kLevel), c.active);
     }
 }
 
@@ -310,7 +311,7 @@ TEST(ControllerRestoreTest, ALevelKeptForTheScreenIsEnteredFromDarkOnResume)
     EXPECT_EQ(rig.trace(), (QStringList{"0.000 suspendIdleDimming(true)",
                                         "0.000 autoBrightness(false)", "0.000 set(0.022, 350)",
                                         "0.000 set(0, 350)", "0.400 set(0.022, 20000)"}));
-    EXPECT_EQ(rig.mac.defaults().integerValue(keys::level), 4);
+    EXPECT_EQ(rig.mac.defaults().integerValue(keys::kLevel), 4);
 }
 
 // The states of the controller and what each allows, checked after every step of a long,
@@ -319,7 +320,7 @@ TEST(ControllerRestoreTest, ALevelKeptForTheScreenIsEnteredFromDarkOnResume)
 TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
 {
     Rig rig;
-    rig.mac.defaults().set(keys::idleOffTimeout, 5.0);
+    rig.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
     rig.build(Driver::Simulated);
     auto& c = rig.controller();
     std::mt19937 random(20240611);
@@ -375,7 +376,7 @@ TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
         rig.mark();
         const double waited = wait();
         rig.advance(waited);
-        if (waited > 2 * IdleOffMonitor::darkPollInterval)
+        if (waited > 2 * IdleOffMonitor::kDarkPollInterval)
             unseenActivity = false;
         if (quiet) {
             // Nothing drives the backlight while it is off, let go of or dark for inactivity.
@@ -387,7 +388,7 @@ TEST(ControllerInvariantTest, StateStaysConsistentAcrossAnyMixOfOperations)
         ASSERT_LE(level, 26);
         ASSERT_GE(c.lastActiveLevel(), 1);
         ASSERT_LE(c.lastActiveLevel(), 26);
-        ASSERT_EQ(rig.mac.defaults().integerValue(keys::level).value_or(0), level);
+        ASSERT_EQ(rig.mac.defaults().integerValue(keys::kLevel).value_or(0), level);
         const bool timers = rig.technique().isBusy();
         ASSERT_EQ(c.idleMonitor()->isWatching(), c.isActive());
         if (c.isSuspendedForSleep()) {

@@ -10,7 +10,7 @@ namespace vespera {
 
 ControllerRig::ControllerRig()
 {
-    mac.defaults().set(keys::idleOffTimeout, 0.0);
+    mac.defaults().set(keys::kIdleOffTimeout, 0.0);
 }
 
 void ControllerRig::build(Driver which, platform::UserDefaults* defaults)
@@ -62,7 +62,7 @@ std::vector<sim::VirtualScheduler::PendingTimer> ControllerRig::controllerTimers
 {
     std::vector<sim::VirtualScheduler::PendingTimer> out;
     for (const auto& t : mac.scheduler().pendingTimers())
-        if (t.interval || t.leeway != IdleOffMonitor::checkLeeway)
+        if (t.interval || t.leeway != IdleOffMonitor::kCheckLeeway)
             out.push_back(t);
     return out;
 }

@@ -19,15 +19,15 @@ namespace {
 using Line = LogCapture::Line;
 using sim::Faults;
 
-constexpr const char* category = "com.vesp.CoreBrightness";
-const QString fadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
-const QString plainSet = QStringLiteral("setBrightness:forKeyboard:");
-const QString readBack = QStringLiteral("brightnessForKeyboard:");
-const QString autoBrightness = QStringLiteral("enableAutoBrightness:forKeyboard:");
-const QString idleDimming = QStringLiteral("suspendIdleDimming:forKeyboard:");
-const QString idleDimTime = QStringLiteral("idleDimTimeForKeyboard:");
-const QString registerKeys = QStringLiteral("registerNotificationForKeys:keyboardID:block:");
-const QString copyIDs = QStringLiteral("copyKeyboardBacklightIDs");
+constexpr const char* kCategory = "com.vesp.CoreBrightness";
+const QString kFadingSet = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+const QString kPlainSet = QStringLiteral("setBrightness:forKeyboard:");
+const QString kReadBack = QStringLiteral("brightnessForKeyboard:");
+const QString kAutoBrightness = QStringLiteral("enableAutoBrightness:forKeyboard:");
+const QString kIdleDimming = QStringLiteral("suspendIdleDimming:forKeyboard:");
+const QString kIdleDimTime = QStringLiteral("idleDimTimeForKeyboard:");
+const QString kRegisterKeys = QStringLiteral("registerNotificationForKeys:keyboardID:block:");
+const QString kCopyIDs = QStringLiteral("copyKeyboardBacklightIDs");
 
 class CoreBrightnessBackendTest : public ::testing::Test {
 protected:
@@ -67,20 +67,20 @@ TEST(CoreBrightnessBackendTableTest, LoadingFindsClientAndKeyboardOrStaysUnavail
         {"several identifiers", [](Faults& f) { f.identifiers = Ids::Several; }, true,
          Log::KeyboardID, true, 1},
         {"client without the identifier query",
-         [](Faults& f) { f.missingMessages.insert(copyIDs); }, false, Log::None, true, 1},
+         [](Faults& f) { f.missingMessages.insert(kCopyIDs); }, false, Log::None, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SimulatedMac local;
         c.fault(local.faults());
-        LogCapture lines(category);
+        LogCapture lines(kCategory);
         CoreBrightnessBackend b(local.macApis().loader);
 
         EXPECT_EQ(b.isAvailable(), c.available);
         EXPECT_EQ(b.canFade(), c.available); // these clients all understand the fading set
         EXPECT_EQ(b.name(), QStringLiteral("CoreBrightness"));
         EXPECT_EQ(local.openedLibraryPaths(),
-                  QStringList{QString::fromLatin1(CoreBrightnessBackend::frameworkPath)});
+                  QStringList{QString::fromLatin1(CoreBrightnessBackend::kFrameworkPath)});
         EXPECT_EQ(local.lastOpenMode(), 1);
         EXPECT_EQ(local.isFrameworkOpen(), c.frameworkOpen);
         EXPECT_EQ(local.liveClients(), c.liveClients);
@@ -158,7 +158,7 @@ TEST_F(CoreBrightnessBackendTest, FadingSetCarriesBrightnessSpeedCommitAndKeyboa
     const auto commands = mac.brightnessCommands();
     ASSERT_EQ(commands.size(), 1u);
     const QVariantList& a = commands.front().arguments;
-    EXPECT_EQ(commands.front().selector, fadingSet);
+    EXPECT_EQ(commands.front().selector, kFadingSet);
     EXPECT_EQ(a.value(0).toFloat(), 0.022f);
     EXPECT_EQ(a.value(1).toLongLong(), 20000);
     EXPECT_TRUE(a.value(2).toBool());
@@ -183,40 +183,40 @@ TEST(CoreBrightnessBackendTableTest, EachOperationSendsOnlyWhatTheClientUndersta
     const auto suspend = [](CoreBrightnessBackend& b) { b.setIdleDimmingSuspended(true); };
     const QString setLine = QStringLiteral("setBrightness(0.500000, fade=350) → true, readback=%R");
     const MessageCase cases[] = {
-        {"fading set", {}, false, setHalf, {fadingSet, readBack}, setLine, {}},
+        {"fading set", {}, false, setHalf, {kFadingSet, kReadBack}, setLine, {}},
         {"fading set answers false",
          {},
          true,
          setHalf,
-         {fadingSet, readBack},
+         {kFadingSet, kReadBack},
          QStringLiteral("setBrightness(0.500000, fade=350) → false, readback=%R"),
          {}},
-        {"only the plain set", {fadingSet}, false, setHalf, {plainSet}, {}, {}},
-        {"no plain set", {plainSet}, false, setHalf, {fadingSet, readBack}, setLine, {}},
+        {"only the plain set", {kFadingSet}, false, setHalf, {kPlainSet}, {}, {}},
+        {"no plain set", {kPlainSet}, false, setHalf, {kFadingSet, kReadBack}, setLine, {}},
         {"neither set",
-         {fadingSet, plainSet},
+         {kFadingSet, kPlainSet},
          false,
          setHalf,
          {},
          {},
          BrightnessError::Case::setBrightnessFailed},
-        {"no read-back", {readBack}, false, setHalf, {fadingSet}, {}, {}},
+        {"no read-back", {kReadBack}, false, setHalf, {kFadingSet}, {}, {}},
         {"auto brightness",
          {},
          false,
          autoOff,
-         {autoBrightness},
+         {kAutoBrightness},
          QStringLiteral("setAutoBrightness(false)"),
          {}},
-        {"no auto brightness message", {autoBrightness}, false, autoOff, {}, {}, {}},
+        {"no auto brightness message", {kAutoBrightness}, false, autoOff, {}, {}, {}},
         {"idle dimming",
          {},
          false,
          suspend,
-         {idleDimming},
+         {kIdleDimming},
          QStringLiteral("suspendIdleDimming(true)"),
          {}},
-        {"no idle dimming message", {idleDimming}, false, suspend, {}, {}, {}},
+        {"no idle dimming message", {kIdleDimming}, false, suspend, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +226,7 @@ TEST(CoreBrightnessBackendTableTest, EachOperationSendsOnlyWhatTheClientUndersta
         CoreBrightnessBackend b(local.macApis().loader);
         ASSERT_TRUE(b.isAvailable());
         const std::size_t before = local.messages().size();
-        LogCapture lines(category);
+        LogCapture lines(kCategory);
 
         std::optional<BrightnessError::Case> thrown;
         try {
@@ -254,7 +254,7 @@ TEST(CoreBrightnessBackendTableTest, EachOperationSendsOnlyWhatTheClientUndersta
 
 TEST_F(CoreBrightnessBackendTest, ThePlainSetJumpsWithoutFade)
 {
-    mac.faults().missingMessages = {fadingSet};
+    mac.faults().missingMessages = {kFadingSet};
     build();
     EXPECT_FALSE(backend->canFade());
     backend->setBrightness(0.5f, 350);
@@ -278,7 +278,7 @@ TEST(CoreBrightnessBackendTableTest, IdleDimTimeIsNeverNegative)
         SCOPED_TRACE(c.system);
         sim::SimulatedMac local;
         if (c.messageMissing)
-            local.faults().missingMessages = {idleDimTime};
+            local.faults().missingMessages = {kIdleDimTime};
         local.setIdleDimTime(c.system);
         CoreBrightnessBackend b(local.macApis().loader);
         EXPECT_EQ(b.idleDimTime(), c.expected);
@@ -342,7 +342,7 @@ TEST_F(CoreBrightnessBackendTest, RegistersForTheIdleDimTimeOfItsKeyboard)
     Received received;
     backend->observeIdleDimTime([&](double v) { received(v); });
     const auto& registration = mac.messages().back();
-    EXPECT_EQ(registration.selector, registerKeys);
+    EXPECT_EQ(registration.selector, kRegisterKeys);
     EXPECT_EQ(registration.arguments.value(0).toStringList(),
               QStringList{QStringLiteral("KeyboardBacklightIdleDimTime")});
     EXPECT_EQ(registration.arguments.value(1).toULongLong(), mac.keyboardID());
@@ -353,7 +353,7 @@ TEST_F(CoreBrightnessBackendTest, RegistersForTheIdleDimTimeOfItsKeyboard)
 
 TEST_F(CoreBrightnessBackendTest, WithoutTheRegistrationMessageNothingIsRegistered)
 {
-    mac.faults().missingMessages = {registerKeys};
+    mac.faults().missingMessages = {kRegisterKeys};
     build();
     Received received;
     backend->observeIdleDimTime([&](double v) { received(v); });

@@ -21,7 +21,7 @@ namespace {
 using sim::KeyboardKind;
 using sim::VirtualScheduler;
 
-constexpr double epsilon = 1e-9;
+constexpr double kEpsilon = 1e-9;
 
 class IdleOffMonitorTest : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ protected:
         QObject::connect(monitor.get(), &IdleOffMonitor::systemTimeoutDidChange,
                          [this] { ++timeoutSignals; });
     }
-    void setCustomTimeout(double seconds) { mac.defaults().set(keys::idleOffTimeout, seconds); }
+    void setCustomTimeout(double seconds) { mac.defaults().set(keys::kIdleOffTimeout, seconds); }
     void setFlag(const QString& key, bool on) { mac.defaults().set(key, on); }
 
     // The monitor keeps at most one timer; the test fails if there are more.
@@ -54,17 +54,17 @@ protected:
     {
         const auto timer = onlyTimer();
         ASSERT_TRUE(timer);
-        EXPECT_NEAR(timer->deadline, deadline, epsilon);
+        EXPECT_NEAR(timer->deadline, deadline, kEpsilon);
         EXPECT_FALSE(timer->interval);
-        EXPECT_DOUBLE_EQ(timer->leeway, IdleOffMonitor::checkLeeway);
+        EXPECT_DOUBLE_EQ(timer->leeway, IdleOffMonitor::kCheckLeeway);
     }
     void expectDarkPoll()
     {
         const auto timer = onlyTimer();
         ASSERT_TRUE(timer);
         ASSERT_TRUE(timer->interval);
-        EXPECT_DOUBLE_EQ(*timer->interval, IdleOffMonitor::darkPollInterval);
-        EXPECT_DOUBLE_EQ(timer->leeway, IdleOffMonitor::pollLeeway);
+        EXPECT_DOUBLE_EQ(*timer->interval, IdleOffMonitor::kDarkPollInterval);
+        EXPECT_DOUBLE_EQ(timer->leeway, IdleOffMonitor::kPollLeeway);
     }
     // Starts watching with a custom timeout and waits until the keys go dark.
     void goDarkAfter(double timeout)
@@ -276,8 +276,8 @@ protected:
         if (c.fault)
             c.fault(mac.faults());
         mac.attachExternalKeyboard();
-        setFlag(keys::wakeOnlyForKeystrokes, c.keystrokesOnly);
-        setFlag(keys::ignoreExternalKeyboards, c.ignoreExternal);
+        setFlag(keys::kWakeOnlyForKeystrokes, c.keystrokesOnly);
+        setFlag(keys::kIgnoreExternalKeyboards, c.ignoreExternal);
         build();
     }
     void act()
@@ -325,18 +325,18 @@ TEST_P(InputRuleTest, InputWakesTheKeysOnlyIfItCounts)
     EXPECT_EQ(activityCalls, GetParam().counts ? 1 : 0);
 }
 
-const auto noHidSystem = [](sim::Faults& f) { f.noHidSystem = true; };
-const auto hidIdleTimeNotNumber = [](sim::Faults& f) { f.hidIdleTimeNotNumber = true; };
-const auto noDebugState = [](sim::Faults& f) { f.keyboardWithoutDebugState = true; };
+const auto kNoHidSystem = [](sim::Faults& f) { f.noHidSystem = true; };
+const auto kHidIdleTimeNotNumber = [](sim::Faults& f) { f.hidIdleTimeNotNumber = true; };
+const auto kNoDebugState = [](sim::Faults& f) { f.keyboardWithoutDebugState = true; };
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, InputRuleTest,
     ::testing::Values(
         InputRuleCase{"AnyInputPointer", false, false, {}, Input::Pointer, true},
         InputRuleCase{"AnyInputKey", false, false, {}, Input::ExternalKey, true},
-        InputRuleCase{"AnyInputPointerWithoutHidSystem", false, false, noHidSystem, Input::Pointer,
+        InputRuleCase{"AnyInputPointerWithoutHidSystem", false, false, kNoHidSystem, Input::Pointer,
                       true},
-        InputRuleCase{"AnyInputPointerOddHidIdleTime", false, false, hidIdleTimeNotNumber,
+        InputRuleCase{"AnyInputPointerOddHidIdleTime", false, false, kHidIdleTimeNotNumber,
                       Input::Pointer, true},
         InputRuleCase{"IgnoreExternalAloneHasNoEffect", false, true, {}, Input::Pointer, true},
         InputRuleCase{"KeystrokesOnlyPointer", true, false, {}, Input::Pointer, false},
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputRuleCase{"BuiltInOnlyExternalKey", true, true, {}, Input::ExternalKey, false},
         InputRuleCase{"BuiltInOnlyBuiltInKey", true, true, {}, Input::BuiltInKey, true},
         InputRuleCase{"BuiltInOnlyPointer", true, true, {}, Input::Pointer, false},
-        InputRuleCase{"BuiltInOnlyWithoutItsRecordFallsBack", true, true, noDebugState,
+        InputRuleCase{"BuiltInOnlyWithoutItsRecordFallsBack", true, true, kNoDebugState,
                       Input::ExternalKey, true}),
     [](const ::testing::TestParamInfo<InputRuleCase>& caseInfo) { return caseInfo.param.name; });
 
@@ -370,7 +370,7 @@ TEST_F(IdleOffMonitorTest, FirstInputAfterGoingDarkWakesAndReplans)
     const auto timer = onlyTimer();
     ASSERT_TRUE(timer);
     EXPECT_FALSE(timer->interval);
-    EXPECT_NEAR(timer->deadline - mac.now(), 30, IdleOffMonitor::darkPollInterval);
+    EXPECT_NEAR(timer->deadline - mac.now(), 30, IdleOffMonitor::kDarkPollInterval);
 }
 
 TEST_F(IdleOffMonitorTest, GoingDarkListsTheKeyboardsAfresh)
@@ -404,7 +404,7 @@ TEST_F(IdleOffMonitorTest, CustomTimeoutOfZeroWhileDarkWakesAtOnce)
     monitor->settingsChanged(true);
     EXPECT_FALSE(monitor->isDark());
     EXPECT_EQ(activityCalls, 1);
-    expectCheckAt(mac.now() + IdleOffMonitor::maxCheckInterval);
+    expectCheckAt(mac.now() + IdleOffMonitor::kMaxCheckInterval);
 }
 
 TEST_F(IdleOffMonitorTest, SystemTimeOfZeroWhileDarkWakesAtOnce)
@@ -422,7 +422,7 @@ TEST_F(IdleOffMonitorTest, SystemTimeOfZeroWhileDarkWakesAtOnce)
 
 TEST_F(IdleOffMonitorTest, SettingsChangeWhileDarkCountsAsInputAtTheNextPoll)
 {
-    setFlag(keys::wakeOnlyForKeystrokes, true);
+    setFlag(keys::kWakeOnlyForKeystrokes, true);
     build();
     goDarkAfter(30);
     mac.advance(10);
@@ -430,7 +430,7 @@ TEST_F(IdleOffMonitorTest, SettingsChangeWhileDarkCountsAsInputAtTheNextPoll)
     setCustomTimeout(45);
     monitor->settingsChanged(true);
     EXPECT_TRUE(monitor->isDark());
-    mac.advance(IdleOffMonitor::darkPollInterval);
+    mac.advance(IdleOffMonitor::kDarkPollInterval);
     EXPECT_FALSE(monitor->isDark());
     EXPECT_EQ(activityCalls, 1);
 }
@@ -523,7 +523,7 @@ TEST_F(IdleOffMonitorTest, CrossThreadNotificationsDuringActivityAreSerialisedOn
     mac.setIdleDimTime(seconds); // what the framework will keep announcing
     std::atomic<bool> done{false};
     std::thread framework([&] {
-        const QString key = QString::fromLatin1(CoreBrightnessBackend::idleDimTimeKey);
+        const QString key = QString::fromLatin1(CoreBrightnessBackend::kIdleDimTimeKey);
         for (int i = 0; i < notifications; ++i)
             mac.sendServiceNotification(key, seconds);
         done = true;

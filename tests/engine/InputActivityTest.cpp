@@ -13,7 +13,7 @@ namespace {
 
 using sim::KeyboardKind;
 
-constexpr double tolerance = 0.01;
+constexpr double kTolerance = 0.01;
 
 class InputActivityTest : public ::testing::Test {
 protected:
@@ -28,10 +28,10 @@ protected:
     {
         using platform::InputEventSource;
         const platform::MacApis p = mac.macApis();
-        return std::min(p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                          InputEventSource::keyDown),
-                        p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                          InputEventSource::flagsChanged));
+        return std::min(p.input.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                          InputEventSource::kKeyDown),
+                        p.input.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                          InputEventSource::kFlagsChanged));
     }
 
     sim::SimulatedMac mac;
@@ -69,9 +69,9 @@ TEST_P(KeystrokeAgeTest, SeesTheKeyboardsItShould)
     mac.pressKey(KeyboardKind::External);
     mac.advance(5);
 
-    EXPECT_NEAR(activity->secondsSinceKeystroke(c.builtInOnly), c.expectedAge, tolerance);
+    EXPECT_NEAR(activity->secondsSinceKeystroke(c.builtInOnly), c.expectedAge, kTolerance);
     // Counting every keyboard is never later than what the window server knows.
-    EXPECT_LE(activity->secondsSinceKeystroke(false), windowServerKeystrokeAge() + tolerance);
+    EXPECT_LE(activity->secondsSinceKeystroke(false), windowServerKeystrokeAge() + kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +101,8 @@ TEST_F(InputActivityTest, ModifierKeyAloneCountsAsKeystroke)
     mac.advance(100);
     mac.pressModifier(KeyboardKind::BuiltIn);
     mac.advance(3);
-    EXPECT_NEAR(activity->secondsSinceKeystroke(false), 3, tolerance);
-    EXPECT_NEAR(activity->secondsSinceKeystroke(true), 3, tolerance);
+    EXPECT_NEAR(activity->secondsSinceKeystroke(false), 3, kTolerance);
+    EXPECT_NEAR(activity->secondsSinceKeystroke(true), 3, kTolerance);
 }
 
 TEST_F(InputActivityTest, PointerMovesAreNotKeystrokes)
@@ -113,7 +113,7 @@ TEST_F(InputActivityTest, PointerMovesAreNotKeystrokes)
     mac.advance(30);
     mac.movePointer();
     mac.advance(1);
-    EXPECT_NEAR(activity->secondsSinceKeystroke(false), 31, tolerance);
+    EXPECT_NEAR(activity->secondsSinceKeystroke(false), 31, kTolerance);
 }
 
 TEST_F(InputActivityTest, FindsTheHidSystemUnlessAbsent)
@@ -142,7 +142,7 @@ TEST_F(InputActivityTest, KeyboardsAttachedLaterCountOnlyAfterRefresh)
     mac.removeExternalKeyboard();
     activity->refreshKeyboards();
     EXPECT_EQ(mac.outstandingHandles(), handlesBefore);
-    EXPECT_NEAR(activity->secondsSinceKeystroke(true), 20, tolerance);
+    EXPECT_NEAR(activity->secondsSinceKeystroke(true), 20, kTolerance);
 }
 
 TEST_F(InputActivityTest, FailingRefreshEmptiesTheListAndReleasesEveryHandle)

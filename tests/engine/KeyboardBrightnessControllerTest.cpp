@@ -20,10 +20,10 @@ namespace {
 using Driver = ControllerRig::Driver;
 using Rig = ControllerRig;
 
-const QString suspendOn = QStringLiteral("0.000 suspendIdleDimming(true)");
-const QString autoOff = QStringLiteral("0.000 autoBrightness(false)");
-const QString darkA = QStringLiteral("0.000 set(0.022, 350)");
-const QString darkB = QStringLiteral("0.000 set(0, 350)");
+const QString kSuspendOn = QStringLiteral("0.000 suspendIdleDimming(true)");
+const QString kAutoOff = QStringLiteral("0.000 autoBrightness(false)");
+const QString kDarkA = QStringLiteral("0.000 set(0.022, 350)");
+const QString kDarkB = QStringLiteral("0.000 set(0, 350)");
 
 TEST(ControllerTest, WorkedSequenceFromOffToLevelFive)
 {
@@ -41,10 +41,10 @@ TEST(ControllerTest, WorkedSequenceFromOffToLevelFive)
     rig.advanceTo(8.0);
 
     EXPECT_EQ(rig.trace(), (QStringList{
-                               suspendOn,
-                               autoOff,
-                               darkA,
-                               darkB,
+                               kSuspendOn,
+                               kAutoOff,
+                               kDarkA,
+                               kDarkB,
                                "0.400 set(0.022, 20000)",
                                "0.600 set(0, 500000)",
                                "3.600 set(0.022, 500000)",
@@ -98,12 +98,12 @@ TEST(ControllerTest, EveryTimerHasItsFirstFiringIntervalAndLeeway)
          0.05, 0.05, 0.005},
         {"wake-climb poll",
          [](Rig& r) {
-             r.mac.defaults().set(keys::idleOffTimeout, 30.0);
+             r.mac.defaults().set(keys::kIdleOffTimeout, 30.0);
              r.holdAt(4);
              r.advance(31);
              ASSERT_TRUE(r.controller().isIdleOff());
              // A timeout of 0 wakes the keys at once, without running the clock.
-             r.mac.defaults().set(keys::idleOffTimeout, 0.0);
+             r.mac.defaults().set(keys::kIdleOffTimeout, 0.0);
              r.mark();
              r.controller().idleMonitor()->settingsChanged(true);
              ASSERT_FALSE(r.controller().isIdleOff());
@@ -144,26 +144,29 @@ struct WayInCase {
 TEST(ControllerTest, ThreeWaysIntoTheSubMinimumZone)
 {
     const WayInCase cases[] = {
-        {"from off", [](Rig&) {}, 5, {suspendOn, autoOff, darkA, darkB, "0.400 set(0.022, 20000)"}},
+        {"from off",
+         [](Rig&) {},
+         5,
+         {kSuspendOn, kAutoOff, kDarkA, kDarkB, "0.400 set(0.022, 20000)"}},
         {"from a standard level",
          [](Rig& r) {
              r.controller().setLevel(20);
              r.advance(1);
          },
          5,
-         {suspendOn, autoOff, "0.000 set(0, 0)", darkA, darkB, "0.400 set(0.022, 20000)"}},
+         {kSuspendOn, kAutoOff, "0.000 set(0, 0)", kDarkA, kDarkB, "0.400 set(0.022, 20000)"}},
         {"to a brighter sub-minimum level",
          [](Rig& r) { r.holdAt(3); },
          7,
-         {suspendOn, autoOff, darkA}},
+         {kSuspendOn, kAutoOff, kDarkA}},
         {"to the same sub-minimum level",
          [](Rig& r) { r.holdAt(5); },
          5,
-         {suspendOn, autoOff, darkA}},
+         {kSuspendOn, kAutoOff, kDarkA}},
         {"to a dimmer sub-minimum level",
          [](Rig& r) { r.holdAt(7); },
          3,
-         {suspendOn, autoOff, darkA, darkB}},
+         {kSuspendOn, kAutoOff, kDarkA, kDarkB}},
         // The target of an earlier sub-minimum level outlives it; only together with a
         // previous level in the zone does it mean the backlight is held near it.
         {"from off, after a brighter sub-minimum level",
@@ -173,7 +176,7 @@ TEST(ControllerTest, ThreeWaysIntoTheSubMinimumZone)
              r.advance(1);
          },
          5,
-         {suspendOn, autoOff, darkA, darkB, "0.400 set(0.022, 20000)"}},
+         {kSuspendOn, kAutoOff, kDarkA, kDarkB, "0.400 set(0.022, 20000)"}},
         {"from a standard level, after a dimmer sub-minimum level",
          [](Rig& r) {
              r.holdAt(3);
@@ -181,7 +184,7 @@ TEST(ControllerTest, ThreeWaysIntoTheSubMinimumZone)
              r.advance(1);
          },
          5,
-         {suspendOn, autoOff, "0.000 set(0, 0)", darkA, darkB, "0.400 set(0.022, 20000)"}},
+         {kSuspendOn, kAutoOff, "0.000 set(0, 0)", kDarkA, kDarkB, "0.400 set(0.022, 20000)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +214,8 @@ TEST(ControllerTest, DimmerLevelWaitsForDarkThenClimbsSlowly)
     rig.advanceTo(0.375); // dark at the 0.35 tick
     rig.reading(5);
     rig.advanceTo(0.425); // caught at the 0.40 tick of the slow climb
-    EXPECT_EQ(rig.trace(), (QStringList{suspendOn, autoOff, darkA, darkB, "0.350 set(0.022, 20000)",
-                                        "0.400 set(0, 500000)"}));
+    EXPECT_EQ(rig.trace(), (QStringList{kSuspendOn, kAutoOff, kDarkA, kDarkB,
+                                        "0.350 set(0.022, 20000)", "0.400 set(0, 500000)"}));
     EXPECT_EQ(rig.technique().targetPWM(), 5);
 }
 
@@ -227,7 +230,7 @@ TEST(ControllerTest, FastClimbIsCaughtAtTheTargetOfTheNewLevel)
     rig.advanceTo(0.06); // ticks at 0.025 and 0.05 read 8 < 9
     rig.reading(9);
     rig.advanceTo(0.1);
-    EXPECT_EQ(rig.trace(), (QStringList{suspendOn, autoOff, darkA, "0.075 set(0, 500000)"}));
+    EXPECT_EQ(rig.trace(), (QStringList{kSuspendOn, kAutoOff, kDarkA, "0.075 set(0, 500000)"}));
 }
 
 struct NoReadingCase {
@@ -252,12 +255,12 @@ TEST(ControllerTest, WithoutReadingsTheClimbPollsOnAndStopsAtTheSystemMinimum)
         rig.controller().setLevel(5);
         rig.advance(60);
         EXPECT_EQ(rig.trace(),
-                  (QStringList{suspendOn, autoOff, darkA, darkB, "0.400 set(0.022, 20000)"}));
+                  (QStringList{kSuspendOn, kAutoOff, kDarkA, kDarkB, "0.400 set(0.022, 20000)"}));
         const auto timers = rig.controllerTimers();
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_TRUE(timers[0].interval);
         if (c.driver == Driver::Simulated) {
-            EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::macOSMin);
+            EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::kMacOSMin);
         }
     }
 }
@@ -296,7 +299,7 @@ TEST(ControllerTest, WithoutReadingsEveryWayIntoALevelEndsAtTheSystemMinimum)
         rig.build(Driver::Simulated);
         way.reach(rig);
         rig.advance(40);
-        EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::macOSMin);
+        EXPECT_FLOAT_EQ(rig.mac.brightness(), SubMinimumTechnique::kMacOSMin);
         EXPECT_TRUE(rig.technique().isBusy()); // still polling, in case readings come back
     }
 }
@@ -318,7 +321,7 @@ TEST(ControllerTest, ACatchIsARiseFromBelow)
     rig.advanceTo(0.2);
     rig.reading(7);
     rig.advanceTo(0.25);
-    EXPECT_EQ(rig.trace(), (QStringList{suspendOn, autoOff, "0.000 set(0.022, 350)",
+    EXPECT_EQ(rig.trace(), (QStringList{kSuspendOn, kAutoOff, "0.000 set(0.022, 350)",
                                         "0.025 set(0.022, 350)", "0.025 set(0, 350)",
                                         "0.075 set(0.022, 20000)", "0.225 set(0, 500000)"}));
 }
@@ -363,8 +366,8 @@ TEST(ControllerTest, TheHoldWatchdogNeverFiresWhereTheHoldBreathesNormally)
             rig.controller().setLevel(level);
             rig.advance(3600);
             EXPECT_TRUE(log.lines().empty());
-            EXPECT_NEAR(rig.mac.highPeriod(), level + SubMinimumTechnique::pwmTargetOffset,
-                        SubMinimumTechnique::holdBreathing + 1);
+            EXPECT_NEAR(rig.mac.highPeriod(), level + SubMinimumTechnique::kPwmTargetOffset,
+                        SubMinimumTechnique::kHoldBreathing + 1);
         }
     }
 }
@@ -394,7 +397,7 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
         Rig rig;
         rig.build();
         rig.holdAt(5);
-        double downEnd = SubMinimumTechnique::downPhaseDuration;
+        double downEnd = SubMinimumTechnique::kDownPhaseDuration;
         for (std::size_t i = 0; i < c.readings.size(); ++i) {
             SCOPED_TRACE(testing::Message()
                          << "cycle " << i << " of case starting " << c.readings[0].value_or(-1));
@@ -409,11 +412,11 @@ TEST(ControllerTest, UpwardHalfAdaptsToTheReadingAtTheEndOfEachDownwardHalf)
             ASSERT_GE(commands.size(), 2u);
             const auto& up = commands[commands.size() - 2];
             const auto& down = commands.back();
-            EXPECT_EQ(up.arguments.value(0).toFloat(), SubMinimumTechnique::macOSMin);
+            EXPECT_EQ(up.arguments.value(0).toFloat(), SubMinimumTechnique::kMacOSMin);
             EXPECT_EQ(down.arguments.value(0).toFloat(), 0.0f);
-            EXPECT_EQ(down.arguments.value(1).toLongLong(), SubMinimumTechnique::holdFadeSpeed);
+            EXPECT_EQ(down.arguments.value(1).toLongLong(), SubMinimumTechnique::kHoldFadeSpeed);
             EXPECT_NEAR(down.time - up.time, c.upDurations[i], 1e-9);
-            downEnd = upEnd + SubMinimumTechnique::downPhaseDuration;
+            downEnd = upEnd + SubMinimumTechnique::kDownPhaseDuration;
         }
     }
 }
@@ -426,15 +429,15 @@ TEST(ControllerTest, AnExtremeReadingAtAReversalCountsAsTheEdgeOfTheDriversRange
     const struct {
         qint64 reading;
         double upDuration;
-    } cases[] = {{std::numeric_limits<qint64>::min(), SubMinimumTechnique::maxUpDuration},
-                 {std::numeric_limits<qint64>::max(), SubMinimumTechnique::minUpDuration}};
+    } cases[] = {{std::numeric_limits<qint64>::min(), SubMinimumTechnique::kMaxUpDuration},
+                 {std::numeric_limits<qint64>::max(), SubMinimumTechnique::kMinUpDuration}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reading);
         Rig rig;
         rig.build();
         rig.holdAt(5);
         rig.reading(c.reading);
-        rig.advance(SubMinimumTechnique::downPhaseDuration + 0.01);
+        rig.advance(SubMinimumTechnique::kDownPhaseDuration + 0.01);
         EXPECT_NEAR(rig.technique().adaptiveUpDuration(), c.upDuration, 1e-9);
         EXPECT_EQ(rig.technique().holdDirection(), FadeDirection::up);
     }
@@ -513,7 +516,7 @@ TEST(ControllerTest, LevelZeroCancelsEveryPhaseBeforeFadingToDark)
         rig.reading(12); // would catch any climb
         rig.advance(30);
         EXPECT_EQ(rig.trace(),
-                  (QStringList{darkA, darkB, QStringLiteral("0.000 suspendIdleDimming(false)")}));
+                  (QStringList{kDarkA, kDarkB, QStringLiteral("0.000 suspendIdleDimming(false)")}));
     }
 }
 
@@ -527,12 +530,12 @@ TEST(ControllerTest, LevelsAreClampedAndStandardLevelsAreBrightnessFractions)
 {
     const QString resume = QStringLiteral("0.000 suspendIdleDimming(false)");
     const LevelCase cases[] = {
-        {-3, 0, {darkA, darkB, resume}},
-        {0, 0, {darkA, darkB, resume}},
-        {11, 11, {suspendOn, autoOff, "0.000 set(0.0625, 350)"}},
-        {18, 18, {suspendOn, autoOff, "0.000 set(0.5, 350)"}},
-        {26, 26, {suspendOn, autoOff, "0.000 set(1, 350)"}},
-        {40, 26, {suspendOn, autoOff, "0.000 set(1, 350)"}},
+        {-3, 0, {kDarkA, kDarkB, resume}},
+        {0, 0, {kDarkA, kDarkB, resume}},
+        {11, 11, {kSuspendOn, kAutoOff, "0.000 set(0.0625, 350)"}},
+        {18, 18, {kSuspendOn, kAutoOff, "0.000 set(0.5, 350)"}},
+        {26, 26, {kSuspendOn, kAutoOff, "0.000 set(1, 350)"}},
+        {40, 26, {kSuspendOn, kAutoOff, "0.000 set(1, 350)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.requested);
@@ -544,7 +547,7 @@ TEST(ControllerTest, LevelsAreClampedAndStandardLevelsAreBrightnessFractions)
         EXPECT_EQ(rig.controller().currentLevel(), c.level);
         EXPECT_EQ(rig.controller().isActive(), c.level > 0);
         EXPECT_EQ(rig.controller().lastActiveLevel(), c.level > 0 ? c.level : 1);
-        EXPECT_EQ(rig.mac.defaults().integerValue(keys::level), c.level);
+        EXPECT_EQ(rig.mac.defaults().integerValue(keys::kLevel), c.level);
         EXPECT_FALSE(rig.technique().hasHoldSource());
     }
 
@@ -566,7 +569,7 @@ public:
     QVariant object(const QString& key) const override { return m_mac.defaults().object(key); }
     void set(const QString& key, const QVariant& value) override
     {
-        if (key == keys::level)
+        if (key == keys::kLevel)
             messagesAtLevelWrite.push_back(m_mac.messages().size());
         m_mac.defaults().set(key, value);
     }
@@ -597,7 +600,7 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
 {
     // Every hold reversal would be a jump: 3 s dark, then a flash of the system minimum.
     const int systemMinimum =
-        static_cast<int>(std::lround(960 * static_cast<double>(SubMinimumTechnique::macOSMin)));
+        static_cast<int>(std::lround(960 * static_cast<double>(SubMinimumTechnique::kMacOSMin)));
     const struct {
         const char* name;
         std::function<void(Rig&)> reach; // ends at level 5
@@ -623,7 +626,7 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
          }},
         {"back from inactivity",
          [](Rig& r) {
-             r.mac.defaults().set(keys::idleOffTimeout, 5.0);
+             r.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
              r.controller().idleMonitor()->settingsChanged(true);
              r.controller().setLevel(5);
              r.advance(6);
@@ -631,7 +634,7 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
              r.mac.pressKey();
              r.advance(0.1);
              ASSERT_FALSE(r.controller().isIdleOff());
-             r.mac.defaults().set(keys::idleOffTimeout, 0.0); // stays lit for the minute
+             r.mac.defaults().set(keys::kIdleOffTimeout, 0.0); // stays lit for the minute
              r.controller().idleMonitor()->settingsChanged(true);
          }},
     };
@@ -664,8 +667,8 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
 TEST(ControllerTest, ANormalLaunchLeavesTheBacklightAsTheSystemHasIt)
 {
     Rig rig;
-    rig.mac.defaults().set(keys::level, 7); // left by an earlier run
-    rig.mac.defaults().set(keys::idleOffTimeout, 5.0);
+    rig.mac.defaults().set(keys::kLevel, 7); // left by an earlier run
+    rig.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
     rig.build(Driver::Simulated);
     rig.advance(120);
     const auto& c = rig.controller();
@@ -688,7 +691,7 @@ TEST(ControllerTest, WithoutTheBrightnessServiceNoLevelCanBeSet)
     rig.advance(5);
     EXPECT_EQ(rig.controller().currentLevel(), 0);
     EXPECT_FALSE(rig.controller().isActive());
-    EXPECT_FALSE(rig.mac.defaults().contains(keys::level));
+    EXPECT_FALSE(rig.mac.defaults().contains(keys::kLevel));
     EXPECT_TRUE(rig.mac.messages().empty());
     EXPECT_TRUE(rig.controllerTimers().empty());
 }
@@ -813,7 +816,7 @@ TEST(ControllerTest, LevelAppliedAgainBeforeItReachedDarkStillSettlesOnItsTarget
     ASSERT_NEAR(rig.mac.highPeriod(), 12, 2);
     rig.controller().setLevel(3);
     rig.advance(0.05);
-    ASSERT_GT(rig.mac.highPeriod(), 5 + SubMinimumTechnique::holdBreathing);
+    ASSERT_GT(rig.mac.highPeriod(), 5 + SubMinimumTechnique::kHoldBreathing);
     rig.controller().setLevel(3);
     rig.advance(15); // through darkness and the slow climb; a hold caught too high takes minutes
     EXPECT_NEAR(rig.mac.highPeriod(), 5, 2);

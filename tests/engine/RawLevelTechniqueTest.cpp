@@ -89,7 +89,7 @@ protected:
     bool hasTimer() const
     {
         for (const auto& timer : clock.pendingTimers())
-            if (timer.interval || timer.leeway != IdleOffMonitor::checkLeeway)
+            if (timer.interval || timer.leeway != IdleOffMonitor::kCheckLeeway)
                 return true;
         return false;
     }
@@ -132,7 +132,7 @@ TEST_F(RawLevelTechniqueTest, FadesEndOnTheExactValueWithOneWriteAtMostPerStepAn
         const int target = technique->map().raw(c.to);
         EXPECT_EQ(led->writes.back(), target);
         EXPECT_EQ(led->value(), target);
-        EXPECT_NEAR(end - start, RawLevelTechnique::levelChangeDuration, 0.05);
+        EXPECT_NEAR(end - start, RawLevelTechnique::kLevelChangeDuration, 0.05);
         const int from = technique->map().raw(c.from);
         EXPECT_LE(led->writes.size(), static_cast<std::size_t>(std::abs(target - from)));
         for (std::size_t i = 1; i < led->writes.size(); ++i)
@@ -163,7 +163,7 @@ TEST_F(RawLevelTechniqueTest, TheKeysAreAdoptedAndNeverFought)
     led->pressKeysTo(200);
     EXPECT_EQ(controller->currentLevel(), 23);
     EXPECT_TRUE(controller->isActive());
-    EXPECT_EQ(defaults.integerForKey(keys::level), 23);
+    EXPECT_EQ(defaults.integerForKey(keys::kLevel), 23);
     clock.advance(5);
     EXPECT_EQ(led->value(), 200) << "the keys' value is not rounded to the level's";
     EXPECT_EQ(led->writes.size(), writesBefore);
@@ -260,7 +260,7 @@ TEST_F(RawLevelTechniqueTest, AWriteThatLandsAfterTheKeysIsReadBackNotGuessed)
 TEST_F(RawLevelTechniqueTest, AnUnannouncedChangeIsReadBackWhenThePanelOpensAndBeforeIdleOff)
 {
     build(255);
-    defaults.set(keys::idleOffTimeout, 30.0);
+    defaults.set(keys::kIdleOffTimeout, 30.0);
     input.pushesResume = false;
     controller->setLevel(18);
     clock.advance(1);
@@ -382,9 +382,9 @@ TEST_F(RawLevelTechniqueTest, SleepIsDarkInOneWrite)
 TEST_F(RawLevelTechniqueTest, DarkForInactivityWaitsForThePushedResumeWithoutATimer)
 {
     build(255);
-    defaults.set(keys::idleOffTimeout, 10.0);
+    defaults.set(keys::kIdleOffTimeout, 10.0);
     controller->setLevel(20);
-    clock.advance(11 + RawLevelTechnique::idleFadeOutDuration);
+    clock.advance(11 + RawLevelTechnique::kIdleFadeOutDuration);
     ASSERT_TRUE(controller->isIdleOff());
     EXPECT_EQ(led->value(), 0);
     EXPECT_TRUE(input.isWatching);
@@ -404,14 +404,14 @@ TEST_F(RawLevelTechniqueTest, WithoutAPushedResumeTheDarkPeriodIsPolled)
 {
     build(255);
     input.pushesResume = false;
-    defaults.set(keys::idleOffTimeout, 10.0);
+    defaults.set(keys::kIdleOffTimeout, 10.0);
     controller->setLevel(20);
     clock.advance(12);
     ASSERT_TRUE(controller->isIdleOff());
     const auto timers = clock.pendingTimers();
     ASSERT_EQ(timers.size(), 1u);
     ASSERT_TRUE(timers.front().interval);
-    EXPECT_DOUBLE_EQ(*timers.front().interval, IdleOffMonitor::darkPollInterval);
+    EXPECT_DOUBLE_EQ(*timers.front().interval, IdleOffMonitor::kDarkPollInterval);
     input.age = 0;
     clock.advance(0.1);
     EXPECT_FALSE(controller->isIdleOff());

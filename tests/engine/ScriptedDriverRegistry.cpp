@@ -3,7 +3,7 @@
 namespace vespera {
 
 namespace {
-constexpr platform::KernReturn notFound = static_cast<platform::KernReturn>(0xE00002F0);
+constexpr platform::KernReturn kNotFound = static_cast<platform::KernReturn>(0xE00002F0);
 } // namespace
 
 void ScriptedDriverRegistry::setHighPeriod(std::optional<qint64> value)
@@ -20,14 +20,14 @@ ScriptedDriverRegistry::getMatchingService(const platform::ServiceMatching& matc
     const bool isDriver = matching.by == platform::ServiceMatching::By::Name
                               ? matching.value == QLatin1String("kbd-backlight")
                               : matching.value == QLatin1String("AppleARMBacklight");
-    return isDriver ? driverHandle : 0;
+    return isDriver ? kDriverHandle : 0;
 }
 
 platform::KernReturn ScriptedDriverRegistry::getMatchingServices(const platform::ServiceMatching&,
                                                                  platform::IOObject* iterator)
 {
     *iterator = 0;
-    return notFound;
+    return kNotFound;
 }
 
 platform::IOObject ScriptedDriverRegistry::iteratorNext(platform::IOObject)
@@ -38,35 +38,35 @@ platform::IOObject ScriptedDriverRegistry::iteratorNext(platform::IOObject)
 platform::KernReturn ScriptedDriverRegistry::createProperties(platform::IOObject entry,
                                                               QVariant* out)
 {
-    if (entry != driverHandle)
-        return notFound;
+    if (entry != kDriverHandle)
+        return kNotFound;
     ++m_tableReads;
     *out = properties;
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 QVariant ScriptedDriverRegistry::createProperty(platform::IOObject entry, const QString& key)
 {
-    return entry == driverHandle ? properties.value(key) : QVariant();
+    return entry == kDriverHandle ? properties.value(key) : QVariant();
 }
 
 platform::KernReturn ScriptedDriverRegistry::serviceOpen(platform::IOObject service, quint32,
                                                          platform::IOObject* connection)
 {
-    if (service != driverHandle)
-        return notFound;
-    *connection = connectionHandle;
-    return platform::kernSuccess;
+    if (service != kDriverHandle)
+        return kNotFound;
+    *connection = kConnectionHandle;
+    return platform::kKernSuccess;
 }
 
 platform::KernReturn ScriptedDriverRegistry::serviceClose(platform::IOObject)
 {
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 platform::KernReturn ScriptedDriverRegistry::objectRelease(platform::IOObject)
 {
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 } // namespace vespera

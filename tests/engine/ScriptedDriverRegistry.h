@@ -12,8 +12,8 @@ namespace vespera {
 // Every other lookup finds nothing.
 class ScriptedDriverRegistry final : public platform::IORegistry {
 public:
-    static constexpr platform::IOObject driverHandle = 0x2a03;
-    static constexpr platform::IOObject connectionHandle = 0x2a07;
+    static constexpr platform::IOObject kDriverHandle = 0x2a03;
+    static constexpr platform::IOObject kConnectionHandle = 0x2a07;
 
     QVariantMap properties{{QStringLiteral("high-period"), 0}};
 

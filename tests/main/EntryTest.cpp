@@ -32,7 +32,7 @@ protected:
     EntryTest()
     {
         // Onboarding is tested on its own; here the program has been run before.
-        mac.defaults().set(keys::hasCompletedOnboarding, true);
+        mac.defaults().set(keys::kHasCompletedOnboarding, true);
     }
 
     VespApp& app()
@@ -142,7 +142,7 @@ TEST_F(EntryTest, TheRelaunchEndsThisProcessOrClearsTheMarkerWhenItFails)
     for (const RelaunchCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SimulatedMac machine;
-        machine.defaults().set(keys::hasCompletedOnboarding, true);
+        machine.defaults().set(keys::kHasCompletedOnboarding, true);
         int ended = 0;
         int starts = 0;
         VespApp* running = nullptr;
@@ -166,9 +166,9 @@ TEST_F(EntryTest, TheRelaunchEndsThisProcessOrClearsTheMarkerWhenItFails)
         machine.advance(11);
         EXPECT_EQ(starts, 1);
         EXPECT_EQ(ended, c.terminations);
-        EXPECT_EQ(machine.defaults().boolForKey(keys::relaunchedForAutomaticUpdate),
+        EXPECT_EQ(machine.defaults().boolForKey(keys::kRelaunchedForAutomaticUpdate),
                   c.markerAfterwards);
-        EXPECT_EQ(machine.defaults().integerForKey(keys::level), c.storedLevelAfterwards)
+        EXPECT_EQ(machine.defaults().integerForKey(keys::kLevel), c.storedLevelAfterwards)
             << "the level stays for the new process to restore";
     }
 }
@@ -230,12 +230,12 @@ TEST_F(EntryTest, ATrayThatStartsLaterGetsTheIconAndTheWindowGoes)
     QPointer<QWidget> floating = extra->panelWindow();
     ASSERT_NE(floating, nullptr);
 
-    mac.advance(MenuBarExtra::trayCheckInterval * 3);
+    mac.advance(MenuBarExtra::kTrayCheckInterval * 3);
     EXPECT_FALSE(extra->hasTray()) << "still none: the window stays";
     EXPECT_TRUE(floating->isVisible());
 
     trayRunning = true; // the tray host comes up, as at a slow login
-    mac.advance(MenuBarExtra::trayCheckInterval);
+    mac.advance(MenuBarExtra::kTrayCheckInterval);
     EXPECT_TRUE(extra->hasTray());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(floating.isNull()) << "the floating window is gone";
@@ -277,7 +277,7 @@ TEST_F(FirstLaunchTest, OnboardingAppearsOnceAndItsFadeReleasesTheWindow)
 
     QPointer<SplashWindow> watched(splash);
     app->appDelegate().dismissSplash();
-    EXPECT_TRUE(mac.defaults().boolForKey(keys::hasCompletedOnboarding))
+    EXPECT_TRUE(mac.defaults().boolForKey(keys::kHasCompletedOnboarding))
         << "written when the fade starts";
     EXPECT_NE(app->appDelegate().splashWindow(), nullptr) << "still fading";
     mac.advance(SplashWindow::kFadeSteps * SplashWindow::kFadeInterval + 0.01);

@@ -120,7 +120,7 @@ TEST_F(InstanceChannelTest, GarbageAndEndlessLinesGetNoCommandThrough)
     QLocalSocket endless;
     endless.connectToServer(path());
     ASSERT_TRUE(endless.waitForConnected(1000));
-    endless.write(QByteArray(InstanceChannel::maxRequestBytes * 4, 'x'));
+    endless.write(QByteArray(InstanceChannel::kMaxRequestBytes * 4, 'x'));
     endless.waitForBytesWritten(1000);
     // Cut off without an answer.
     EXPECT_TRUE(endless.waitForDisconnected(2000));

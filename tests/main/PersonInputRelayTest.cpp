@@ -28,12 +28,12 @@ protected:
         machineWindow.layout()->addWidget(machineButton);
     }
 
-    double sinceKey() { return since(platform::InputEventSource::keyDown); }
-    double sincePointer() { return since(sim::SimInput::mouseMoved); }
+    double sinceKey() { return since(platform::InputEventSource::kKeyDown); }
+    double sincePointer() { return since(sim::SimInput::kMouseMoved); }
     double since(quint32 type)
     {
         return mac.macApis().input.secondsSinceLastEventType(
-            platform::InputEventSource::hidSystemState, type);
+            platform::InputEventSource::kHidSystemState, type);
     }
 
     sim::SimulatedMac mac;

@@ -15,7 +15,7 @@ struct ExecCase {
 // Expected values worked out by hand from the desktop entry quoting rules: reserved
 // characters force quotes, " ` $ \ are backslash-escaped inside them, % is doubled, and
 // the string escaping then doubles every backslash.
-const ExecCase execCases[] = {
+const ExecCase kExecCases[] = {
     {"plain path", "/usr/bin/vespera", "/usr/bin/vespera"},
     {"space", "/opt/My Apps/vespera", R"("/opt/My Apps/vespera")"},
     {"double quote", R"(/opt/a"b)", R"("/opt/a\\"b")"},
@@ -34,7 +34,7 @@ const ExecCase execCases[] = {
 
 TEST(DesktopEntryTest, ExecValueQuotesAndEscapesAsTheFormatRequires)
 {
-    for (const auto& c : execCases) {
+    for (const auto& c : kExecCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DesktopEntry::execValue({c.program}), c.value);
     }
@@ -42,7 +42,7 @@ TEST(DesktopEntryTest, ExecValueQuotesAndEscapesAsTheFormatRequires)
 
 TEST(DesktopEntryTest, ExecValueReadsBackAsTheSameProgram)
 {
-    for (const auto& c : execCases) {
+    for (const auto& c : kExecCases) {
         if (!c.value)
             continue;
         SCOPED_TRACE(c.name);

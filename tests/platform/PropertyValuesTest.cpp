@@ -33,7 +33,7 @@ TEST_P(PropertyValueConversions, Convert)
     EXPECT_EQ(toBoolean(c.value), c.boolean);
 }
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PropertyValueConversions,
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PropertyValues, NaNIsANumberButNoInteger)
 {
-    const QVariant v(nan);
+    const QVariant v(kNan);
     EXPECT_TRUE(isNumber(v));
     EXPECT_FALSE(toSignedInteger(v).has_value());
     ASSERT_TRUE(toDouble(v).has_value());

@@ -35,7 +35,7 @@ void runEventLoopFor(double seconds)
 // and lets time pass. `lateness` is how late a real-time timer may fire on a loaded machine.
 class QtRig {
 public:
-    static constexpr double lateness = 0.25;
+    static constexpr double kLateness = 0.25;
     QtRig() { m_clock.start(); }
     Scheduler& scheduler() { return *m_scheduler; }
     double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e9; }
@@ -49,7 +49,7 @@ private:
 
 class VirtualRig {
 public:
-    static constexpr double lateness = 1e-9;
+    static constexpr double kLateness = 1e-9;
     Scheduler& scheduler() { return *m_scheduler; }
     double now() const { return m_scheduler->uptime() - m_start; }
     void runFor(double seconds)
@@ -66,7 +66,7 @@ private:
 
 class RealTimeRig {
 public:
-    static constexpr double lateness = 0.25;
+    static constexpr double kLateness = 0.25;
     RealTimeRig()
     {
         m_clock.start();
@@ -120,10 +120,10 @@ TYPED_TEST(SchedulerContract, AOneShotFiresOnceNotBeforeItsTime)
     r.runFor(0.05);
     EXPECT_TRUE(fired.empty());
     EXPECT_TRUE(handle.isActive());
-    r.runFor(0.1 + TypeParam::lateness + 0.05);
+    r.runFor(0.1 + TypeParam::kLateness + 0.05);
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_GE(fired[0] - start, 0.1 - 1e-6);
-    EXPECT_LE(fired[0] - start, 0.1 + TypeParam::lateness);
+    EXPECT_LE(fired[0] - start, 0.1 + TypeParam::kLateness);
     EXPECT_FALSE(handle.isActive());
     r.runFor(0.15);
     EXPECT_EQ(fired.size(), 1u);
@@ -142,7 +142,7 @@ TYPED_TEST(SchedulerContract, ARepeatingTimerFirstFiresAfterItsDelayThenEveryPer
     });
     r.runFor(0.05);
     EXPECT_TRUE(fired.empty());
-    r.runFor(0.15 + 4 * TypeParam::lateness);
+    r.runFor(0.15 + 4 * TypeParam::kLateness);
     ASSERT_EQ(fired.size(), 4u);
     EXPECT_FALSE(handle.isActive());
     EXPECT_GE(fired[0] - start, 0.1 - 1e-6);
@@ -174,7 +174,7 @@ TYPED_TEST(SchedulerContract, CancellingInAnyWayMeansItNeverFires)
     // Cancelled by another timer's callback that fell due first.
     TimerHandle victim = r.scheduler().singleShot(0.08, 0, count);
     TimerHandle killer = r.scheduler().singleShot(0.04, 0, [&] { victim.cancel(); });
-    r.runFor(0.2 + TypeParam::lateness);
+    r.runFor(0.2 + TypeParam::kLateness);
     EXPECT_EQ(fired, 0);
     EXPECT_FALSE(victim.isActive());
 }
@@ -208,7 +208,7 @@ TYPED_TEST(SchedulerContract, ATimerMayDropItsOwnHandleFromItsCallback)
         ++fired;
         handle.reset();
     });
-    r.runFor(0.1 + TypeParam::lateness);
+    r.runFor(0.1 + TypeParam::kLateness);
     EXPECT_EQ(fired, 1);
 }
 
@@ -228,7 +228,7 @@ TYPED_TEST(SchedulerContract, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOr
             });
     });
     worker.join();
-    r.runFor(0.05 + TypeParam::lateness);
+    r.runFor(0.05 + TypeParam::kLateness);
     EXPECT_FALSE(offMain);
     ASSERT_EQ(order.size(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)

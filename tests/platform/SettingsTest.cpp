@@ -32,16 +32,16 @@ TEST_F(SettingsTest, OddStoredValuesReadAsTheirSafeMeaning)
     };
     const auto keystrokes = [](const Settings& s) { return QVariant(s.wakeOnlyForKeystrokes()); };
     const Case cases[] = {
-        {"absent level", keys::level, QVariant(), level, 0},
-        {"level as text", keys::level, QStringLiteral("7"), level, 0},
+        {"absent level", keys::kLevel, QVariant(), level, 0},
+        {"level as text", keys::kLevel, QStringLiteral("7"), level, 0},
         // 2^32 + 7 stays far above the scale instead of wrapping to 7.
-        {"level beyond int", keys::level, qint64{4294967303}, level,
+        {"level beyond int", keys::kLevel, qint64{4294967303}, level,
          std::numeric_limits<int>::max()},
-        {"absent timeout", keys::idleOffTimeout, QVariant(), timeout, QVariant()},
-        {"timeout as text", keys::idleOffTimeout, QStringLiteral("30"), timeout, QVariant()},
-        {"timeout 0 means never", keys::idleOffTimeout, 0.0, timeout, 0.0},
-        {"flag as number", keys::wakeOnlyForKeystrokes, 1, keystrokes, true},
-        {"flag as text", keys::wakeOnlyForKeystrokes, QStringLiteral("yes"), keystrokes, false},
+        {"absent timeout", keys::kIdleOffTimeout, QVariant(), timeout, QVariant()},
+        {"timeout as text", keys::kIdleOffTimeout, QStringLiteral("30"), timeout, QVariant()},
+        {"timeout 0 means never", keys::kIdleOffTimeout, 0.0, timeout, 0.0},
+        {"flag as number", keys::kWakeOnlyForKeystrokes, 1, keystrokes, true},
+        {"flag as text", keys::kWakeOnlyForKeystrokes, QStringLiteral("yes"), keystrokes, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, ChangesAreAnnouncedOnceAndOnlyWhenReal)
     settings.setLevel(5);
     settings.setLevel(27); // off the scale: refused, nothing stored
     EXPECT_EQ(level.count(), 1);
-    EXPECT_EQ(store.integerForKey(keys::level), 5);
+    EXPECT_EQ(store.integerForKey(keys::kLevel), 5);
 
     settings.setIdleOffTimeout(30.0);
     settings.setIdleOffTimeout(30.0);
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, ChangesAreAnnouncedOnceAndOnlyWhenReal)
     settings.setWakeOnlyForKeystrokes(false); // already false: no change
     settings.setWakeOnlyForKeystrokes(true);
     EXPECT_EQ(keystrokes.count(), 1);
-    EXPECT_TRUE(store.boolForKey(keys::wakeOnlyForKeystrokes));
+    EXPECT_TRUE(store.boolForKey(keys::kWakeOnlyForKeystrokes));
 }
 
 TEST_F(SettingsTest, TheRelaunchMarkerIsReadUntilCleared)
@@ -85,7 +85,7 @@ TEST_F(SettingsTest, TheRelaunchMarkerIsReadUntilCleared)
     settings.markRelaunchForAutomaticUpdate();
     EXPECT_TRUE(settings.isRelaunchedForAutomaticUpdate());
     settings.clearRelaunchMarker();
-    EXPECT_FALSE(store.contains(keys::relaunchedForAutomaticUpdate));
+    EXPECT_FALSE(store.contains(keys::kRelaunchedForAutomaticUpdate));
 }
 
 } // namespace

@@ -10,7 +10,7 @@ using sim::SimulatedMac;
 
 namespace {
 
-constexpr const char* fadingSet = "setBrightness:fadeSpeed:commit:forKeyboard:";
+constexpr const char* kFadingSet = "setBrightness:fadeSpeed:commit:forKeyboard:";
 
 class SimBrightnessFrameworkTest : public ::testing::Test {
 protected:
@@ -23,14 +23,14 @@ TEST_F(SimBrightnessFrameworkTest, OnlyTheFrameworkPathOpensAndClosingIsRecorded
     EXPECT_EQ(loader->open("/System/Library/Frameworks/Other.framework/Other", 1), nullptr);
     EXPECT_FALSE(mac.isFrameworkOpen());
 
-    auto framework = loader->open(simtest::frameworkPath, platform::DynamicLoader::lazyBinding);
+    auto framework = loader->open(simtest::kFrameworkPath, platform::DynamicLoader::kLazyBinding);
     ASSERT_NE(framework, nullptr);
     EXPECT_TRUE(mac.isFrameworkOpen());
     EXPECT_EQ(mac.frameworkOpenCount(), 1);
-    EXPECT_EQ(mac.lastOpenMode(), platform::DynamicLoader::lazyBinding);
+    EXPECT_EQ(mac.lastOpenMode(), platform::DynamicLoader::kLazyBinding);
     EXPECT_EQ(mac.openedLibraryPaths().size(), 2);
 
-    EXPECT_EQ(framework->lookUpClass(simtest::clientClass), platform::ClassLookup::Found);
+    EXPECT_EQ(framework->lookUpClass(simtest::kClientClass), platform::ClassLookup::Found);
     EXPECT_EQ(framework->lookUpClass("KeyboardBrightnessClientX"), platform::ClassLookup::Missing);
     EXPECT_EQ(framework->makeInstance("NSObject"), nullptr);
 
@@ -44,7 +44,7 @@ TEST_F(SimBrightnessFrameworkTest, RespondsToExactlyItsMessages)
     auto loaded = simtest::loadClient(mac);
     ASSERT_TRUE(loaded.client);
     for (const char* selector :
-         {"copyKeyboardBacklightIDs", fadingSet,
+         {"copyKeyboardBacklightIDs", kFadingSet,
           "setBrightness:forKeyboard:", "brightnessForKeyboard:",
           "enableAutoBrightness:forKeyboard:", "suspendIdleDimming:forKeyboard:",
           "idleDimTimeForKeyboard:", "registerNotificationForKeys:keyboardID:block:"})
@@ -74,7 +74,7 @@ TEST_F(SimBrightnessFrameworkTest, RecordsEveryMessageWithArgumentsAndVirtualTim
 
     const auto& messages = mac.messages();
     ASSERT_EQ(messages.size(), 5u);
-    EXPECT_EQ(messages[1].selector, fadingSet);
+    EXPECT_EQ(messages[1].selector, kFadingSet);
     EXPECT_DOUBLE_EQ(messages[1].time, mac.now() - 0.25);
     ASSERT_EQ(messages[1].arguments.size(), 4);
     EXPECT_FLOAT_EQ(messages[1].arguments[0].toFloat(), 0.5f);
@@ -89,7 +89,7 @@ TEST_F(SimBrightnessFrameworkTest, RecordsEveryMessageWithArgumentsAndVirtualTim
 
     const auto commands = mac.brightnessCommands();
     ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0].selector, fadingSet);
+    EXPECT_EQ(commands[0].selector, kFadingSet);
     EXPECT_EQ(commands[1].selector, "setBrightness:forKeyboard:");
 
     mac.clearMessages();

@@ -14,8 +14,8 @@ using vespera::sim::SimBrightnessService;
 
 namespace {
 
-constexpr double t0 = 1000.0;
-constexpr double floorBrightness = 0.25 / 960.0;
+constexpr double kT0 = 1000.0;
+constexpr double kFloorBrightness = 0.25 / 960.0;
 
 // The time the running fade ends, found by sampling (not by asking the model).
 double measuredDuration(const SimBrightnessService& service, double start)
@@ -47,10 +47,10 @@ TEST_P(FadeDuration, TakesTheDocumentedTime)
     const auto& c = GetParam();
     SimBrightnessService service;
     service.setModel(c.model);
-    service.jumpTo(t0 - 1, c.from);
-    service.fadeTo(t0, c.to, c.speed);
-    EXPECT_NEAR(measuredDuration(service, t0), c.seconds, 0.01 + c.seconds * 0.002);
-    EXPECT_DOUBLE_EQ(service.brightnessAt(t0 + c.seconds + 0.01), c.to);
+    service.jumpTo(kT0 - 1, c.from);
+    service.fadeTo(kT0, c.to, c.speed);
+    EXPECT_NEAR(measuredDuration(service, kT0), c.seconds, 0.01 + c.seconds * 0.002);
+    EXPECT_DOUBLE_EQ(service.brightnessAt(kT0 + c.seconds + 0.01), c.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,11 +77,11 @@ TEST(SimBrightnessService, ClimbAtSpeed350MovesAboutOneUnitPer25msAroundTheTarge
     SimBrightnessService service;
     Faults faults;
     SimBacklightDriver driver(service, faults, 1);
-    service.fadeTo(t0, 0.022, 350);
+    service.fadeTo(kT0, 0.022, 350);
 
     // First time the reading reaches each value, sampled every millisecond.
     std::map<int, double> firstSeen;
-    for (double t = t0; t < t0 + 2; t += 0.001) {
+    for (double t = kT0; t < kT0 + 2; t += 0.001) {
         const int hp = driver.highPeriod(t);
         if (!firstSeen.contains(hp))
             firstSeen[hp] = t;
@@ -98,9 +98,9 @@ TEST(SimBrightnessService, ClimbAtSpeed350MovesAboutOneUnitPer25msAroundTheTarge
 TEST(SimBrightnessService, FadeStartedMidFadeStartsFromCurrentBrightness)
 {
     SimBrightnessService service;
-    service.jumpTo(t0, 0.0625);
-    service.fadeTo(t0, 1.0, 350);
-    const double mid = t0 + 0.2;
+    service.jumpTo(kT0, 0.0625);
+    service.fadeTo(kT0, 1.0, 350);
+    const double mid = kT0 + 0.2;
     const double reached = service.brightnessAt(mid);
     ASSERT_GT(reached, 0.0625 * 1.5);
     ASSERT_LT(reached, 0.9);
@@ -118,42 +118,42 @@ TEST(SimBrightnessService, SpeedZeroOrBelowJumpsAtOnce)
 {
     for (const qint64 speed : {qint64{0}, qint64{-350}}) {
         SimBrightnessService service;
-        service.jumpTo(t0 - 1, 0.5);
-        service.fadeTo(t0, 0.125, speed);
-        EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 0.125) << speed;
-        EXPECT_FALSE(service.isFadingAt(t0)) << speed;
+        service.jumpTo(kT0 - 1, 0.5);
+        service.fadeTo(kT0, 0.125, speed);
+        EXPECT_DOUBLE_EQ(service.brightnessAt(kT0), 0.125) << speed;
+        EXPECT_FALSE(service.isFadingAt(kT0)) << speed;
     }
 }
 
 TEST(SimBrightnessService, ClimbFromDarkStartsAtTheFloorAndFallEndsAtZero)
 {
     SimBrightnessService service;
-    service.fadeTo(t0, 0.022, 20000);
-    EXPECT_NEAR(service.brightnessAt(t0 + 1e-6), floorBrightness, 1e-7);
+    service.fadeTo(kT0, 0.022, 20000);
+    EXPECT_NEAR(service.brightnessAt(kT0 + 1e-6), kFloorBrightness, 1e-7);
 
     SimBrightnessService falling;
-    falling.jumpTo(t0 - 1, 0.01);
-    falling.fadeTo(t0, 0.0, 350);
-    const double end = t0 + measuredDuration(falling, t0);
-    EXPECT_GT(falling.brightnessAt(end - 0.002), floorBrightness * 0.99);
+    falling.jumpTo(kT0 - 1, 0.01);
+    falling.fadeTo(kT0, 0.0, 350);
+    const double end = kT0 + measuredDuration(falling, kT0);
+    EXPECT_GT(falling.brightnessAt(end - 0.002), kFloorBrightness * 0.99);
     EXPECT_EQ(falling.brightnessAt(end), 0.0);
 
     // Already below the floor: dark at once.
     SimBrightnessService dim;
-    dim.jumpTo(t0 - 1, floorBrightness / 2);
-    dim.fadeTo(t0, 0.0, 350);
-    EXPECT_EQ(dim.brightnessAt(t0), 0.0);
+    dim.jumpTo(kT0 - 1, kFloorBrightness / 2);
+    dim.fadeTo(kT0, 0.0, 350);
+    EXPECT_EQ(dim.brightnessAt(kT0), 0.0);
 }
 
 TEST(SimBrightnessService, OutOfRangeTargetsAreClamped)
 {
     SimBrightnessService service;
-    service.fadeTo(t0, 7.0, 0);
-    EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 1.0);
-    service.fadeTo(t0, -1.0, 0);
-    EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 0.0);
-    service.fadeTo(t0, std::nan(""), 0);
-    EXPECT_DOUBLE_EQ(service.brightnessAt(t0), 0.0);
+    service.fadeTo(kT0, 7.0, 0);
+    EXPECT_DOUBLE_EQ(service.brightnessAt(kT0), 1.0);
+    service.fadeTo(kT0, -1.0, 0);
+    EXPECT_DOUBLE_EQ(service.brightnessAt(kT0), 0.0);
+    service.fadeTo(kT0, std::nan(""), 0);
+    EXPECT_DOUBLE_EQ(service.brightnessAt(kT0), 0.0);
 }
 
 TEST(SimBrightnessService, SlowestHoldHalvesRoughlyCancel)
@@ -161,12 +161,12 @@ TEST(SimBrightnessService, SlowestHoldHalvesRoughlyCancel)
     // 3 s down then 0.58 s up at the hold speed brings the brightness back within 1%.
     SimBrightnessService service;
     const double start = 7.0 / 960.0;
-    service.jumpTo(t0, start);
-    service.fadeTo(t0, 0.0, 500000);
-    service.fadeTo(t0 + 3.0, 0.022, 500000);
-    const double after = service.brightnessAt(t0 + 3.58);
+    service.jumpTo(kT0, start);
+    service.fadeTo(kT0, 0.0, 500000);
+    service.fadeTo(kT0 + 3.0, 0.022, 500000);
+    const double after = service.brightnessAt(kT0 + 3.58);
     EXPECT_NEAR(after / start, 1.0, 0.01);
-    EXPECT_LT(service.brightnessAt(t0 + 3.0), start * 0.95);
+    EXPECT_LT(service.brightnessAt(kT0 + 3.0), start * 0.95);
 }
 
 TEST(SimBacklightDriver, ReadingStepsOnlyOnTheRefreshGrid)
@@ -174,16 +174,16 @@ TEST(SimBacklightDriver, ReadingStepsOnlyOnTheRefreshGrid)
     SimBrightnessService service;
     Faults faults;
     SimBacklightDriver driver(service, faults, 1);
-    service.jumpTo(t0 - 1, 0.0625);
-    service.fadeTo(t0 + 0.0031, 1.0, 350); // starts between two refreshes
+    service.jumpTo(kT0 - 1, 0.0625);
+    service.fadeTo(kT0 + 0.0031, 1.0, 350); // starts between two refreshes
 
     // The fade has begun, but a read still shows the last refresh.
-    EXPECT_EQ(driver.highPeriod(t0 + 0.0035), 60);
+    EXPECT_EQ(driver.highPeriod(kT0 + 0.0035), 60);
 
-    int previous = driver.highPeriod(t0);
+    int previous = driver.highPeriod(kT0);
     std::set<int> changeSlots;
     for (int ms = 1; ms < 400; ++ms) {
-        const double t = t0 + ms * 0.001;
+        const double t = kT0 + ms * 0.001;
         const int hp = driver.highPeriod(t);
         if (hp != previous) {
             // Every change lands on a refresh: t is a whole number of 8 ms from t0.
@@ -204,11 +204,11 @@ TEST(SimBacklightDriver, JitterIsAtMostOneUnitDeterministicAndSparesDarkness)
     SimBacklightDriver sameSeed(service, faults, 1);
     noisy.setJitter(true);
     sameSeed.setJitter(true);
-    service.jumpTo(t0, 7.0 / 960.0);
+    service.jumpTo(kT0, 7.0 / 960.0);
 
     int differing = 0;
     for (int i = 0; i < 200; ++i) {
-        const double t = t0 + i * SimBacklightDriver::refreshInterval;
+        const double t = kT0 + i * SimBacklightDriver::kRefreshInterval;
         const int delta = noisy.highPeriod(t) - plain.highPeriod(t);
         EXPECT_LE(std::abs(delta), 1);
         differing += delta != 0;
@@ -219,9 +219,9 @@ TEST(SimBacklightDriver, JitterIsAtMostOneUnitDeterministicAndSparesDarkness)
     EXPECT_GT(differing, 50);
     EXPECT_LT(differing, 190);
 
-    service.jumpTo(t0 + 10, 0);
+    service.jumpTo(kT0 + 10, 0);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(noisy.highPeriod(t0 + 10 + i * 0.008), 0);
+        EXPECT_EQ(noisy.highPeriod(kT0 + 10 + i * 0.008), 0);
 }
 
 } // namespace

@@ -29,12 +29,12 @@ Counters read(SimulatedMac& mac)
     auto& registry = p.registry;
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
     Counters c{};
-    c.keyDown = p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                  InputEventSource::keyDown);
-    c.flagsChanged = p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                       InputEventSource::flagsChanged);
-    c.anyInput = p.input.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                   InputEventSource::anyInput);
+    c.keyDown = p.input.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                  InputEventSource::kKeyDown);
+    c.flagsChanged = p.input.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                       InputEventSource::kFlagsChanged);
+    c.anyInput = p.input.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                   InputEventSource::kAnyInput);
     c.hidIdle = static_cast<double>(registry.createProperty(hid, "HIDIdleTime").toLongLong()) / 1e9;
     registry.objectRelease(hid);
 

@@ -20,7 +20,7 @@ protected:
     {
         auto& center = mac.macApis().workspaceCenter;
         for (const QString& name :
-             {names::screensDidSleep, names::willSleep, names::didWake, names::screensDidWake})
+             {names::kScreensDidSleep, names::kWillSleep, names::kDidWake, names::kScreensDidWake})
             center.addObserver(name, [this, name] {
                 seen.append(name);
                 displayAsleep.push_back(mac.macApis().display.isMainDisplayAsleep());
@@ -32,13 +32,13 @@ TEST_F(SimNotificationTest, SystemSleepAndWakeInPlatformOrder)
 {
     observeAll();
     mac.sleepSystem();
-    EXPECT_EQ(seen, QStringList({names::screensDidSleep, names::willSleep}));
+    EXPECT_EQ(seen, QStringList({names::kScreensDidSleep, names::kWillSleep}));
     EXPECT_TRUE(mac.isSystemAsleep());
     EXPECT_TRUE(mac.isDisplayAsleep());
 
     seen.clear();
     mac.wakeSystem();
-    EXPECT_EQ(seen, QStringList({names::didWake, names::screensDidWake}));
+    EXPECT_EQ(seen, QStringList({names::kDidWake, names::kScreensDidWake}));
     EXPECT_FALSE(mac.isSystemAsleep());
     EXPECT_FALSE(mac.isDisplayAsleep());
     // Observers see the state the notification announces.
@@ -51,16 +51,16 @@ TEST_F(SimNotificationTest, DarkWakeLeavesTheDisplayAsleep)
     mac.sleepSystem();
     seen.clear();
     mac.wakeSystem(true);
-    EXPECT_EQ(seen, QStringList({names::didWake}));
+    EXPECT_EQ(seen, QStringList({names::kDidWake}));
     EXPECT_TRUE(mac.isDisplayAsleep());
 
     // Back to sleep from a dark wake: the display is already asleep.
     seen.clear();
     mac.sleepSystem();
-    EXPECT_EQ(seen, QStringList({names::willSleep}));
+    EXPECT_EQ(seen, QStringList({names::kWillSleep}));
     mac.wakeSystem();
     mac.wakeDisplay(); // already awake: nothing more
-    EXPECT_EQ(seen, QStringList({names::willSleep, names::didWake, names::screensDidWake}));
+    EXPECT_EQ(seen, QStringList({names::kWillSleep, names::kDidWake, names::kScreensDidWake}));
 }
 
 TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange)
@@ -70,12 +70,12 @@ TEST_F(SimNotificationTest, DisplaySleepAloneAndRepeatsOnlyOnChange)
     mac.sleepDisplay();
     mac.wakeDisplay();
     mac.wakeSystem(); // not asleep: nothing
-    EXPECT_EQ(seen, QStringList({names::screensDidSleep, names::screensDidWake}));
+    EXPECT_EQ(seen, QStringList({names::kScreensDidSleep, names::kScreensDidWake}));
 
     // Raw posts repeat at will, for wake storms.
-    mac.postWorkspaceNotification(names::didWake);
-    mac.postWorkspaceNotification(names::didWake);
-    EXPECT_EQ(seen.count(names::didWake), 2);
+    mac.postWorkspaceNotification(names::kDidWake);
+    mac.postWorkspaceNotification(names::kDidWake);
+    EXPECT_EQ(seen.count(names::kDidWake), 2);
     EXPECT_EQ(mac.postedWorkspaceNotifications().size(), 4);
 }
 
@@ -86,15 +86,15 @@ TEST_F(SimNotificationTest, ObserverRemovedDuringDeliveryIsNotCalledAndNewOneWai
     int second = 0;
     int late = 0;
     platform::NotificationCenter::Token secondToken = 0;
-    center.addObserver(names::didWake, [&] {
+    center.addObserver(names::kDidWake, [&] {
         ++first;
         center.removeObserver(secondToken);
-        center.addObserver(names::didWake, [&] { ++late; });
+        center.addObserver(names::kDidWake, [&] { ++late; });
     });
-    secondToken = center.addObserver(names::didWake, [&] { ++second; });
+    secondToken = center.addObserver(names::kDidWake, [&] { ++second; });
     EXPECT_NE(secondToken, 0u);
 
-    mac.postWorkspaceNotification(names::didWake);
+    mac.postWorkspaceNotification(names::kDidWake);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(late, 0);
@@ -107,10 +107,10 @@ TEST_F(SimNotificationTest, CentresAreSeparate)
     int app = 0;
     auto p = mac.macApis();
     const auto token =
-        p.workspaceCenter.addObserver(names::applicationDidBecomeActive, [&] { ++workspace; });
-    mac.appServices().applicationCenter.addObserver(names::applicationDidBecomeActive,
+        p.workspaceCenter.addObserver(names::kApplicationDidBecomeActive, [&] { ++workspace; });
+    mac.appServices().applicationCenter.addObserver(names::kApplicationDidBecomeActive,
                                                     [&] { ++app; });
-    mac.postDefaultNotification(names::applicationDidBecomeActive);
+    mac.postDefaultNotification(names::kApplicationDidBecomeActive);
     EXPECT_EQ(workspace, 0);
     EXPECT_EQ(app, 1);
     p.workspaceCenter.removeObserver(token);

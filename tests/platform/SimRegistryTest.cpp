@@ -10,7 +10,7 @@ using sim::SimulatedMac;
 
 namespace {
 
-const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
+const QString kKeyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
 class SimRegistryTest : public ::testing::Test {
 protected:
@@ -20,12 +20,12 @@ protected:
     std::vector<IOObject> allKeyboards()
     {
         IOObject iterator = 0;
-        EXPECT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator),
-                  platform::kernSuccess);
+        EXPECT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(kKeyboardClass), &iterator),
+                  platform::kKernSuccess);
         std::vector<IOObject> out;
         while (const IOObject k = registry.iteratorNext(iterator))
             out.push_back(k);
-        EXPECT_EQ(registry.objectRelease(iterator), platform::kernSuccess);
+        EXPECT_EQ(registry.objectRelease(iterator), platform::kKernSuccess);
         return out;
     }
 };
@@ -37,7 +37,7 @@ TEST_F(SimRegistryTest, DriverEntryFoundByNameAndByClass)
         const IOObject entry = registry.getMatchingService(matching);
         ASSERT_NE(entry, 0u) << matching.value.toStdString();
         QVariant table;
-        ASSERT_EQ(registry.createProperties(entry, &table), platform::kernSuccess);
+        ASSERT_EQ(registry.createProperties(entry, &table), platform::kKernSuccess);
         const QVariantMap map = table.toMap();
         for (const char* key : {"high-period", "low-period", "enabled", "keyboard-id", "DeviceID"})
             EXPECT_TRUE(map.contains(QString::fromLatin1(key))) << key;
@@ -46,7 +46,7 @@ TEST_F(SimRegistryTest, DriverEntryFoundByNameAndByClass)
         EXPECT_EQ(map.value("keyboard-id").toULongLong(), mac.keyboardID());
         EXPECT_EQ(registry.createProperty(entry, QStringLiteral("enabled")), QVariant(true));
         EXPECT_FALSE(registry.createProperty(entry, QStringLiteral("no-such-key")).isValid());
-        EXPECT_EQ(registry.objectRelease(entry), platform::kernSuccess);
+        EXPECT_EQ(registry.objectRelease(entry), platform::kKernSuccess);
     }
     EXPECT_EQ(
         registry.getMatchingService(ServiceMatching::name(QStringLiteral("AppleARMBacklight"))),
@@ -60,7 +60,7 @@ TEST_F(SimRegistryTest, EveryRetainedHandleReleasedLeavesNoneOutstanding)
     const IOObject driver = registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
     IOObject connection = 0;
-    ASSERT_EQ(registry.serviceOpen(driver, 0, &connection), platform::kernSuccess);
+    ASSERT_EQ(registry.serviceOpen(driver, 0, &connection), platform::kKernSuccess);
     ASSERT_NE(connection, 0u);
     const auto keyboards = allKeyboards();
     ASSERT_EQ(keyboards.size(), 2u);
@@ -71,10 +71,10 @@ TEST_F(SimRegistryTest, EveryRetainedHandleReleasedLeavesNoneOutstanding)
     std::set<IOObject> distinct{driver, hid, connection, keyboards[0], keyboards[1]};
     EXPECT_EQ(distinct.size(), 5u);
 
-    EXPECT_EQ(registry.serviceClose(connection), platform::kernSuccess);
+    EXPECT_EQ(registry.serviceClose(connection), platform::kKernSuccess);
     EXPECT_EQ(mac.openConnections(), 0);
     for (const IOObject h : {driver, hid, keyboards[0], keyboards[1]})
-        EXPECT_EQ(registry.objectRelease(h), platform::kernSuccess);
+        EXPECT_EQ(registry.objectRelease(h), platform::kKernSuccess);
     EXPECT_EQ(mac.outstandingHandles(), 0);
     EXPECT_EQ(mac.invalidReleases(), 0);
 
@@ -86,20 +86,20 @@ TEST_F(SimRegistryTest, WrongReleasesAreRecordedNotHonoured)
 {
     const IOObject driver = registry.getMatchingService(ServiceMatching::name("kbd-backlight"));
     IOObject connection = 0;
-    ASSERT_EQ(registry.serviceOpen(driver, 0, &connection), platform::kernSuccess);
+    ASSERT_EQ(registry.serviceOpen(driver, 0, &connection), platform::kKernSuccess);
 
-    EXPECT_NE(registry.objectRelease(connection), platform::kernSuccess); // needs serviceClose
-    EXPECT_NE(registry.serviceClose(driver), platform::kernSuccess);      // not a connection
-    EXPECT_NE(registry.objectRelease(0), platform::kernSuccess);
+    EXPECT_NE(registry.objectRelease(connection), platform::kKernSuccess); // needs serviceClose
+    EXPECT_NE(registry.serviceClose(driver), platform::kKernSuccess);      // not a connection
+    EXPECT_NE(registry.objectRelease(0), platform::kKernSuccess);
     EXPECT_EQ(mac.outstandingHandles(), 2);
     EXPECT_EQ(mac.invalidReleases(), 3);
 
-    EXPECT_EQ(registry.objectRelease(driver), platform::kernSuccess);
-    EXPECT_NE(registry.objectRelease(driver), platform::kernSuccess); // double release
+    EXPECT_EQ(registry.objectRelease(driver), platform::kKernSuccess);
+    EXPECT_NE(registry.objectRelease(driver), platform::kKernSuccess); // double release
     EXPECT_EQ(mac.invalidReleases(), 4);
     // A released handle reads nothing, and its number is never handed out again.
     QVariant table;
-    EXPECT_NE(registry.createProperties(driver, &table), platform::kernSuccess);
+    EXPECT_NE(registry.createProperties(driver, &table), platform::kKernSuccess);
     EXPECT_NE(registry.getMatchingService(ServiceMatching::name("kbd-backlight")), driver);
 }
 
@@ -115,7 +115,7 @@ TEST_F(SimRegistryTest, RemovedKeyboardHandleStaysOwnedButReadsNothing)
     EXPECT_TRUE(registry.createProperty(keyboards[0], "DebugState").isValid());
     EXPECT_EQ(mac.outstandingHandles(), 2);
     for (const IOObject k : keyboards)
-        EXPECT_EQ(registry.objectRelease(k), platform::kernSuccess);
+        EXPECT_EQ(registry.objectRelease(k), platform::kKernSuccess);
 
     auto now = allKeyboards();
     EXPECT_EQ(now.size(), 1u);
@@ -128,8 +128,8 @@ TEST_F(SimRegistryTest, IteratorSkipsAnEntryRemovedAfterTheQuery)
 {
     mac.attachExternalKeyboard();
     IOObject iterator = 0;
-    ASSERT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(keyboardClass), &iterator),
-              platform::kernSuccess);
+    ASSERT_EQ(registry.getMatchingServices(ServiceMatching::ofClass(kKeyboardClass), &iterator),
+              platform::kKernSuccess);
     mac.removeExternalKeyboard();
     const IOObject first = registry.iteratorNext(iterator);
     EXPECT_NE(first, 0u);
@@ -144,10 +144,10 @@ TEST_F(SimRegistryTest, PropertyTablesAreLiveCopies)
 {
     const IOObject hid = registry.getMatchingService(ServiceMatching::ofClass("IOHIDSystem"));
     QVariant before;
-    ASSERT_EQ(registry.createProperties(hid, &before), platform::kernSuccess);
+    ASSERT_EQ(registry.createProperties(hid, &before), platform::kKernSuccess);
     mac.advance(2);
     QVariant after;
-    ASSERT_EQ(registry.createProperties(hid, &after), platform::kernSuccess);
+    ASSERT_EQ(registry.createProperties(hid, &after), platform::kKernSuccess);
     EXPECT_EQ(after.toMap().value("HIDIdleTime").toLongLong() -
                   before.toMap().value("HIDIdleTime").toLongLong(),
               2'000'000'000);

@@ -7,9 +7,9 @@
 
 namespace simtest {
 
-inline constexpr const char* frameworkPath =
+inline constexpr const char* kFrameworkPath =
     "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-inline constexpr const char* clientClass = "KeyboardBrightnessClient";
+inline constexpr const char* kClientClass = "KeyboardBrightnessClient";
 
 // The framework and one client instance, loaded the way the program loads them.
 struct LoadedClient {
@@ -21,9 +21,9 @@ inline LoadedClient loadClient(vespera::sim::SimulatedMac& mac)
 {
     LoadedClient loaded;
     loaded.framework =
-        mac.macApis().loader.open(frameworkPath, vespera::platform::DynamicLoader::lazyBinding);
+        mac.macApis().loader.open(kFrameworkPath, vespera::platform::DynamicLoader::kLazyBinding);
     if (loaded.framework)
-        loaded.client = loaded.framework->makeInstance(clientClass);
+        loaded.client = loaded.framework->makeInstance(kClientClass);
     return loaded;
 }
 

@@ -145,7 +145,7 @@ TEST_F(SimUpdaterTest, SessionCallbacksAndWindows)
     // controller but an alert class.
     const auto shown = windows.windows();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].controllerClassName.startsWith(platform::updateWindowControllerPrefix));
+    EXPECT_TRUE(shown[0].controllerClassName.startsWith(platform::kUpdateWindowControllerPrefix));
     EXPECT_TRUE(shown[0].visible);
     EXPECT_EQ(shown[1].id, alert);
     EXPECT_TRUE(shown[1].controllerClassName.isEmpty());
@@ -153,7 +153,7 @@ TEST_F(SimUpdaterTest, SessionCallbacksAndWindows)
     const quintptr status = updater.showUpdateWindow("StatusController");
     EXPECT_EQ(windows.windows().back().id, status);
     EXPECT_EQ(windows.windows().back().controllerClassName,
-              platform::updateWindowControllerPrefix + "StatusController");
+              platform::kUpdateWindowControllerPrefix + "StatusController");
 
     updater.finishUpdateSession();
     EXPECT_EQ(log.back(), "finishSession");
@@ -188,7 +188,7 @@ TEST_F(SimUpdaterTest, SettingsLiveInTheDefaultsAndNotifyOnlyOnChange)
     updater.setAutomaticallyChecksForUpdates(false);
     EXPECT_EQ(downloads, 1);
     EXPECT_EQ(checks, 0);
-    EXPECT_EQ(defaults.boolValue(platform::automaticInstallationDefaultsKey), true);
+    EXPECT_EQ(defaults.boolValue(platform::kAutomaticInstallationDefaultsKey), true);
 
     // A relaunched program's updater sees the same settings.
     EXPECT_TRUE(makeUpdater().automaticallyDownloadsUpdates());

@@ -13,7 +13,7 @@ using sim::SimulatedMac;
 
 namespace {
 
-const QString keyboardDriverClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
+const QString kKeyboardDriverClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
 IOObject driverByName(SimulatedMac& mac)
 {
@@ -28,7 +28,7 @@ IOObject driverByClass(SimulatedMac& mac)
 QVariantMap table(SimulatedMac& mac, IOObject entry)
 {
     QVariant v;
-    EXPECT_EQ(mac.macApis().registry.createProperties(entry, &v), platform::kernSuccess);
+    EXPECT_EQ(mac.macApis().registry.createProperties(entry, &v), platform::kKernSuccess);
     return v.toMap();
 }
 
@@ -37,8 +37,8 @@ IOObject builtInKeyboard(SimulatedMac& mac)
 {
     auto& registry = mac.macApis().registry;
     IOObject iterator = 0;
-    if (registry.getMatchingServices(ServiceMatching::ofClass(keyboardDriverClass), &iterator) !=
-        platform::kernSuccess)
+    if (registry.getMatchingServices(ServiceMatching::ofClass(kKeyboardDriverClass), &iterator) !=
+        platform::kKernSuccess)
         return 0;
     const IOObject first = registry.iteratorNext(iterator);
     registry.objectRelease(iterator);
@@ -66,7 +66,7 @@ TEST_P(FaultDoesWhatItSays, Check)
     EXPECT_EQ(mac.invalidReleases(), 0);
 }
 
-const FaultCase faultCases[] = {
+const FaultCase kFaultCases[] = {
     {"FrameworkMissing", [](Faults& f) { f.frameworkMissing = true; },
      [](SimulatedMac& mac) {
          EXPECT_EQ(simtest::loadClient(mac).framework, nullptr);
@@ -76,14 +76,14 @@ const FaultCase faultCases[] = {
      [](SimulatedMac& mac) {
          auto loaded = simtest::loadClient(mac);
          ASSERT_TRUE(loaded.framework);
-         EXPECT_EQ(loaded.framework->lookUpClass(simtest::clientClass),
+         EXPECT_EQ(loaded.framework->lookUpClass(simtest::kClientClass),
                    platform::ClassLookup::Missing);
          EXPECT_EQ(loaded.client, nullptr);
      }},
     {"ClassNotObjectClass", [](Faults& f) { f.classNotObjectClass = true; },
      [](SimulatedMac& mac) {
          auto loaded = simtest::loadClient(mac);
-         EXPECT_EQ(loaded.framework->lookUpClass(simtest::clientClass),
+         EXPECT_EQ(loaded.framework->lookUpClass(simtest::kClientClass),
                    platform::ClassLookup::NotAnObjectClass);
          EXPECT_EQ(loaded.client, nullptr);
      }},
@@ -138,7 +138,7 @@ const FaultCase faultCases[] = {
          auto& registry = mac.macApis().registry;
          const IOObject entry = driverByName(mac);
          IOObject connection = 123;
-         EXPECT_NE(registry.serviceOpen(entry, 0, &connection), platform::kernSuccess);
+         EXPECT_NE(registry.serviceOpen(entry, 0, &connection), platform::kKernSuccess);
          EXPECT_EQ(connection, 0u);
          EXPECT_EQ(mac.openConnections(), 0);
          EXPECT_TRUE(table(mac, entry).contains("high-period")); // reads still work
@@ -176,7 +176,7 @@ const FaultCase faultCases[] = {
      [](SimulatedMac& mac) {
          QVariant v;
          EXPECT_NE(mac.macApis().registry.createProperties(driverByName(mac), &v),
-                   platform::kernSuccess);
+                   platform::kKernSuccess);
          EXPECT_FALSE(v.isValid());
      }},
     {"NoHidSystem", [](Faults& f) { f.noHidSystem = true; },
@@ -208,8 +208,8 @@ const FaultCase faultCases[] = {
      [](SimulatedMac& mac) {
          IOObject iterator = 77;
          EXPECT_NE(mac.macApis().registry.getMatchingServices(
-                       ServiceMatching::ofClass(keyboardDriverClass), &iterator),
-                   platform::kernSuccess);
+                       ServiceMatching::ofClass(kKeyboardDriverClass), &iterator),
+                   platform::kKernSuccess);
          EXPECT_EQ(iterator, 0u);
          EXPECT_EQ(mac.outstandingHandles(), 0);
      }},
@@ -230,7 +230,7 @@ const FaultCase faultCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultDoesWhatItSays, ::testing::ValuesIn(faultCases),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultDoesWhatItSays, ::testing::ValuesIn(kFaultCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A client lacking one message: it says so, and the message sent anyway is recorded as

@@ -27,7 +27,7 @@ using vespera::platform::XdgAutostartLoginItem;
 
 namespace {
 
-const QString appId = QStringLiteral("app.test.Vespera");
+const QString kAppId = QStringLiteral("app.test.Vespera");
 
 class XdgAutostartLoginItemTest : public ::testing::Test {
 protected:
@@ -62,11 +62,12 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    XdgAutostartLoginItem item() const { return {appId, QStringLiteral("Vespera"), executable}; }
+    XdgAutostartLoginItem item() const { return {kAppId, QStringLiteral("Vespera"), executable}; }
 
     QTemporaryDir root;
     QString config = root.path() + QStringLiteral("/config home");
-    QString entryPath = config + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop");
+    QString entryPath =
+        config + QStringLiteral("/autostart/") + kAppId + QStringLiteral(".desktop");
     ScopedEnvironment configHome{"XDG_CONFIG_HOME", config.toUtf8()};
     QString executable;
 };
@@ -193,7 +194,7 @@ TEST_F(XdgAutostartLoginItemTest, ASystemWideEntryIsShadowedWhenSwitchedOff)
     const QString systemDir = root.path() + QStringLiteral("/system xdg");
     ScopedEnvironment dirs("XDG_CONFIG_DIRS", systemDir.toUtf8());
     QDir().mkpath(systemDir + "/autostart");
-    QFile system(systemDir + "/autostart/" + appId + ".desktop");
+    QFile system(systemDir + "/autostart/" + kAppId + ".desktop");
     ASSERT_TRUE(system.open(QIODevice::WriteOnly));
     system.write(
         ("[Desktop Entry]\nType=Application\nExec=" + *DesktopEntry::execValue({executable}) + "\n")
@@ -303,7 +304,7 @@ TEST_F(XdgAutostartLoginItemTest, TheDesktopToolsAcceptAndLaunchTheEntry)
         }
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(ran);
-        XdgAutostartLoginItem loginItem(appId, "Vespera", program);
+        XdgAutostartLoginItem loginItem(kAppId, "Vespera", program);
         ASSERT_TRUE(loginItem.registerItem(nullptr));
 
         QProcess check;
@@ -345,7 +346,7 @@ TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)
         QDir(config).removeRecursively();
         QDir().mkpath(config);
         c.arrange();
-        XdgAutostartLoginItem loginItem(appId, "Vespera", c.executable);
+        XdgAutostartLoginItem loginItem(kAppId, "Vespera", c.executable);
         QString error;
         EXPECT_FALSE(loginItem.registerItem(&error));
         EXPECT_FALSE(error.isEmpty());
@@ -356,13 +357,13 @@ TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)
 TEST(XdgAutostartLocationTest, FollowsTheBaseDirectoryRules)
 {
     ScopedEnvironment home("HOME", QByteArray("/home/someone"));
-    const QString defaultPath = "/home/someone/.config/autostart/" + appId + ".desktop";
+    const QString defaultPath = "/home/someone/.config/autostart/" + kAppId + ".desktop";
     const struct {
         const char* name;
         std::optional<QByteArray> configHome;
         QString expected;
     } cases[] = {
-        {"set", QByteArray("/custom/config"), "/custom/config/autostart/" + appId + ".desktop"},
+        {"set", QByteArray("/custom/config"), "/custom/config/autostart/" + kAppId + ".desktop"},
         {"unset", std::nullopt, defaultPath},
         {"empty", QByteArray(""), defaultPath},
         {"relative is ignored", QByteArray("relative/config"), defaultPath},
@@ -370,7 +371,7 @@ TEST(XdgAutostartLocationTest, FollowsTheBaseDirectoryRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
-        EXPECT_EQ(XdgAutostartLoginItem(appId, "Vespera", "/usr/bin/vespera").desktopFilePath(),
+        EXPECT_EQ(XdgAutostartLoginItem(kAppId, "Vespera", "/usr/bin/vespera").desktopFilePath(),
                   c.expected);
     }
 }

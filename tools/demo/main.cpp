@@ -19,10 +19,10 @@ namespace {
 
 using vespera::KeyboardBrightnessController;
 
-constexpr double demoSeconds = 60;
-constexpr double rowSeconds = 1.0;     // one printed row per simulated second
-constexpr double sampleSeconds = 0.04; // one character per 40 ms
-constexpr int defaultLevel = 5;
+constexpr double kDemoSeconds = 60;
+constexpr double kRowSeconds = 1.0;     // one printed row per simulated second
+constexpr double kSampleSeconds = 0.04; // one character per 40 ms
+constexpr int kDefaultLevel = 5;
 
 // One character per reading: the digit itself below 10, '+' above 9.
 char glyph(int highPeriod)
@@ -52,33 +52,34 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The commands are listed below; the backend's per-command log lines would only repeat them.
     QLoggingCategory::setFilterRules(QStringLiteral("com.vesp.*.info=false"));
-    int level = defaultLevel;
+    int level = kDefaultLevel;
     if (argc > 1)
-        level = std::clamp(std::atoi(argv[1]), 1, KeyboardBrightnessController::maxSubMinimumLevel);
+        level =
+            std::clamp(std::atoi(argv[1]), 1, KeyboardBrightnessController::kMaxSubMinimumLevel);
 
     vespera::sim::SimulatedMac mac;
     // Keep the backlight on for the whole minute whatever the simulated idle time says.
-    mac.defaults().set(vespera::keys::idleOffTimeout, 0.0);
+    mac.defaults().set(vespera::keys::kIdleOffTimeout, 0.0);
     vespera::MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(),
                                    mac.userDefaults());
     KeyboardBrightnessController controller(parts.platform(), parts.technique());
-    const int target = level + vespera::SubMinimumTechnique::pwmTargetOffset;
+    const int target = level + vespera::SubMinimumTechnique::kPwmTargetOffset;
 
     std::printf("Vespera on the simulated Mac: level %d, a PWM high-period of %d of %d.\n", level,
-                target, vespera::sim::SimulatedMac::totalPeriod);
+                target, vespera::sim::SimulatedMac::kTotalPeriod);
     std::printf("Backend: %s. Each row is one second; each character a reading 40 ms apart\n"
                 "(the digit itself, '+' for 10 or more).\n\n",
                 qPrintable(controller.activeBackendName()));
 
     const double start = mac.now();
     controller.setLevel(level);
-    const int perRow = static_cast<int>(rowSeconds / sampleSeconds + 0.5);
-    for (double row = 0; row < demoSeconds - 1e-9; row += rowSeconds) {
+    const int perRow = static_cast<int>(kRowSeconds / kSampleSeconds + 0.5);
+    for (double row = 0; row < kDemoSeconds - 1e-9; row += kRowSeconds) {
         QString strip;
         int lo = 960, hi = 0;
         double sum = 0;
         for (int i = 0; i < perRow; ++i) {
-            mac.advance(sampleSeconds);
+            mac.advance(kSampleSeconds);
             const int hp = mac.highPeriod();
             strip.append(QLatin1Char(glyph(hp)));
             lo = std::min(lo, hp);
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
                     sum / perRow, hi);
     }
     printCommands(mac, start);
-    std::printf("\nAfter %.0f s: level %d, %s, upward half of the hold %.2f s.\n", demoSeconds,
+    std::printf("\nAfter %.0f s: level %d, %s, upward half of the hold %.2f s.\n", kDemoSeconds,
                 controller.currentLevel(),
                 parts.technique().hasHoldSource() ? "holding" : "not holding",
                 parts.technique().adaptiveUpDuration());

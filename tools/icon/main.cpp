@@ -14,16 +14,16 @@
 
 namespace {
 
-const QString iconName = QStringLiteral("app.vespera.Vespera");
-constexpr std::array pixelSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
+const QString kIconName = QStringLiteral("app.vespera.Vespera");
+constexpr std::array kPixelSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
 // The drawing's frame inside the canvas: the outline's stroke is centred on the frame, so
 // the frame leaves room for half of it, and a little air around.
-constexpr qreal frameShare = 0.86;
-constexpr int svgCanvas = 128;
+constexpr qreal kFrameShare = 0.86;
+constexpr int kSvgCanvas = 128;
 
 void paintIcon(QPainter& painter, qreal canvas)
 {
-    const qreal frame = canvas * frameShare;
+    const qreal frame = canvas * kFrameShare;
     const qreal margin = (canvas - frame) / 2;
     vespera::AppIconView::paint(painter, QPointF(margin, margin), frame);
 }
@@ -32,13 +32,13 @@ bool writeSvg(const QString& path)
 {
     QSvgGenerator svg;
     svg.setFileName(path);
-    svg.setSize(QSize(svgCanvas, svgCanvas));
-    svg.setViewBox(QRect(0, 0, svgCanvas, svgCanvas));
+    svg.setSize(QSize(kSvgCanvas, kSvgCanvas));
+    svg.setViewBox(QRect(0, 0, kSvgCanvas, kSvgCanvas));
     svg.setTitle(QStringLiteral("Vespera"));
     QPainter painter;
     if (!painter.begin(&svg))
         return false;
-    paintIcon(painter, svgCanvas);
+    paintIcon(painter, kSvgCanvas);
     return painter.end();
 }
 
@@ -67,11 +67,11 @@ int main(int argc, char** argv)
     const QDir out(args.first());
     int failures = 0;
     const QString scalable = QStringLiteral("scalable/apps");
-    if (!out.mkpath(scalable) || !writeSvg(out.filePath(scalable + '/' + iconName + ".svg")))
+    if (!out.mkpath(scalable) || !writeSvg(out.filePath(scalable + '/' + kIconName + ".svg")))
         ++failures;
-    for (const int size : pixelSizes) {
+    for (const int size : kPixelSizes) {
         const QString dir = QStringLiteral("%1x%1/apps").arg(size);
-        if (!out.mkpath(dir) || !writePng(out.filePath(dir + '/' + iconName + ".png"), size))
+        if (!out.mkpath(dir) || !writePng(out.filePath(dir + '/' + kIconName + ".png"), size))
             ++failures;
     }
     if (failures != 0)

@@ -165,11 +165,11 @@ const shots::Registration kKeyboards[] = {
 const shots::Registration kSymbolSheet{
     "symbols", [] {
         const QStringList names = Symbols::names();
-        constexpr int kColumns = 6;
+        constexpr int columns = 6;
         constexpr int cellWidth = 150;
-        constexpr int kCellHeight = 96;
-        const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
-        QImage img(QSize(kColumns * cellWidth, rows * kCellHeight) * 2,
+        constexpr int cellHeight = 96;
+        const int rows = static_cast<int>((names.size() + columns - 1) / columns);
+        QImage img(QSize(columns * cellWidth, rows * cellHeight) * 2,
                    QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
         img.fill(VespBrand::background());
@@ -179,8 +179,8 @@ const shots::Registration kSymbolSheet{
         label.setPixelSize(10);
         p.setFont(label);
         for (int i = 0; i < names.size(); ++i) {
-            const QRectF cell((i % kColumns) * cellWidth, (i / kColumns) * kCellHeight, cellWidth,
-                              kCellHeight);
+            const QRectF cell((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth,
+                              cellHeight);
             const QString& name = names[i];
             Symbols::paint(p, name, QPointF(cell.left() + 40, cell.top() + 24), 15,
                            VespBrand::text());

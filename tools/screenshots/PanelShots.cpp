@@ -86,7 +86,7 @@ QImage renderPanel(const Look& look, const PanelState& state)
     sim::SimApplicationWindows& windows = mac.windows();
     sim::SimUpdateFramework& updateFramework = mac.updateFramework();
     if (!state.askAboutUpdates)
-        mac.defaults().set(keys::autoUpdateChoiceMade, true);
+        mac.defaults().set(keys::kAutoUpdateChoiceMade, true);
 
     AppState appState(parts.platform(), parts.technique(), services);
     UpdateReminder reminder(parts.platform(), windows, mac.appServices().applicationCenter);

@@ -123,11 +123,11 @@ QImage renderWindow(const WindowState& state, qreal ratio)
 
     auto& defaults = mac.defaults();
     if (state.storedTimeout)
-        defaults.set(keys::idleOffTimeout, *state.storedTimeout);
-    defaults.set(keys::wakeOnlyForKeystrokes, state.keystrokesOnly);
-    defaults.set(keys::ignoreExternalKeyboards, state.ignoreExternal);
+        defaults.set(keys::kIdleOffTimeout, *state.storedTimeout);
+    defaults.set(keys::kWakeOnlyForKeystrokes, state.keystrokesOnly);
+    defaults.set(keys::kIgnoreExternalKeyboards, state.ignoreExternal);
     if (!state.withUpdater)
-        defaults.set(platform::automaticInstallationDefaultsKey, state.automaticUpdates);
+        defaults.set(platform::kAutomaticInstallationDefaultsKey, state.automaticUpdates);
     loginItem.setStatus(state.launchAtLogin ? platform::LoginItemStatus::Enabled
                                             : platform::LoginItemStatus::NotRegistered);
     mac.setIdleDimTime(state.systemTimeout);

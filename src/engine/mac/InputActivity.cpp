@@ -13,12 +13,12 @@ namespace vespera {
 
 namespace {
 
-const QString hidSystemClass = QStringLiteral("IOHIDSystem");
-const QString keyboardDriverClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
-const QString builtInKey = QStringLiteral("Built-In");
-const QString debugStateKey = QStringLiteral("DebugState");
-const QString lastReportTimeKey = QStringLiteral("LastReportTime");
-constexpr double nanosecondsPerSecond = 1e9;
+const QString kHidSystemClass = QStringLiteral("IOHIDSystem");
+const QString kKeyboardDriverClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
+const QString kBuiltInKey = QStringLiteral("Built-In");
+const QString kDebugStateKey = QStringLiteral("DebugState");
+const QString kLastReportTimeKey = QStringLiteral("LastReportTime");
+constexpr double kNanosecondsPerSecond = 1e9;
 
 // "LastReportTime" out of a keyboard's "DebugState", in seconds. A reading that is not a
 // finite, non-negative number tells nothing and is ignored rather than trusted.
@@ -30,14 +30,14 @@ std::optional<double> lastReportSeconds(const QVariant& debugState)
         const QVariantMap map = debugState.toMap();
         if (map.isEmpty())
             return std::nullopt;
-        reportTime = map.value(lastReportTimeKey);
+        reportTime = map.value(kLastReportTimeKey);
         break;
     }
     case QMetaType::QVariantHash: {
         const QVariantHash hash = debugState.toHash();
         if (hash.isEmpty())
             return std::nullopt;
-        reportTime = hash.value(lastReportTimeKey);
+        reportTime = hash.value(kLastReportTimeKey);
         break;
     }
     default:
@@ -46,7 +46,7 @@ std::optional<double> lastReportSeconds(const QVariant& debugState)
     const std::optional<double> nanoseconds = platform::toDouble(reportTime);
     if (!nanoseconds || !std::isfinite(*nanoseconds) || *nanoseconds < 0)
         return std::nullopt;
-    return *nanoseconds / nanosecondsPerSecond;
+    return *nanoseconds / kNanosecondsPerSecond;
 }
 
 } // namespace
@@ -56,7 +56,8 @@ InputActivity::InputActivity(platform::IORegistry& registry,
     : m_registry(registry)
     , m_events(events)
 {
-    m_hidSystem = m_registry.getMatchingService(platform::ServiceMatching::ofClass(hidSystemClass));
+    m_hidSystem =
+        m_registry.getMatchingService(platform::ServiceMatching::ofClass(kHidSystemClass));
     refreshKeyboards();
 }
 
@@ -78,12 +79,12 @@ void InputActivity::refreshKeyboards()
 {
     releaseKeyboards();
     platform::IOObject iterator = 0;
-    if (m_registry.getMatchingServices(platform::ServiceMatching::ofClass(keyboardDriverClass),
-                                       &iterator) != platform::kernSuccess)
+    if (m_registry.getMatchingServices(platform::ServiceMatching::ofClass(kKeyboardDriverClass),
+                                       &iterator) != platform::kKernSuccess)
         return;
     while (const platform::IOObject service = m_registry.iteratorNext(iterator)) {
         const bool isBuiltIn =
-            platform::toBoolean(m_registry.createProperty(service, builtInKey)).value_or(false);
+            platform::toBoolean(m_registry.createProperty(service, kBuiltInKey)).value_or(false);
         m_keyboards.push_back({service, isBuiltIn});
     }
     if (iterator != 0)
@@ -98,7 +99,7 @@ double InputActivity::secondsSinceKeystroke(bool builtInOnly) const
         if (builtInOnly && !keyboard.isBuiltIn)
             continue;
         const std::optional<double> seconds =
-            lastReportSeconds(m_registry.createProperty(keyboard.service, debugStateKey));
+            lastReportSeconds(m_registry.createProperty(keyboard.service, kDebugStateKey));
         if (!seconds)
             continue;
         best = std::min(best, *seconds);
@@ -111,10 +112,10 @@ double InputActivity::secondsSinceKeystroke(bool builtInOnly) const
         return best;
 
     using platform::InputEventSource;
-    const double keyDown = m_events.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                              InputEventSource::keyDown);
-    const double flagsChanged = m_events.secondsSinceLastEventType(InputEventSource::hidSystemState,
-                                                                   InputEventSource::flagsChanged);
+    const double keyDown = m_events.secondsSinceLastEventType(InputEventSource::kHidSystemState,
+                                                              InputEventSource::kKeyDown);
+    const double flagsChanged = m_events.secondsSinceLastEventType(
+        InputEventSource::kHidSystemState, InputEventSource::kFlagsChanged);
     return std::min({best, keyDown, flagsChanged});
 }
 

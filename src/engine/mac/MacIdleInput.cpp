@@ -13,8 +13,8 @@
 namespace vespera {
 
 namespace {
-const QString hidIdleTimeKey = QStringLiteral("HIDIdleTime");
-constexpr double nanosecondsPerSecond = 1e9;
+const QString kHidIdleTimeKey = QStringLiteral("HIDIdleTime");
+constexpr double kNanosecondsPerSecond = 1e9;
 } // namespace
 
 MacIdleInput::MacIdleInput(MacBacklightAccess& access, platform::Scheduler& scheduler,
@@ -46,12 +46,12 @@ double MacIdleInput::secondsSinceInput(const platform::InputFilter& filter) cons
     if (filter.keystrokesOnly)
         return input.secondsSinceKeystroke(filter.builtInKeyboardOnly);
     double inputAge = m_access.apis().input.secondsSinceLastEventType(
-        InputEventSource::hidSystemState, InputEventSource::anyInput);
+        InputEventSource::kHidSystemState, InputEventSource::kAnyInput);
     if (input.hidSystem() != 0) {
         const std::optional<double> nanoseconds = platform::toDouble(
-            m_access.apis().registry.createProperty(input.hidSystem(), hidIdleTimeKey));
+            m_access.apis().registry.createProperty(input.hidSystem(), kHidIdleTimeKey));
         if (nanoseconds && std::isfinite(*nanoseconds) && *nanoseconds >= 0)
-            inputAge = std::min(inputAge, *nanoseconds / nanosecondsPerSecond);
+            inputAge = std::min(inputAge, *nanoseconds / kNanosecondsPerSecond);
     }
     return inputAge;
 }

@@ -16,13 +16,13 @@ MacPowerEvents::MacPowerEvents(platform::NotificationCenter& workspaceCenter,
     namespace n = platform::notifications;
     using P = platform::PowerEvents;
     m_sources = {{
-        {QMetaMethod::fromSignal(&P::displayDidSleep), n::screensDidSleep,
+        {QMetaMethod::fromSignal(&P::displayDidSleep), n::kScreensDidSleep,
          &MacPowerEvents::emitDisplayDidSleep},
-        {QMetaMethod::fromSignal(&P::systemWillSleep), n::willSleep,
+        {QMetaMethod::fromSignal(&P::systemWillSleep), n::kWillSleep,
          &MacPowerEvents::emitSystemWillSleep},
-        {QMetaMethod::fromSignal(&P::systemDidWake), n::didWake,
+        {QMetaMethod::fromSignal(&P::systemDidWake), n::kDidWake,
          &MacPowerEvents::emitSystemDidWake},
-        {QMetaMethod::fromSignal(&P::displayDidWake), n::screensDidWake,
+        {QMetaMethod::fromSignal(&P::displayDidWake), n::kScreensDidWake,
          &MacPowerEvents::emitDisplayDidWake},
     }};
 }

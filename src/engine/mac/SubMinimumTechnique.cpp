@@ -14,8 +14,8 @@ namespace vespera {
 
 namespace {
 
-constexpr int maxLevel = 26;
-const QString notAvailable = QStringLiteral("N/A");
+constexpr int kMaxLevel = 26;
+const QString kNotAvailable = QStringLiteral("N/A");
 
 QString yesNo(bool value)
 {
@@ -52,7 +52,7 @@ QString describeValue(const QVariant& value)
 QString tableValue(const std::optional<QVariantMap>& table, const QString& key)
 {
     if (!table || !table->contains(key))
-        return notAvailable;
+        return kNotAvailable;
     return describeValue(table->value(key));
 }
 
@@ -81,7 +81,7 @@ SubMinimumTechnique::~SubMinimumTechnique()
 
 float SubMinimumTechnique::standardBrightness(int level)
 {
-    return static_cast<float>(level - maxSubMinimumLevel) / 16.0f;
+    return static_cast<float>(level - kMaxSubMinimumLevel) / 16.0f;
 }
 
 QString SubMinimumTechnique::name() const
@@ -114,7 +114,7 @@ bool SubMinimumTechnique::canMakeSubMinimumLevels() const
 
 int SubMinimumTechnique::nextDistinctLevel(int level, int direction) const
 {
-    return std::clamp(level + (direction < 0 ? -1 : 1), 0, maxLevel);
+    return std::clamp(level + (direction < 0 ? -1 : 1), 0, kMaxLevel);
 }
 
 QStringList SubMinimumTechnique::describe() const
@@ -147,10 +147,10 @@ void SubMinimumTechnique::show(int level, int previousLevel)
     m_isActive = true;
     m_currentLevel = level;
     if (isStandard(level)) {
-        send(standardBrightness(level), levelChangeFadeSpeed);
+        send(standardBrightness(level), kLevelChangeFadeSpeed);
         return;
     }
-    m_targetPWM = level + pwmTargetOffset;
+    m_targetPWM = level + kPwmTargetOffset;
     if (!canMakeSubMinimumLevels()) {
         showSystemMinimum();
         return;
@@ -161,7 +161,7 @@ void SubMinimumTechnique::show(int level, int previousLevel)
 void SubMinimumTechnique::goDark(Dark why, int level)
 {
     if (why == Dark::idle && isStandard(level)) {
-        send(0, idleFadeOutSpeed);
+        send(0, kIdleFadeOutSpeed);
         return;
     }
     if (why != Dark::idle)
@@ -174,7 +174,7 @@ void SubMinimumTechnique::wake(int level)
     m_isActive = true;
     m_currentLevel = level;
     if (isStandard(level))
-        send(standardBrightness(level), levelChangeFadeSpeed);
+        send(standardBrightness(level), kLevelChangeFadeSpeed);
     else if (!canMakeSubMinimumLevels())
         showSystemMinimum();
     else
@@ -204,7 +204,7 @@ void SubMinimumTechnique::cancelAll()
 void SubMinimumTechnique::showSystemMinimum()
 {
     // The unfaded set jumps there at once; no timer runs.
-    send(macOSMin, levelChangeFadeSpeed);
+    send(kMacOSMin, kLevelChangeFadeSpeed);
 }
 
 void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
@@ -214,7 +214,7 @@ void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
         // fading to dark), the backlight may already be above the new target, and a climb
         // would be caught there at once: go through darkness instead.
         const auto reading = m_access.pwm().readHighPeriod();
-        const bool wellAbove = reading && *reading > m_targetPWM + holdBreathing;
+        const bool wellAbove = reading && *reading > m_targetPWM + kHoldBreathing;
         // Still falling above the target (applied again soon after a sleep, or while it
         // waits for dark), the light would be caught on its way down, not on a rise.
         const bool fallingFromAbove = m_goingDark && reading && *reading > m_targetPWM;
@@ -230,7 +230,7 @@ void SubMinimumTechnique::enterSubMinimum(int previousLevel, int previousTarget)
     if (isStandard(previousLevel))
         send(0, 0);
     fadeToDark();
-    m_transitionTimer = m_scheduler.singleShot(delayedStartAfter, 0, [this] { delayedStart(); });
+    m_transitionTimer = m_scheduler.singleShot(kDelayedStartAfter, 0, [this] { delayedStart(); });
 }
 
 void SubMinimumTechnique::delayedStart()
@@ -240,7 +240,7 @@ void SubMinimumTechnique::delayedStart()
     // Right after the backlight was turned off from a bright level the fade to dark may still
     // run: a climb started now would be "caught" at once above its target and held there.
     const auto reading = m_access.pwm().readHighPeriod();
-    if (reading && *reading > m_currentLevel + pwmTargetOffset) {
+    if (reading && *reading > m_currentLevel + kPwmTargetOffset) {
         waitForDarkThenClimb();
         return;
     }
@@ -250,7 +250,7 @@ void SubMinimumTechnique::delayedStart()
 void SubMinimumTechnique::waitForDarkThenClimb(Climb climb)
 {
     m_holdSource =
-        m_scheduler.schedule({darknessPollInterval, darknessPollInterval, darknessPollLeeway},
+        m_scheduler.schedule({kDarknessPollInterval, kDarknessPollInterval, kDarknessPollLeeway},
                              [this, climb] { darknessPollTick(climb); });
 }
 
@@ -262,7 +262,7 @@ void SubMinimumTechnique::darknessPollTick(Climb climb)
     // Without a reading nothing can tell when it is dark: climb now, on the path that ends at
     // the system minimum. Should readings come back above the target, the climb goes dark
     // again first.
-    if (!reading || *reading <= pwmOff) {
+    if (!reading || *reading <= kPwmOff) {
         m_holdSource.cancel();
         startClimb(climb);
     }
@@ -280,11 +280,11 @@ void SubMinimumTechnique::startPrecisionTransition(int step)
 {
     if (!m_isActive)
         return;
-    m_targetPWM = step + pwmTargetOffset;
+    m_targetPWM = step + kPwmTargetOffset;
     m_goingDark = false;
-    send(macOSMin, transitionFadeSpeed);
+    send(kMacOSMin, kTransitionFadeSpeed);
     m_holdSource =
-        m_scheduler.schedule({slowClimbPollInterval, slowClimbPollInterval, slowClimbPollLeeway},
+        m_scheduler.schedule({kSlowClimbPollInterval, kSlowClimbPollInterval, kSlowClimbPollLeeway},
                              [this] { climbCheck(Climb::slow); });
 }
 
@@ -293,17 +293,17 @@ void SubMinimumTechnique::startFastLevelTransition(int step, FadeDirection)
     // Only upward moves are made this way; a dimmer level goes through darkness instead.
     if (!m_isActive)
         return;
-    m_targetPWM = step + pwmTargetOffset;
+    m_targetPWM = step + kPwmTargetOffset;
     m_goingDark = false;
-    send(macOSMin, levelChangeFadeSpeed);
+    send(kMacOSMin, kLevelChangeFadeSpeed);
     m_holdSource =
-        m_scheduler.schedule({fastClimbPollInterval, fastClimbPollInterval, fastClimbPollLeeway},
+        m_scheduler.schedule({kFastClimbPollInterval, kFastClimbPollInterval, kFastClimbPollLeeway},
                              [this] { climbCheck(Climb::slow); });
 }
 
 void SubMinimumTechnique::startWakeTransition()
 {
-    m_targetPWM = m_currentLevel + pwmTargetOffset;
+    m_targetPWM = m_currentLevel + kPwmTargetOffset;
     // Still above the target (dark for a short timeout, the fade out from a brighter level
     // not yet done): a climb would be caught at once up there. Dark first, then the climb.
     const auto reading = m_access.pwm().readHighPeriod();
@@ -320,8 +320,8 @@ void SubMinimumTechnique::startWakeClimb()
     if (!m_isActive)
         return;
     m_goingDark = false;
-    send(macOSMin, wakeFadeSpeed);
-    m_holdSource = m_scheduler.schedule({0, wakeClimbPollInterval, wakeClimbPollLeeway},
+    send(kMacOSMin, kWakeFadeSpeed);
+    m_holdSource = m_scheduler.schedule({0, kWakeClimbPollInterval, kWakeClimbPollLeeway},
                                         [this] { climbCheck(Climb::wake); });
 }
 
@@ -334,7 +334,7 @@ void SubMinimumTechnique::climbCheck(Climb climb)
         return;
     if (*reading < m_targetPWM)
         return;
-    if (*reading > m_targetPWM + holdBreathing) {
+    if (*reading > m_targetPWM + kHoldBreathing) {
         // Well above the target: the light did not rise to it at the climb's pace (the
         // brightness keys, a fade not yet done, readings back after a gap, a reading that was
         // still the old one). Every catch is a rise from below, so through dark again.
@@ -345,9 +345,9 @@ void SubMinimumTechnique::climbCheck(Climb climb)
     }
     // Caught: replace the climb by an extremely slow fall that holds the level.
     m_holdSource.cancel();
-    m_adaptiveUpDuration = baseUpDuration;
+    m_adaptiveUpDuration = kBaseUpDuration;
     m_offTargetHalves = 0;
-    send(0, holdFadeSpeed);
+    send(0, kHoldFadeSpeed);
     m_holdDirection = FadeDirection::down;
     scheduleReversal();
 }
@@ -357,8 +357,8 @@ void SubMinimumTechnique::scheduleReversal()
     if (!m_isActive)
         return;
     const double delay =
-        m_holdDirection == FadeDirection::down ? downPhaseDuration : m_adaptiveUpDuration;
-    m_holdSource = m_scheduler.singleShot(delay, reversalLeeway, [this] { reversal(); });
+        m_holdDirection == FadeDirection::down ? kDownPhaseDuration : m_adaptiveUpDuration;
+    m_holdSource = m_scheduler.singleShot(delay, kReversalLeeway, [this] { reversal(); });
 }
 
 void SubMinimumTechnique::reversal()
@@ -370,15 +370,15 @@ void SubMinimumTechnique::reversal()
         if (const auto reading = m_access.pwm().readHighPeriod()) {
             const qint64 d = *reading - m_targetPWM;
             if (d < 0)
-                m_adaptiveUpDuration = std::min(m_adaptiveUpDuration + upDurationGainPerUnitBelow *
+                m_adaptiveUpDuration = std::min(m_adaptiveUpDuration + kUpDurationGainPerUnitBelow *
                                                                            static_cast<double>(-d),
-                                                maxUpDuration);
+                                                kMaxUpDuration);
             else if (d > 0)
-                m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - upDurationLossPerUnitAbove *
+                m_adaptiveUpDuration = std::max(m_adaptiveUpDuration - kUpDurationLossPerUnitAbove *
                                                                            static_cast<double>(d),
-                                                minUpDuration);
-            m_offTargetHalves = std::llabs(d) > watchdogTolerance ? m_offTargetHalves + 1 : 0;
-            if (m_offTargetHalves >= watchdogCycles) {
+                                                kMinUpDuration);
+            m_offTargetHalves = std::llabs(d) > kWatchdogTolerance ? m_offTargetHalves + 1 : 0;
+            if (m_offTargetHalves >= kWatchdogCycles) {
                 qCInfo(lcHold,
                        "Level %d drifted off its target %d (high-period %lld for %d cycles), "
                        "caught again from dark",
@@ -390,10 +390,10 @@ void SubMinimumTechnique::reversal()
                 return;
             }
         }
-        send(macOSMin, holdFadeSpeed);
+        send(kMacOSMin, kHoldFadeSpeed);
         m_holdDirection = FadeDirection::up;
     } else {
-        send(0, holdFadeSpeed);
+        send(0, kHoldFadeSpeed);
         m_holdDirection = FadeDirection::down;
     }
     scheduleReversal();
@@ -412,8 +412,8 @@ void SubMinimumTechnique::send(float brightness, qint64 fadeSpeed)
 void SubMinimumTechnique::fadeToDark()
 {
     m_goingDark = true;
-    send(macOSMin, levelChangeFadeSpeed);
-    send(0, levelChangeFadeSpeed);
+    send(kMacOSMin, kLevelChangeFadeSpeed);
+    send(0, kLevelChangeFadeSpeed);
 }
 
 void SubMinimumTechnique::sendIdleDimmingSuspended(bool suspended)

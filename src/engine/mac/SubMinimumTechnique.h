@@ -29,42 +29,42 @@ class SubMinimumTechnique final : public BacklightTechnique {
     Q_OBJECT
 
 public:
-    static constexpr int maxSubMinimumLevel = 10;
-    static constexpr int pwmTargetOffset = 2;
+    static constexpr int kMaxSubMinimumLevel = 10;
+    static constexpr int kPwmTargetOffset = 2;
 
     // The brightness toward which every upward sub-minimum fade runs.
-    static constexpr float macOSMin = 0.022f;
-    static constexpr qint64 transitionFadeSpeed = 20000;
-    static constexpr qint64 levelChangeFadeSpeed = 350;
-    static constexpr qint64 holdFadeSpeed = 500000;
-    static constexpr qint64 pwmOff = 1;
-    static constexpr qint64 idleFadeOutSpeed = 1000;
-    static constexpr qint64 wakeFadeSpeed = 1000;
+    static constexpr float kMacOSMin = 0.022f;
+    static constexpr qint64 kTransitionFadeSpeed = 20000;
+    static constexpr qint64 kLevelChangeFadeSpeed = 350;
+    static constexpr qint64 kHoldFadeSpeed = 500000;
+    static constexpr qint64 kPwmOff = 1;
+    static constexpr qint64 kIdleFadeOutSpeed = 1000;
+    static constexpr qint64 kWakeFadeSpeed = 1000;
 
-    static constexpr double delayedStartAfter = 0.4;
+    static constexpr double kDelayedStartAfter = 0.4;
     // How far a held level's reading strays from its target as the hold breathes.
-    static constexpr int holdBreathing = 2;
-    static constexpr double darknessPollInterval = 0.05;
-    static constexpr double darknessPollLeeway = 0.005;
-    static constexpr double slowClimbPollInterval = 0.05;
-    static constexpr double slowClimbPollLeeway = 0.005;
-    static constexpr double fastClimbPollInterval = 0.025;
-    static constexpr double fastClimbPollLeeway = 0.002;
-    static constexpr double wakeClimbPollInterval = 0.004;
-    static constexpr double wakeClimbPollLeeway = 0.001;
-    static constexpr double reversalLeeway = 0.010;
+    static constexpr int kHoldBreathing = 2;
+    static constexpr double kDarknessPollInterval = 0.05;
+    static constexpr double kDarknessPollLeeway = 0.005;
+    static constexpr double kSlowClimbPollInterval = 0.05;
+    static constexpr double kSlowClimbPollLeeway = 0.005;
+    static constexpr double kFastClimbPollInterval = 0.025;
+    static constexpr double kFastClimbPollLeeway = 0.002;
+    static constexpr double kWakeClimbPollInterval = 0.004;
+    static constexpr double kWakeClimbPollLeeway = 0.001;
+    static constexpr double kReversalLeeway = 0.010;
 
-    static constexpr double downPhaseDuration = 3.0;
-    static constexpr double baseUpDuration = 0.58;
-    static constexpr double minUpDuration = 0.15;
-    static constexpr double maxUpDuration = 0.68;
-    static constexpr double upDurationGainPerUnitBelow = 0.06;
-    static constexpr double upDurationLossPerUnitAbove = 0.08;
+    static constexpr double kDownPhaseDuration = 3.0;
+    static constexpr double kBaseUpDuration = 0.58;
+    static constexpr double kMinUpDuration = 0.15;
+    static constexpr double kMaxUpDuration = 0.68;
+    static constexpr double kUpDurationGainPerUnitBelow = 0.06;
+    static constexpr double kUpDurationLossPerUnitAbove = 0.08;
     // The hold's watchdog: this many downward halves in a row ending further from the target
     // than the hold's breathing mean the hold has drifted away (a fade model whose halves do
     // not balance, the brightness keys); the level is then caught again from dark.
-    static constexpr int watchdogTolerance = holdBreathing;
-    static constexpr int watchdogCycles = 4;
+    static constexpr int kWatchdogTolerance = kHoldBreathing;
+    static constexpr int kWatchdogCycles = 4;
 
     SubMinimumTechnique(MacBacklightAccess& access, platform::Scheduler& scheduler,
                         QObject* parent = nullptr);
@@ -124,8 +124,8 @@ private:
     void sendIdleDimmingSuspended(bool suspended);
     void sendAutoBrightness(bool enabled);
 
-    static bool isSubMinimum(int level) { return level >= 1 && level <= maxSubMinimumLevel; }
-    static bool isStandard(int level) { return level > maxSubMinimumLevel; }
+    static bool isSubMinimum(int level) { return level >= 1 && level <= kMaxSubMinimumLevel; }
+    static bool isStandard(int level) { return level > kMaxSubMinimumLevel; }
 
     MacBacklightAccess& m_access;
     platform::Scheduler& m_scheduler;
@@ -136,7 +136,7 @@ private:
     int m_currentLevel = 0;
     FadeDirection m_holdDirection = FadeDirection::down;
     int m_targetPWM = 1;
-    double m_adaptiveUpDuration = baseUpDuration;
+    double m_adaptiveUpDuration = kBaseUpDuration;
     // The last fade sent runs to dark (no climb since): the light is falling, not held.
     bool m_goingDark = false;
     // Downward halves in a row that ended off the target by more than the breathing.

@@ -9,11 +9,11 @@ namespace vespera::platform {
 namespace {
 
 // linux/input.h
-constexpr int busI8042 = 0x11;
-constexpr int busI2c = 0x18;
-constexpr int busSpi = 0x1C;
+constexpr int kBusI8042 = 0x11;
+constexpr int kBusI2c = 0x18;
+constexpr int kBusSpi = 0x1C;
 
-const std::array<QLatin1StringView, 5> internalNames{
+const std::array<QLatin1StringView, 5> kInternalNames{
     QLatin1StringView("AT Translated Set 2 keyboard"), // the PS/2 controller of most laptops
     QLatin1StringView("Apple Internal Keyboard / Trackpad"),
     QLatin1StringView("Apple SPI Keyboard"),
@@ -31,12 +31,12 @@ bool BuiltInKeyboardRule::isBuiltIn(const QString& name, std::optional<int> busT
 {
     if (m_builtInNames.contains(name))
         return true;
-    for (const auto internal : internalNames)
+    for (const auto internal : kInternalNames)
         if (name.compare(internal, Qt::CaseInsensitive) == 0)
             return true;
     if (name.contains(QLatin1StringView("Internal"), Qt::CaseInsensitive))
         return true;
-    return busType == busI8042 || busType == busSpi || busType == busI2c;
+    return busType == kBusI8042 || busType == kBusSpi || busType == kBusI2c;
 }
 
 std::optional<int> BuiltInKeyboardRule::busTypeOfNode(const QString& deviceNode,

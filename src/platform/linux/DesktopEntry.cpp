@@ -6,7 +6,7 @@ namespace vespera::platform {
 
 namespace {
 
-const QString mainGroup = QStringLiteral("Desktop Entry");
+const QString kMainGroup = QStringLiteral("Desktop Entry");
 
 bool isReservedInExec(QChar c)
 {
@@ -48,7 +48,7 @@ std::optional<QHash<QString, QString>> DesktopEntry::parseMainGroup(const QStrin
             // A group may appear once; the main group's keys are the first group's.
             if (seenMain && inMain)
                 break;
-            inMain = name == mainGroup;
+            inMain = name == kMainGroup;
             seenMain = seenMain || inMain;
             continue;
         }

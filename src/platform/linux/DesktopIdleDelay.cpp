@@ -9,9 +9,9 @@ namespace vespera::platform {
 
 namespace {
 
-const QString gnomeSchema = QStringLiteral("org.gnome.desktop.session");
-const QString gnomeKey = QStringLiteral("idle-delay");
-const QString gnomeKeyPath = QStringLiteral("/org/gnome/desktop/session/idle-delay");
+const QString kGnomeSchema = QStringLiteral("org.gnome.desktop.session");
+const QString kGnomeKey = QStringLiteral("idle-delay");
+const QString kGnomeKeyPath = QStringLiteral("/org/gnome/desktop/session/idle-delay");
 
 // Reads one key of one group from a KDE config file ("[AC][Display]" style groups).
 std::optional<double> readKdeKey(const QString& path, const QByteArray& group,
@@ -97,7 +97,7 @@ QString DesktopIdleDelay::describe() const
         m_seconds ? QStringLiteral("%1 s").arg(*m_seconds) : QStringLiteral("not readable");
     switch (m_desktop) {
     case Desktop::gnome:
-        return QStringLiteral("GNOME %1 %2 (%3)").arg(gnomeSchema, gnomeKey, value);
+        return QStringLiteral("GNOME %1 %2 (%3)").arg(kGnomeSchema, kGnomeKey, value);
     case Desktop::kde:
         return QStringLiteral("KDE power management, AC profile screen off (%1)").arg(value);
     case Desktop::other:
@@ -130,9 +130,9 @@ std::optional<double> DesktopIdleDelay::readKdeDelay(const QString& configDir)
 void DesktopIdleDelay::onDconfNotify(const QString& prefix, const QStringList& changes,
                                      const QString&)
 {
-    bool ours = changes.isEmpty() && gnomeKeyPath.startsWith(prefix);
+    bool ours = changes.isEmpty() && kGnomeKeyPath.startsWith(prefix);
     for (const QString& change : changes)
-        ours = ours || gnomeKeyPath.startsWith(prefix + change);
+        ours = ours || kGnomeKeyPath.startsWith(prefix + change);
     if (ours)
         readGnome();
 }
@@ -150,7 +150,7 @@ void DesktopIdleDelay::readGnome()
     }
     m_reader = new QProcess(this);
     m_reader->setProgram(program);
-    m_reader->setArguments({QStringLiteral("get"), gnomeSchema, gnomeKey});
+    m_reader->setArguments({QStringLiteral("get"), kGnomeSchema, kGnomeKey});
     connect(m_reader, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QByteArray output = m_reader->readAllStandardOutput();
         m_reader->deleteLater();

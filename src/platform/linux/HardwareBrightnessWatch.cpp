@@ -12,7 +12,7 @@ namespace vespera::platform {
 
 namespace {
 // An attribute is a short line; anything longer is not one of ours.
-constexpr int attributeReadLimit = 64;
+constexpr int kAttributeReadLimit = 64;
 
 enum class Read { value, nothingYet, failed };
 
@@ -20,7 +20,7 @@ enum class Read { value, nothingYet, failed };
 // ENODATA until the hardware has changed the LED once.
 Read readAttribute(int fd, std::optional<int>& value)
 {
-    char buffer[attributeReadLimit];
+    char buffer[kAttributeReadLimit];
     // A stand-in that cannot seek (a pipe) still reads from where it is.
     ::lseek(fd, 0, SEEK_SET);
     ssize_t n;
@@ -40,7 +40,7 @@ Read readAttribute(int fd, std::optional<int>& value)
 std::unique_ptr<HardwareBrightnessWatch> HardwareBrightnessWatch::open(const QString& ledDirectory)
 {
     const QByteArray path =
-        QFile::encodeName(ledDirectory + QLatin1Char('/') + QLatin1String(attribute));
+        QFile::encodeName(ledDirectory + QLatin1Char('/') + QLatin1String(kAttribute));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;

@@ -16,7 +16,7 @@ class HardwareBrightnessWatch final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* attribute = "brightness_hw_changed";
+    static constexpr const char* kAttribute = "brightness_hw_changed";
 
     // Watches the attribute of the LED in ledDirectory; null when it is absent or unreadable.
     static std::unique_ptr<HardwareBrightnessWatch> open(const QString& ledDirectory);

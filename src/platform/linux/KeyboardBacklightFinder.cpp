@@ -9,7 +9,7 @@ namespace vespera::platform {
 
 namespace {
 // UPower itself names no LED; this is what it looks for.
-constexpr const char* upowerLedPattern = "kbd_backlight";
+constexpr const char* kUpowerLedPattern = "kbd_backlight";
 
 std::unique_ptr<KeyboardBacklight> ledBacklight(const QDBusConnection& bus, const QString& root,
                                                 const QString& name, QStringList& notes)
@@ -41,7 +41,7 @@ std::unique_ptr<KeyboardBacklight> KeyboardBacklightFinder::find(const QString& 
                                                                  QStringList* lookedAt)
 {
     return find(deviceName, lookedAt, QDBusConnection::systemBus(),
-                QLatin1String(SysfsLed::defaultRoot));
+                QLatin1String(SysfsLed::kDefaultRoot));
 }
 
 std::unique_ptr<KeyboardBacklight> KeyboardBacklightFinder::find(const QString& deviceName,
@@ -67,11 +67,11 @@ std::unique_ptr<KeyboardBacklight> KeyboardBacklightFinder::find(const QString& 
         }
     } else if (upowerMax) {
         found = std::make_unique<UPowerKeyboardBacklight>(
-            bus,
-            keyboardLeds.size() == 1 ? keyboardLeds.constFirst() : QLatin1String(upowerLedPattern));
+            bus, keyboardLeds.size() == 1 ? keyboardLeds.constFirst()
+                                          : QLatin1String(kUpowerLedPattern));
     } else {
         notes << QStringLiteral("%1/*%2*: %3")
-                     .arg(ledsRoot, QLatin1String(upowerLedPattern),
+                     .arg(ledsRoot, QLatin1String(kUpowerLedPattern),
                           keyboardLeds.isEmpty() ? QStringLiteral("none")
                                                  : keyboardLeds.join(QStringLiteral(", ")));
         for (const QString& name : keyboardLeds) {

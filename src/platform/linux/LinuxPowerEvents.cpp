@@ -15,12 +15,12 @@ namespace vespera::platform {
 
 namespace {
 
-const QString login1Service = QStringLiteral("org.freedesktop.login1");
-const QString login1Path = QStringLiteral("/org/freedesktop/login1");
-const QString login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString powerSaveModeProperty = QStringLiteral("PowerSaveMode");
-constexpr int probeTimeoutMs = 1000;
+const QString kLogin1Service = QStringLiteral("org.freedesktop.login1");
+const QString kLogin1Path = QStringLiteral("/org/freedesktop/login1");
+const QString kLogin1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPowerSaveModeProperty = QStringLiteral("PowerSaveMode");
+constexpr int kProbeTimeoutMs = 1000;
 
 struct SourceInfo {
     QString service;
@@ -69,11 +69,11 @@ LinuxPowerEvents::LinuxPowerEvents(QDBusConnection system, QDBusConnection sessi
     , m_session(std::move(session))
 {
     if (m_system.isConnected()) {
-        m_system.connect(login1Service, login1Path, login1Manager,
+        m_system.connect(kLogin1Service, kLogin1Path, kLogin1Manager,
                          QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
         m_lockStatus = QStringLiteral("no lock asked for yet");
         // A restarted logind has forgotten our lock: ask again.
-        auto* logind = new QDBusServiceWatcher(login1Service, m_system,
+        auto* logind = new QDBusServiceWatcher(kLogin1Service, m_system,
                                                QDBusServiceWatcher::WatchForRegistration, this);
         connect(logind, &QDBusServiceWatcher::serviceRegistered, this, [this] {
             m_lock.reset();
@@ -94,7 +94,7 @@ LinuxPowerEvents::LinuxPowerEvents(QDBusConnection system, QDBusConnection sessi
                       info[freedesktopScreenSaver].interface, QStringLiteral("ActiveChanged"), this,
                       SLOT(onFreedesktopScreenSaverActive(bool)));
     m_session.connect(info[mutterDisplayConfig].service, info[mutterDisplayConfig].path,
-                      propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                      kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                       SLOT(onDisplayConfigProperties(QString, QVariantMap, QStringList)));
 
     // A desktop service that starts or restarts after us is probed again.
@@ -144,7 +144,7 @@ void LinuxPowerEvents::requestLock()
 {
     if (m_requestInFlight || !m_system.isConnected())
         return;
-    auto message = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager,
+    auto message = QDBusMessage::createMethodCall(kLogin1Service, kLogin1Path, kLogin1Manager,
                                                   QStringLiteral("Inhibit"));
     message << QStringLiteral("sleep") << QStringLiteral("Vespera")
             << QStringLiteral("Turning the keyboard backlight off before sleep")
@@ -220,18 +220,18 @@ void LinuxPowerEvents::probe(Source source, bool blocking)
         return;
     QDBusMessage message;
     if (source == mutterDisplayConfig) {
-        message = QDBusMessage::createMethodCall(info.service, info.path, propertiesInterface,
+        message = QDBusMessage::createMethodCall(info.service, info.path, kPropertiesInterface,
                                                  QStringLiteral("Get"));
-        message << info.interface << powerSaveModeProperty;
+        message << info.interface << kPowerSaveModeProperty;
     } else {
         message = QDBusMessage::createMethodCall(info.service, info.path, info.interface,
                                                  QStringLiteral("GetActive"));
     }
     if (blocking) {
-        applyProbe(source, m_session.call(message, QDBus::Block, probeTimeoutMs));
+        applyProbe(source, m_session.call(message, QDBus::Block, kProbeTimeoutMs));
         return;
     }
-    auto pending = m_session.asyncCall(message, probeTimeoutMs);
+    auto pending = m_session.asyncCall(message, kProbeTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, source](QDBusPendingCallWatcher* finished) {
@@ -279,12 +279,12 @@ void LinuxPowerEvents::onDisplayConfigProperties(const QString& interface,
 {
     if (interface != sourceInfo()[mutterDisplayConfig].interface)
         return;
-    if (const auto it = changed.find(powerSaveModeProperty); it != changed.end()) {
+    if (const auto it = changed.find(kPowerSaveModeProperty); it != changed.end()) {
         bool ok = false;
         const int mode = it->toInt(&ok);
         if (ok)
             setSourceAsleep(mutterDisplayConfig, powerSaveModeIsAsleep(mode));
-    } else if (invalidated.contains(powerSaveModeProperty)) {
+    } else if (invalidated.contains(kPowerSaveModeProperty)) {
         probe(mutterDisplayConfig, false);
     }
 }

@@ -13,28 +13,28 @@
 namespace vespera::platform {
 
 namespace {
-constexpr const char* managerPath = "/org/freedesktop/login1";
-constexpr const char* managerInterface = "org.freedesktop.login1.Manager";
-constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
-constexpr const char* userInterface = "org.freedesktop.login1.User";
-constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* kManagerPath = "/org/freedesktop/login1";
+constexpr const char* kManagerInterface = "org.freedesktop.login1.Manager";
+constexpr const char* kSessionInterface = "org.freedesktop.login1.Session";
+constexpr const char* kUserInterface = "org.freedesktop.login1.User";
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 // Look-ups happen once, at start; logind answers in milliseconds when it runs at all.
-constexpr int lookupTimeoutMs = 2000;
+constexpr int kLookupTimeoutMs = 2000;
 
 QDBusMessage callBlocking(QDBusConnection& bus, const QString& path, const char* interface,
                           const char* method, const QVariantList& arguments)
 {
-    auto call = QDBusMessage::createMethodCall(QLatin1String(LogindSession::service), path,
+    auto call = QDBusMessage::createMethodCall(QLatin1String(LogindSession::kService), path,
                                                QLatin1String(interface), QLatin1String(method));
     call.setArguments(arguments);
-    return bus.call(call, QDBus::Block, lookupTimeoutMs);
+    return bus.call(call, QDBus::Block, kLookupTimeoutMs);
 }
 
 // The value of a Properties.Get reply, unwrapped from its variant.
 QVariant propertyValue(QDBusConnection& bus, const QString& path, const char* interface,
                        const char* property)
 {
-    const auto reply = callBlocking(bus, path, propertiesInterface, "Get",
+    const auto reply = callBlocking(bus, path, kPropertiesInterface, "Get",
                                     {QLatin1String(interface), QLatin1String(property)});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -57,7 +57,7 @@ LogindSession::LogindSession(QDBusConnection bus, QObject* parent)
     m_path = findSessionPath();
     if (m_path.isEmpty())
         return;
-    m_bus.connect(QLatin1String(service), m_path, QLatin1String(propertiesInterface),
+    m_bus.connect(QLatin1String(kService), m_path, QLatin1String(kPropertiesInterface),
                   QStringLiteral("PropertiesChanged"), this,
                   SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
     readActive();
@@ -86,8 +86,8 @@ bool LogindSession::setBrightness(const QString& ledName, int value)
 {
     if (!canWrite())
         return false;
-    auto call = QDBusMessage::createMethodCall(QLatin1String(service), m_path,
-                                               QLatin1String(sessionInterface),
+    auto call = QDBusMessage::createMethodCall(QLatin1String(kService), m_path,
+                                               QLatin1String(kSessionInterface),
                                                QStringLiteral("SetBrightness"));
     call.setArguments({QStringLiteral("leds"), ledName, QVariant::fromValue(uint(value))});
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -106,7 +106,7 @@ bool LogindSession::setBrightness(const QString& ledName, int value)
 void LogindSession::onPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                         const QStringList& invalidated)
 {
-    if (interface != QLatin1String(sessionInterface))
+    if (interface != QLatin1String(kSessionInterface))
         return;
     if (const auto it = changed.find(QStringLiteral("Active")); it != changed.end())
         setActive(it->toBool());
@@ -116,7 +116,7 @@ void LogindSession::onPropertiesChanged(const QString& interface, const QVariant
 
 QString LogindSession::findSessionPath()
 {
-    const auto byPid = callBlocking(m_bus, QLatin1String(managerPath), managerInterface,
+    const auto byPid = callBlocking(m_bus, QLatin1String(kManagerPath), kManagerInterface,
                                     "GetSessionByPID", {QVariant::fromValue(uint(getpid()))});
     if (byPid.type() == QDBusMessage::ReplyMessage && !byPid.arguments().isEmpty()) {
         const auto path = byPid.arguments().constFirst().value<QDBusObjectPath>().path();
@@ -126,14 +126,14 @@ QString LogindSession::findSessionPath()
 
     // Programs the desktop starts often run outside the login session's own scope; the
     // user's display session is then the one on screen.
-    const auto user = callBlocking(m_bus, QLatin1String(managerPath), managerInterface, "GetUser",
+    const auto user = callBlocking(m_bus, QLatin1String(kManagerPath), kManagerInterface, "GetUser",
                                    {QVariant::fromValue(uint(getuid()))});
     if (user.type() != QDBusMessage::ReplyMessage || user.arguments().isEmpty())
         return {};
     const auto userPath = user.arguments().constFirst().value<QDBusObjectPath>().path();
     if (userPath.isEmpty())
         return {};
-    const QVariant display = propertyValue(m_bus, userPath, userInterface, "Display");
+    const QVariant display = propertyValue(m_bus, userPath, kUserInterface, "Display");
     if (!display.canConvert<QDBusArgument>())
         return {};
     QString id;
@@ -151,7 +151,7 @@ QString LogindSession::findSessionPath()
 
 void LogindSession::readActive()
 {
-    setActive(propertyValue(m_bus, m_path, sessionInterface, "Active").toBool());
+    setActive(propertyValue(m_bus, m_path, kSessionInterface, "Active").toBool());
 }
 
 void LogindSession::setActive(bool active)

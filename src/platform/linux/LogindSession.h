@@ -16,7 +16,7 @@ class LogindSession : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* service = "org.freedesktop.login1";
+    static constexpr const char* kService = "org.freedesktop.login1";
 
     // Looks the session up: the one this process belongs to, else the user's display session.
     explicit LogindSession(QDBusConnection bus, QObject* parent = nullptr);

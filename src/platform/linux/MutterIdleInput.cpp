@@ -11,14 +11,14 @@ namespace vespera::platform {
 
 namespace {
 
-const QString monitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
-const QString monitorInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
-constexpr int callTimeoutMs = 1000;
+const QString kMonitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+const QString kMonitorInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+constexpr int kCallTimeoutMs = 1000;
 
 QDBusMessage monitorCall(const QString& method)
 {
-    return QDBusMessage::createMethodCall(MutterIdleInput::service, monitorPath, monitorInterface,
-                                          method);
+    return QDBusMessage::createMethodCall(MutterIdleInput::kService, kMonitorPath,
+                                          kMonitorInterface, method);
 }
 
 } // namespace
@@ -29,7 +29,7 @@ MutterIdleInput::MutterIdleInput(QDBusConnection session, std::unique_ptr<Deskto
     , m_session(std::move(session))
     , m_delay(std::move(delay))
 {
-    m_session.connect(service, monitorPath, monitorInterface, QStringLiteral("WatchFired"), this,
+    m_session.connect(kService, kMonitorPath, kMonitorInterface, QStringLiteral("WatchFired"), this,
                       SLOT(onWatchFired(uint)));
     if (m_delay) {
         connect(m_delay.get(), &DesktopIdleDelay::changed, this,
@@ -46,7 +46,7 @@ MutterIdleInput::~MutterIdleInput()
 bool MutterIdleInput::isAvailable(const QDBusConnection& session)
 {
     const auto reply = QDBusConnection(session).call(monitorCall(QStringLiteral("GetIdletime")),
-                                                     QDBus::Block, callTimeoutMs);
+                                                     QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
@@ -59,7 +59,7 @@ IdleInput::Abilities MutterIdleInput::abilities() const
 double MutterIdleInput::secondsSinceInput(const InputFilter&) const
 {
     const auto reply = QDBusConnection(m_session).call(monitorCall(QStringLiteral("GetIdletime")),
-                                                       QDBus::Block, callTimeoutMs);
+                                                       QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::numeric_limits<double>::infinity();
     bool ok = false;
@@ -75,7 +75,7 @@ void MutterIdleInput::watchForResume(const InputFilter&)
         return;
     m_addInFlight = m_session.callWithCallback(monitorCall(QStringLiteral("AddUserActiveWatch")),
                                                this, SLOT(onWatchAdded(QDBusMessage)),
-                                               SLOT(onWatchError(QDBusError)), callTimeoutMs);
+                                               SLOT(onWatchError(QDBusError)), kCallTimeoutMs);
 }
 
 void MutterIdleInput::onWatchAdded(const QDBusMessage& reply)

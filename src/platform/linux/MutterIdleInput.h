@@ -17,7 +17,7 @@ class MutterIdleInput final : public IdleInput {
     Q_OBJECT
 
 public:
-    static inline const QString service = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+    static inline const QString kService = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 
     // delay: the desktop's idle delay; may be null.
     MutterIdleInput(QDBusConnection session, std::unique_ptr<DesktopIdleDelay> delay,

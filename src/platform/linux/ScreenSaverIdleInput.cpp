@@ -9,12 +9,12 @@ namespace vespera::platform {
 
 namespace {
 
-constexpr int callTimeoutMs = 1000;
+constexpr int kCallTimeoutMs = 1000;
 
 QDBusMessage idleTimeCall()
 {
     return QDBusMessage::createMethodCall(
-        ScreenSaverIdleInput::service, QStringLiteral("/org/freedesktop/ScreenSaver"),
+        ScreenSaverIdleInput::kService, QStringLiteral("/org/freedesktop/ScreenSaver"),
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
 }
 
@@ -36,7 +36,7 @@ ScreenSaverIdleInput::~ScreenSaverIdleInput() = default;
 
 bool ScreenSaverIdleInput::isAvailable(const QDBusConnection& session)
 {
-    const auto reply = QDBusConnection(session).call(idleTimeCall(), QDBus::Block, callTimeoutMs);
+    const auto reply = QDBusConnection(session).call(idleTimeCall(), QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
@@ -48,7 +48,8 @@ IdleInput::Abilities ScreenSaverIdleInput::abilities() const
 
 double ScreenSaverIdleInput::secondsSinceInput(const InputFilter&) const
 {
-    const auto reply = QDBusConnection(m_session).call(idleTimeCall(), QDBus::Block, callTimeoutMs);
+    const auto reply =
+        QDBusConnection(m_session).call(idleTimeCall(), QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::numeric_limits<double>::infinity();
     bool ok = false;

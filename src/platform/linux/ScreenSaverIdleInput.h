@@ -15,7 +15,7 @@ class ScreenSaverIdleInput final : public IdleInput {
     Q_OBJECT
 
 public:
-    static inline const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
+    static inline const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 
     ScreenSaverIdleInput(QDBusConnection session, std::unique_ptr<DesktopIdleDelay> delay,
                          QObject* parent = nullptr);

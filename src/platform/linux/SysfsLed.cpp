@@ -9,7 +9,7 @@ namespace vespera::platform {
 
 namespace {
 // An attribute is a short line; anything longer is not one of ours.
-constexpr qint64 attributeReadLimit = 64;
+constexpr qint64 kAttributeReadLimit = 64;
 
 bool isPlainName(const QString& name)
 {
@@ -31,7 +31,7 @@ QString SysfsLed::directory() const
 std::optional<int> SysfsLed::maxBrightness() const
 {
     const auto value = readValue("max_brightness");
-    if (!value || *value < 1 || *value > largestPlausibleMax)
+    if (!value || *value < 1 || *value > kLargestPlausibleMax)
         return std::nullopt;
     return value;
 }
@@ -76,7 +76,7 @@ std::optional<int> SysfsLed::readValue(const char* attribute) const
     QFile file(directory() + QLatin1Char('/') + QLatin1String(attribute));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return parseValue(file.read(attributeReadLimit));
+    return parseValue(file.read(kAttributeReadLimit));
 }
 
 } // namespace vespera::platform

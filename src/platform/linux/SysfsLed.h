@@ -11,16 +11,16 @@ namespace vespera::platform {
 // as nothing, so a broken driver or a fake tree never reaches the engine as a value.
 class SysfsLed {
 public:
-    static constexpr const char* defaultRoot = "/sys/class/leds";
+    static constexpr const char* kDefaultRoot = "/sys/class/leds";
     // No LED has anything near this many steps; a larger max_brightness is a broken file.
-    static constexpr int largestPlausibleMax = 1 << 20;
+    static constexpr int kLargestPlausibleMax = 1 << 20;
 
     SysfsLed(QString root, QString name);
 
     const QString& name() const { return m_name; }
     QString directory() const;
 
-    // The range's top, when it is a usable one (1..largestPlausibleMax).
+    // The range's top, when it is a usable one (1..kLargestPlausibleMax).
     std::optional<int> maxBrightness() const;
     // The value now, clamped to the range; none when it cannot be read.
     std::optional<int> brightness() const;

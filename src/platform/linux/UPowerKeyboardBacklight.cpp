@@ -15,15 +15,15 @@ namespace vespera::platform {
 namespace {
 // Reads are rare (start, wake, the panel opening); a daemon that does not answer in this
 // time is treated as absent rather than holding the program up.
-constexpr int readTimeoutMs = 2000;
+constexpr int kReadTimeoutMs = 2000;
 // More calls than a fade has in flight at once; older ones are long answered or lost.
-constexpr std::size_t unansweredLimit = 64;
+constexpr std::size_t kUnansweredLimit = 64;
 
 QDBusMessage methodCall(const char* method)
 {
-    return QDBusMessage::createMethodCall(QLatin1String(UPowerKeyboardBacklight::service),
-                                          QLatin1String(UPowerKeyboardBacklight::objectPath),
-                                          QLatin1String(UPowerKeyboardBacklight::interface),
+    return QDBusMessage::createMethodCall(QLatin1String(UPowerKeyboardBacklight::kService),
+                                          QLatin1String(UPowerKeyboardBacklight::kObjectPath),
+                                          QLatin1String(UPowerKeyboardBacklight::kInterface),
                                           QLatin1String(method));
 }
 
@@ -39,7 +39,7 @@ std::optional<int> intReply(const QDBusMessage& reply)
 
 bool usableMax(std::optional<int> max)
 {
-    return max && *max >= 1 && *max <= SysfsLed::largestPlausibleMax;
+    return max && *max >= 1 && *max <= SysfsLed::kLargestPlausibleMax;
 }
 } // namespace
 
@@ -48,7 +48,7 @@ std::optional<int> UPowerKeyboardBacklight::probe(QDBusConnection bus)
     if (!bus.isConnected())
         return std::nullopt;
     const auto max =
-        intReply(bus.call(methodCall("GetMaxBrightness"), QDBus::Block, readTimeoutMs));
+        intReply(bus.call(methodCall("GetMaxBrightness"), QDBus::Block, kReadTimeoutMs));
     return usableMax(max) ? max : std::nullopt;
 }
 
@@ -57,7 +57,7 @@ UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString le
     : KeyboardBacklight(parent)
     , m_bus(std::move(bus))
     , m_name(std::move(ledName))
-    , m_watcher(new QDBusServiceWatcher(QLatin1String(service), m_bus,
+    , m_watcher(new QDBusServiceWatcher(QLatin1String(kService), m_bus,
                                         QDBusServiceWatcher::WatchForRegistration |
                                             QDBusServiceWatcher::WatchForUnregistration,
                                         this))
@@ -66,9 +66,9 @@ UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString le
             &UPowerKeyboardBacklight::onServiceRegistered);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
             &UPowerKeyboardBacklight::onServiceUnregistered);
-    m_bus.connect(QLatin1String(service), QLatin1String(objectPath), QLatin1String(interface),
+    m_bus.connect(QLatin1String(kService), QLatin1String(kObjectPath), QLatin1String(kInterface),
                   QStringLiteral("BrightnessChanged"), this, SLOT(onBrightnessChanged(int)));
-    m_bus.connect(QLatin1String(service), QLatin1String(objectPath), QLatin1String(interface),
+    m_bus.connect(QLatin1String(kService), QLatin1String(kObjectPath), QLatin1String(kInterface),
                   QStringLiteral("BrightnessChangedWithSource"), this,
                   SLOT(onBrightnessChangedWithSource(int, QString)));
     readState();
@@ -106,7 +106,7 @@ bool UPowerKeyboardBacklight::setBrightness(int raw)
     const int value = std::clamp(raw, 0, m_max);
     const quint64 id = m_nextCall++;
     m_unanswered.push_back({id, value});
-    if (m_unanswered.size() > unansweredLimit)
+    if (m_unanswered.size() > kUnansweredLimit)
         m_unanswered.pop_front();
     auto call = methodCall("SetBrightness");
     call.setArguments({value});
@@ -159,7 +159,8 @@ void UPowerKeyboardBacklight::onBrightnessChangedWithSource(int value, const QSt
 void UPowerKeyboardBacklight::readState()
 {
     const auto max = callForInt("GetMaxBrightness");
-    m_running = m_bus.interface() && m_bus.interface()->isServiceRegistered(QLatin1String(service));
+    m_running =
+        m_bus.interface() && m_bus.interface()->isServiceRegistered(QLatin1String(kService));
     m_max = usableMax(max) ? *max : 0;
     m_current.reset();
     m_unanswered.clear();
@@ -216,7 +217,7 @@ void UPowerKeyboardBacklight::answered(quint64 call)
 
 std::optional<int> UPowerKeyboardBacklight::callForInt(const char* method) const
 {
-    return intReply(m_bus.call(methodCall(method), QDBus::Block, readTimeoutMs));
+    return intReply(m_bus.call(methodCall(method), QDBus::Block, kReadTimeoutMs));
 }
 
 } // namespace vespera::platform

@@ -19,9 +19,9 @@ class UPowerKeyboardBacklight final : public KeyboardBacklight {
     Q_OBJECT
 
 public:
-    static constexpr const char* service = "org.freedesktop.UPower";
-    static constexpr const char* objectPath = "/org/freedesktop/UPower/KbdBacklight";
-    static constexpr const char* interface = "org.freedesktop.UPower.KbdBacklight";
+    static constexpr const char* kService = "org.freedesktop.UPower";
+    static constexpr const char* kObjectPath = "/org/freedesktop/UPower/KbdBacklight";
+    static constexpr const char* kInterface = "org.freedesktop.UPower.KbdBacklight";
 
     // The maximum UPower reports, when it serves a usable keyboard backlight.
     static std::optional<int> probe(QDBusConnection bus);

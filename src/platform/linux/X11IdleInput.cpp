@@ -16,7 +16,7 @@ namespace vespera::platform {
 
 namespace {
 
-constexpr int xiMinimumVersion = 201; // raw events reach the root window whatever grabs exist
+constexpr int kXiMinimumVersion = 201; // raw events reach the root window whatever grabs exist
 
 using EventMask = std::array<unsigned char, XIMaskLen(XI_LASTEVENT)>;
 
@@ -49,7 +49,7 @@ std::unique_ptr<X11IdleInput> X11IdleInput::open(const QString& displayName,
     int minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
         XIQueryVersion(display, &major, &minor) != Success ||
-        major * 100 + minor < xiMinimumVersion) {
+        major * 100 + minor < kXiMinimumVersion) {
         XCloseDisplay(display);
         return nullptr;
     }

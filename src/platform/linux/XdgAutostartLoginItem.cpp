@@ -19,8 +19,8 @@ namespace vespera::platform {
 namespace {
 
 // A desktop file is a few hundred bytes; anything far larger is not one of ours.
-constexpr qint64 maximumFileSize = 64 * 1024;
-constexpr mode_t entryMode = 0644;
+constexpr qint64 kMaximumFileSize = 64 * 1024;
+constexpr mode_t kEntryMode = 0644;
 
 void setError(QString* error, const QString& text)
 {
@@ -86,7 +86,7 @@ std::optional<QString> XdgAutostartLoginItem::desktopFileText(bool hidden) const
     text += QStringLiteral("Terminal=false\n");
     if (hidden)
         text += QStringLiteral("Hidden=true\nX-GNOME-Autostart-enabled=false\n");
-    text += markerKey + QStringLiteral("=true\n");
+    text += kMarkerKey + QStringLiteral("=true\n");
     return text;
 }
 
@@ -102,13 +102,13 @@ XdgAutostartLoginItem::Entry XdgAutostartLoginItem::readEntry(const QString& pat
     if (fd < 0)
         return entry;
     QFile file;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize ||
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaximumFileSize ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return entry;
     }
     entry.isEmptyFile = info.st_size == 0;
-    entry.keys = DesktopEntry::parseMainGroup(QString::fromUtf8(file.read(maximumFileSize)));
+    entry.keys = DesktopEntry::parseMainGroup(QString::fromUtf8(file.read(kMaximumFileSize)));
     return entry;
 }
 
@@ -162,7 +162,7 @@ bool XdgAutostartLoginItem::write(const QString& path, bool hidden, QString* err
         setError(error, QStringLiteral("cannot create %1").arg(directory));
         return false;
     }
-    return AtomicFile::write(path, text->toUtf8(), entryMode, error);
+    return AtomicFile::write(path, text->toUtf8(), kEntryMode, error);
 }
 
 bool XdgAutostartLoginItem::registerItem(QString* error)
@@ -170,7 +170,7 @@ bool XdgAutostartLoginItem::registerItem(QString* error)
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
     const Entry user = readEntry(path);
-    if (user.keys && !isTrue(*user.keys, markerKey) &&
+    if (user.keys && !isTrue(*user.keys, kMarkerKey) &&
         user.keys->contains(QStringLiteral("Exec")) && !startsThisProgram(*user.keys)) {
         // Someone else's program under our name: not ours to replace.
         setError(error, QStringLiteral("%1 starts another program; left in place").arg(path));
@@ -186,7 +186,7 @@ bool XdgAutostartLoginItem::unregisterItem(QString* error)
     QMutexLocker lock(&m_mutex);
     const QString path = desktopFilePath();
     const Entry user = readEntry(path);
-    const bool ours = user.keys && isTrue(*user.keys, markerKey);
+    const bool ours = user.keys && isTrue(*user.keys, kMarkerKey);
     if (user.exists && (ours || user.isEmptyFile) && !systemEntryStartsAtLogin()) {
         // unlink removes a link itself, never what it points to.
         if (::unlink(QFile::encodeName(path).constData()) != 0) {

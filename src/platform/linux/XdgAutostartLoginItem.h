@@ -23,7 +23,7 @@ namespace vespera::platform {
 // and read without blocking.
 class XdgAutostartLoginItem final : public LoginItemService {
 public:
-    static inline const QString markerKey = QStringLiteral("X-Vespera-Managed");
+    static inline const QString kMarkerKey = QStringLiteral("X-Vespera-Managed");
 
     // executablePath: the program the entry starts (the running executable).
     XdgAutostartLoginItem(QString applicationId, QString displayName, QString executablePath);

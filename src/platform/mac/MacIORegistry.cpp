@@ -25,7 +25,7 @@ KernReturn MacIORegistry::getMatchingServices(const ServiceMatching& matching, I
     unsigned int it = 0;
     const KernReturn status = vesp_registry_matching_services(
         matchingKind(matching), matching.value.toUtf8().constData(), &it);
-    *iterator = status == kernSuccess ? it : 0;
+    *iterator = status == kKernSuccess ? it : 0;
     return status;
 }
 

@@ -12,7 +12,7 @@ namespace vespera::platform::mac {
 namespace {
 
 // Identifiers read in one go; a longer list is read again at its full length.
-constexpr long identifierBatch = 8;
+constexpr long kIdentifierBatch = 8;
 
 QVariant notANumber()
 {
@@ -68,10 +68,10 @@ bool MacKeyboardBrightnessClient::respondsToSelector(std::string_view selector) 
 
 QVariant MacKeyboardBrightnessClient::copyKeyboardBacklightIDs()
 {
-    std::vector<VespIdentifier> ids(identifierBatch);
+    std::vector<VespIdentifier> ids(kIdentifierBatch);
     long count = 0;
-    int kind = vesp_client_copy_keyboard_ids(m_client, ids.data(), identifierBatch, &count);
-    if (kind == VespIdentifiersArray && count > identifierBatch) {
+    int kind = vesp_client_copy_keyboard_ids(m_client, ids.data(), kIdentifierBatch, &count);
+    if (kind == VespIdentifiersArray && count > kIdentifierBatch) {
         ids.resize(count);
         kind = vesp_client_copy_keyboard_ids(m_client, ids.data(), count, &count);
         count = std::min<long>(count, static_cast<long>(ids.size()));
@@ -131,7 +131,7 @@ void MacKeyboardBrightnessClient::registerNotificationForKeys(const QStringList&
                                                               quint64 keyboard,
                                                               NotificationBlock block)
 {
-    if (keys.isEmpty() || !respondsToSelector(selectors::registerNotificationForKeys))
+    if (keys.isEmpty() || !respondsToSelector(selectors::kRegisterNotificationForKeys))
         return;
     std::vector<QByteArray> utf8;
     std::vector<const char*> names;

@@ -6,12 +6,12 @@ namespace vespera::platform::mac {
 
 namespace {
 
-constexpr long reasonCapacity = 512;
+constexpr long kReasonCapacity = 512;
 
 bool change(bool (*call)(char*, long), QString* error)
 {
-    QByteArray reason(reasonCapacity, '\0');
-    if (call(reason.data(), reasonCapacity))
+    QByteArray reason(kReasonCapacity, '\0');
+    if (call(reason.data(), kReasonCapacity))
         return true;
     if (error)
         *error = QString::fromUtf8(reason.constData());

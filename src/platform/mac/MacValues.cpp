@@ -9,7 +9,7 @@ namespace vespera::platform::mac {
 namespace {
 
 // Property lists cannot loop, but a deep one is no property the program reads.
-constexpr int maximumDepth = 32;
+constexpr int kMaximumDepth = 32;
 
 QVariant unreadable()
 {
@@ -20,7 +20,7 @@ QVariant convert(VespValueRef value, int depth)
 {
     if (!value)
         return {};
-    if (depth > maximumDepth)
+    if (depth > kMaximumDepth)
         return unreadable();
     switch (vesp_value_kind(value)) {
     case VespValueBoolean:

@@ -15,9 +15,9 @@ namespace vespera::platform {
 namespace {
 
 // Model files are a line of text; anything longer is not a model name.
-constexpr qint64 maximumModelBytes = 256;
+constexpr qint64 kMaximumModelBytes = 256;
 // An os-release file is a few short lines; a larger one is read only this far.
-constexpr qint64 maximumOsReleaseBytes = 16 * 1024;
+constexpr qint64 kMaximumOsReleaseBytes = 16 * 1024;
 
 // A value as os-release quotes it: in double quotes a backslash escapes the next character;
 // single quotes are taken literally; unquoted, up to the end of the line.
@@ -76,7 +76,7 @@ QString LinuxSystemInfo::distribution() const
     for (const QString& path : m_osReleaseFiles) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            return prettyName(file.read(maximumOsReleaseBytes));
+            return prettyName(file.read(kMaximumOsReleaseBytes));
     }
     return QStringLiteral("unknown");
 }
@@ -143,7 +143,7 @@ QString LinuxSystemInfo::hardwareModel() const
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString model = cleanModelText(file.read(maximumModelBytes));
+        const QString model = cleanModelText(file.read(kMaximumModelBytes));
         if (!model.isEmpty())
             return model;
     }

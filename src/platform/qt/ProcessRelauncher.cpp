@@ -11,8 +11,8 @@ bool ProcessRelauncher::startAgain()
 {
     // The new process waits for this one to end before it takes over as the running one.
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (!arguments.contains(replaceOption))
-        arguments << replaceOption;
+    if (!arguments.contains(kReplaceOption))
+        arguments << kReplaceOption;
     const QString program = QCoreApplication::applicationFilePath();
     QProcess process;
     process.setProgram(program);

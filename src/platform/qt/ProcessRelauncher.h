@@ -8,7 +8,7 @@ namespace vespera::platform {
 // does after an installation. Ending the running process is the caller's part.
 class ProcessRelauncher {
 public:
-    static inline const QString replaceOption = QStringLiteral("--replace");
+    static inline const QString kReplaceOption = QStringLiteral("--replace");
 
     // False when the new process could not be started.
     static bool startAgain();

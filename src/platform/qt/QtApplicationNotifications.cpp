@@ -11,7 +11,7 @@ QtApplicationNotifications::QtApplicationNotifications(QObject* parent)
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
-                    post(notifications::applicationDidBecomeActive);
+                    post(notifications::kApplicationDidBecomeActive);
             });
 }
 

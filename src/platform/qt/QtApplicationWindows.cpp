@@ -33,14 +33,14 @@ QList<WindowInfo> QtApplicationWindows::windows() const
             continue;
         WindowInfo info;
         info.id = idOf(widget);
-        const QVariant explicitClass = widget->property(classNameProperty);
+        const QVariant explicitClass = widget->property(kClassNameProperty);
         info.className = explicitClass.isValid()
                              ? explicitClass.toString()
                              : QString::fromLatin1(widget->metaObject()->className());
-        info.controllerClassName = widget->property(controllerClassNameProperty).toString();
+        info.controllerClassName = widget->property(kControllerClassNameProperty).toString();
         info.visible = widget->isVisible();
-        info.level = widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? floatingWindowLevel
-                                                                              : normalWindowLevel;
+        info.level = widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? kFloatingWindowLevel
+                                                                              : kNormalWindowLevel;
         result << info;
     }
     return result;
@@ -51,7 +51,7 @@ void QtApplicationWindows::setLevel(quintptr id, int level)
     QWidget* widget = find(id);
     if (!widget)
         return;
-    const bool onTop = level >= floatingWindowLevel;
+    const bool onTop = level >= kFloatingWindowLevel;
     if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return;
     // Changing window flags hides the window; put it back as it was.

@@ -12,8 +12,8 @@ namespace vespera::platform {
 // stay-on-top window.
 class QtApplicationWindows final : public ApplicationWindows {
 public:
-    static inline const char* const classNameProperty = "windowClassName";
-    static inline const char* const controllerClassNameProperty = "windowControllerClassName";
+    static inline const char* const kClassNameProperty = "windowClassName";
+    static inline const char* const kControllerClassNameProperty = "windowControllerClassName";
 
     QList<WindowInfo> windows() const override;
     void setLevel(quintptr id, int level) override;

@@ -29,8 +29,8 @@ public:
         , m_fn(std::move(fn))
     {
         const double leeway = timer.leeway;
-        m_timer->setTimerType(leeway <= QtScheduler::preciseLeewayLimit ? Qt::PreciseTimer
-                                                                        : Qt::CoarseTimer);
+        m_timer->setTimerType(leeway <= QtScheduler::kPreciseLeewayLimit ? Qt::PreciseTimer
+                                                                         : Qt::CoarseTimer);
         m_timer->setSingleShot(true);
         m_timer->setInterval(toMilliseconds(timer.after));
         QObject::connect(m_timer.data(), &QTimer::timeout, m_timer.data(), [this] { fire(); });

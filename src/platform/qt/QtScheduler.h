@@ -12,7 +12,7 @@ namespace vespera::platform {
 class QtScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:
-    static constexpr double preciseLeewayLimit = 0.005;
+    static constexpr double kPreciseLeewayLimit = 0.005;
 
     explicit QtScheduler(QObject* parent = nullptr);
 

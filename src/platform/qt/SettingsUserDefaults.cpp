@@ -23,9 +23,9 @@ namespace vespera::platform {
 namespace {
 
 // Settings are a few hundred bytes; anything far larger is not a settings file of ours.
-constexpr qint64 maximumFileSize = 1024 * 1024;
+constexpr qint64 kMaximumFileSize = 1024 * 1024;
 // Only the user reads the settings.
-constexpr mode_t fileMode = 0600;
+constexpr mode_t kFileMode = 0600;
 
 enum class ReadResult { Missing, Read, Unreadable, Damaged };
 
@@ -41,7 +41,7 @@ ReadResult readFile(const QString& path, QByteArray* bytes, QString* reason)
         return ReadResult::Unreadable;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaximumFileSize) {
         ::close(fd);
         *reason = QStringLiteral("not a settings file");
         return ReadResult::Damaged;
@@ -52,7 +52,7 @@ ReadResult readFile(const QString& path, QByteArray* bytes, QString* reason)
         *reason = file.errorString();
         return ReadResult::Unreadable;
     }
-    *bytes = file.read(maximumFileSize + 1);
+    *bytes = file.read(kMaximumFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
         return ReadResult::Unreadable;
@@ -189,7 +189,7 @@ void SettingsUserDefaults::save()
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : m_path;
     QString error;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
-        !AtomicFile::write(target, bytes, fileMode, &error)) {
+        !AtomicFile::write(target, bytes, kFileMode, &error)) {
         qCWarning(lcSettings,
                   "Could not save the settings: %s; the file keeps its earlier contents",
                   qUtf8Printable(error.isEmpty() ? m_path : error));

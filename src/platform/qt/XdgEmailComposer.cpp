@@ -7,7 +7,7 @@ namespace vespera::platform {
 
 bool XdgEmailComposer::isAvailable() const
 {
-    return !QStandardPaths::findExecutable(programName).isEmpty();
+    return !QStandardPaths::findExecutable(kProgramName).isEmpty();
 }
 
 QStringList XdgEmailComposer::arguments(const QStringList& recipients, const QString& subject,
@@ -23,7 +23,7 @@ QStringList XdgEmailComposer::arguments(const QStringList& recipients, const QSt
 bool XdgEmailComposer::compose(const QStringList& recipients, const QString& subject,
                                const QString& body, const QString& attachmentPath)
 {
-    const QString program = QStandardPaths::findExecutable(programName);
+    const QString program = QStandardPaths::findExecutable(kProgramName);
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, arguments(recipients, subject, body, attachmentPath));

@@ -8,7 +8,7 @@ namespace vespera::platform {
 // program is started with an argument vector, never through a shell.
 class XdgEmailComposer final : public MailComposer {
 public:
-    static inline const QString programName = QStringLiteral("xdg-email");
+    static inline const QString kProgramName = QStringLiteral("xdg-email");
 
     bool isAvailable() const override;
     bool compose(const QStringList& recipients, const QString& subject, const QString& body,

@@ -54,7 +54,7 @@ bool RealTimeDriver::eventFilter(QObject* watched, QEvent* event)
 
 Qt::TimerType RealTimeDriver::timerTypeFor(double wait, double leeway)
 {
-    const double error = wait < coarseRoundingFrom ? wait * coarseError : coarseRoundingError;
+    const double error = wait < kCoarseRoundingFrom ? wait * kCoarseError : kCoarseRoundingError;
     return error <= leeway ? Qt::CoarseTimer : Qt::PreciseTimer;
 }
 

@@ -21,10 +21,10 @@ public:
     ~RealTimeDriver() override;
 
     // Qt's coarse timers fire within this share of their interval, early or late; from
-    // coarseRoundingFrom seconds on they round to whole seconds.
-    static constexpr double coarseError = 0.05;
-    static constexpr double coarseRoundingFrom = 20.0;
-    static constexpr double coarseRoundingError = 1.0;
+    // kCoarseRoundingFrom seconds on they round to whole seconds.
+    static constexpr double kCoarseError = 0.05;
+    static constexpr double kCoarseRoundingFrom = 20.0;
+    static constexpr double kCoarseRoundingError = 1.0;
 
     // Starts following real time from the clock's current reading.
     void start();

@@ -21,7 +21,7 @@ quint64 splitMix(quint64 x)
 qint64 refreshIndex(double now)
 {
     // The small bias keeps a read made exactly on a refresh from landing on the one before.
-    return static_cast<qint64>(std::floor(now / SimBacklightDriver::refreshInterval + 1e-7));
+    return static_cast<qint64>(std::floor(now / SimBacklightDriver::kRefreshInterval + 1e-7));
 }
 
 } // namespace
@@ -35,19 +35,19 @@ SimBacklightDriver::SimBacklightDriver(const SimBrightnessService& service, cons
 
 double SimBacklightDriver::lastRefresh(double now)
 {
-    return static_cast<double>(refreshIndex(now)) * refreshInterval;
+    return static_cast<double>(refreshIndex(now)) * kRefreshInterval;
 }
 
 int SimBacklightDriver::highPeriod(double now) const
 {
     const double b = m_service.brightnessAt(lastRefresh(now));
-    int value = static_cast<int>(std::lround(totalPeriod * b));
+    int value = static_cast<int>(std::lround(kTotalPeriod * b));
     // A dark backlight reads 0 steadily; noise only rides on a lit one.
     if (m_jitter && value > 0) {
         const auto draw = splitMix(m_seed ^ static_cast<quint64>(refreshIndex(now)));
         value += static_cast<int>(draw % 3) - 1;
     }
-    return std::clamp(value, 0, totalPeriod);
+    return std::clamp(value, 0, kTotalPeriod);
 }
 
 QVariantMap SimBacklightDriver::properties(double now) const
@@ -73,10 +73,10 @@ QVariantMap SimBacklightDriver::properties(double now) const
         table.insert(QStringLiteral("high-period"), std::numeric_limits<qint64>::max());
         break;
     }
-    table.insert(QStringLiteral("low-period"), qint64{totalPeriod - high});
+    table.insert(QStringLiteral("low-period"), qint64{kTotalPeriod - high});
     table.insert(QStringLiteral("enabled"), true);
     table.insert(QStringLiteral("keyboard-id"), static_cast<qint64>(m_keyboardID));
-    table.insert(QStringLiteral("DeviceID"), deviceID);
+    table.insert(QStringLiteral("DeviceID"), kDeviceID);
     return table;
 }
 

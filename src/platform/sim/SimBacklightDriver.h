@@ -12,9 +12,9 @@ class SimBrightnessService;
 // refresh grid, so a read returns the duty cycle of the last refresh, not of this instant.
 class SimBacklightDriver {
 public:
-    static constexpr int totalPeriod = 960;
-    static constexpr double refreshInterval = 0.008;
-    static constexpr qint64 deviceID = 0x100000477LL;
+    static constexpr int kTotalPeriod = 960;
+    static constexpr double kRefreshInterval = 0.008;
+    static constexpr qint64 kDeviceID = 0x100000477LL;
 
     SimBacklightDriver(const SimBrightnessService& service, const Faults& faults,
                        quint64 keyboardID);

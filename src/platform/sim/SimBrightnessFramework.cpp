@@ -20,7 +20,7 @@ SimBrightnessFramework::~SimBrightnessFramework()
 
 platform::ClassLookup SimBrightnessFramework::lookUpClass(std::string_view className) const
 {
-    if (className != SimFrameworkState::className || m_state.faults().classMissing)
+    if (className != SimFrameworkState::kClassName || m_state.faults().classMissing)
         return platform::ClassLookup::Missing;
     if (m_state.faults().classNotObjectClass)
         return platform::ClassLookup::NotAnObjectClass;

@@ -15,7 +15,7 @@ SimBrightnessService::SimBrightnessService()
 double SimBrightnessService::upRate(qint64 speed) const
 {
     const double s = std::max<double>(1.0, static_cast<double>(speed));
-    return m_parameters.rate * std::pow(referenceSpeed / s, m_parameters.exponent);
+    return m_parameters.rate * std::pow(kReferenceSpeed / s, m_parameters.exponent);
 }
 
 double SimBrightnessService::downRate(qint64 speed) const
@@ -92,7 +92,7 @@ bool SimBrightnessService::isFadingAt(double time) const
 void SimBrightnessService::prune(double now)
 {
     // Keep the newest fade that started before the window, so every time inside it is covered.
-    const double horizon = now - historyWindow;
+    const double horizon = now - kHistoryWindow;
     std::size_t firstKept = 0;
     for (std::size_t i = 1; i < m_segments.size(); ++i)
         if (m_segments[i].start <= horizon)

@@ -14,7 +14,7 @@ namespace vespera::sim {
 // fade's start, never integrated tick by tick.
 class SimBrightnessService {
 public:
-    static constexpr double referenceSpeed = 350.0;
+    static constexpr double kReferenceSpeed = 350.0;
 
     SimBrightnessService();
 
@@ -58,7 +58,7 @@ private:
     // `historyWindow` seconds for readers that sample slightly in the past.
     void prune(double now);
 
-    static constexpr double historyWindow = 0.05;
+    static constexpr double kHistoryWindow = 0.05;
 
     FadeModel m_model = FadeModel::Logarithmic;
     FadeParameters m_parameters;

@@ -74,7 +74,7 @@ void SimFrameworkState::notify(const QString& key, const QVariant& name, const Q
     {
         std::lock_guard lock(m_registrationMutex);
         for (const auto& r : m_registrations)
-            if (key.isEmpty() || (r.keys.contains(key) && r.keyboard == keyboardID))
+            if (key.isEmpty() || (r.keys.contains(key) && r.keyboard == kKeyboardID))
                 blocks.push_back(r.block);
     }
     if (blocks.empty())

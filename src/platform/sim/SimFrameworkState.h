@@ -20,12 +20,12 @@ class SimBrightnessService;
 // Shared by the loader, the frameworks it opens and the clients they make.
 class SimFrameworkState {
 public:
-    static constexpr const char* path =
+    static constexpr const char* kPath =
         "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-    static constexpr const char* className = "KeyboardBrightnessClient";
-    static constexpr const char* idleDimTimeKey = "KeyboardBacklightIdleDimTime";
-    static constexpr quint64 keyboardID = 0x100000485ULL; // wider than 32 bits on purpose
-    static constexpr quint64 otherKeyboardID = 0x2000003a1ULL;
+    static constexpr const char* kClassName = "KeyboardBrightnessClient";
+    static constexpr const char* kIdleDimTimeKey = "KeyboardBacklightIdleDimTime";
+    static constexpr quint64 kKeyboardID = 0x100000485ULL; // wider than 32 bits on purpose
+    static constexpr quint64 kOtherKeyboardID = 0x2000003a1ULL;
 
     SimFrameworkState(const platform::Clock& clock, SimBrightnessService& service,
                       const Faults& faults);

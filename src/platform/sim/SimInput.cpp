@@ -60,13 +60,13 @@ double SimInput::secondsSinceLastEventType(int sourceState, quint32 eventType) c
     // Every source state sees the same hardware events here: there is no synthetic input.
     Q_UNUSED(sourceState);
     switch (eventType) {
-    case keyDown:
+    case kKeyDown:
         return since(m_lastKeyDown);
-    case flagsChanged:
+    case kFlagsChanged:
         return since(m_lastFlagsChanged);
-    case mouseMoved:
+    case kMouseMoved:
         return since(m_lastPointer);
-    case anyInput:
+    case kAnyInput:
         return since(m_lastAny);
     default:
         return since(m_start);

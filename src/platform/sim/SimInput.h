@@ -15,7 +15,7 @@ namespace vespera::sim {
 // started.
 class SimInput final : public platform::InputEventSource {
 public:
-    static constexpr quint32 mouseMoved = 5; // kCGEventMouseMoved
+    static constexpr quint32 kMouseMoved = 5; // kCGEventMouseMoved
 
     explicit SimInput(const platform::Clock& clock);
 

@@ -12,10 +12,14 @@ namespace {
 
 namespace names = platform::selectors;
 
-constexpr std::array<std::string_view, 8> selectors = {
-    names::copyKeyboardBacklightIDs, names::setBrightnessFadeSpeed,     names::setBrightness,
-    names::brightnessForKeyboard,    names::enableAutoBrightness,       names::suspendIdleDimming,
-    names::idleDimTimeForKeyboard,   names::registerNotificationForKeys};
+constexpr std::array<std::string_view, 8> kSelectors = {names::kCopyKeyboardBacklightIDs,
+                                                        names::kSetBrightnessFadeSpeed,
+                                                        names::kSetBrightness,
+                                                        names::kBrightnessForKeyboard,
+                                                        names::kEnableAutoBrightness,
+                                                        names::kSuspendIdleDimming,
+                                                        names::kIdleDimTimeForKeyboard,
+                                                        names::kRegisterNotificationForKeys};
 
 } // namespace
 
@@ -34,7 +38,7 @@ SimKeyboardBrightnessClient::~SimKeyboardBrightnessClient()
 
 bool SimKeyboardBrightnessClient::respondsToSelector(std::string_view selector) const
 {
-    for (const std::string_view s : selectors)
+    for (const std::string_view s : kSelectors)
         if (selector == s)
             return !m_state.faults().missingMessages.contains(
                 QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())));
@@ -54,15 +58,15 @@ bool SimKeyboardBrightnessClient::accept(std::string_view selector)
 
 bool SimKeyboardBrightnessClient::isOurKeyboard(quint64 keyboard) const
 {
-    return keyboard == SimFrameworkState::keyboardID;
+    return keyboard == SimFrameworkState::kKeyboardID;
 }
 
 QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs()
 {
-    if (!accept(names::copyKeyboardBacklightIDs))
+    if (!accept(names::kCopyKeyboardBacklightIDs))
         return {};
-    m_state.record(names::copyKeyboardBacklightIDs, {});
-    const QVariant id = QVariant::fromValue(SimFrameworkState::keyboardID);
+    m_state.record(names::kCopyKeyboardBacklightIDs, {});
+    const QVariant id = QVariant::fromValue(SimFrameworkState::kKeyboardID);
     switch (m_state.faults().identifiers) {
     case Faults::Identifiers::Normal:
         return QVariantList{id};
@@ -73,7 +77,7 @@ QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs()
     case Faults::Identifiers::FirstNotNumber:
         return QVariantList{QStringLiteral("kbd-backlight"), id};
     case Faults::Identifiers::Several:
-        return QVariantList{id, QVariant::fromValue(SimFrameworkState::otherKeyboardID)};
+        return QVariantList{id, QVariant::fromValue(SimFrameworkState::kOtherKeyboardID)};
     }
     return {};
 }
@@ -81,9 +85,9 @@ QVariant SimKeyboardBrightnessClient::copyKeyboardBacklightIDs()
 bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint64 fadeSpeed,
                                                          bool commit, quint64 keyboard)
 {
-    if (!accept(names::setBrightnessFadeSpeed))
+    if (!accept(names::kSetBrightnessFadeSpeed))
         return false;
-    m_state.record(names::setBrightnessFadeSpeed, {brightness, fadeSpeed, commit, keyboard});
+    m_state.record(names::kSetBrightnessFadeSpeed, {brightness, fadeSpeed, commit, keyboard});
     // Another keyboard's backlight is not the one this machine shows.
     if (isOurKeyboard(keyboard))
         m_state.service().fadeTo(m_state.clock().uptime(), static_cast<double>(brightness),
@@ -93,18 +97,18 @@ bool SimKeyboardBrightnessClient::setBrightnessFadeSpeed(float brightness, qint6
 
 void SimKeyboardBrightnessClient::setBrightness(float brightness, quint64 keyboard)
 {
-    if (!accept(names::setBrightness))
+    if (!accept(names::kSetBrightness))
         return;
-    m_state.record(names::setBrightness, {brightness, keyboard});
+    m_state.record(names::kSetBrightness, {brightness, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.service().jumpTo(m_state.clock().uptime(), static_cast<double>(brightness));
 }
 
 float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard)
 {
-    if (!accept(names::brightnessForKeyboard))
+    if (!accept(names::kBrightnessForKeyboard))
         return 0;
-    m_state.record(names::brightnessForKeyboard, {keyboard});
+    m_state.record(names::kBrightnessForKeyboard, {keyboard});
     if (!isOurKeyboard(keyboard))
         return 0;
     return static_cast<float>(m_state.service().brightnessAt(m_state.clock().uptime()));
@@ -112,27 +116,27 @@ float SimKeyboardBrightnessClient::brightnessForKeyboard(quint64 keyboard)
 
 void SimKeyboardBrightnessClient::enableAutoBrightness(bool enabled, quint64 keyboard)
 {
-    if (!accept(names::enableAutoBrightness))
+    if (!accept(names::kEnableAutoBrightness))
         return;
-    m_state.record(names::enableAutoBrightness, {enabled, keyboard});
+    m_state.record(names::kEnableAutoBrightness, {enabled, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.autoBrightnessEnabled = enabled;
 }
 
 void SimKeyboardBrightnessClient::suspendIdleDimming(bool suspended, quint64 keyboard)
 {
-    if (!accept(names::suspendIdleDimming))
+    if (!accept(names::kSuspendIdleDimming))
         return;
-    m_state.record(names::suspendIdleDimming, {suspended, keyboard});
+    m_state.record(names::kSuspendIdleDimming, {suspended, keyboard});
     if (isOurKeyboard(keyboard))
         m_state.idleDimmingSuspended = suspended;
 }
 
 double SimKeyboardBrightnessClient::idleDimTimeForKeyboard(quint64 keyboard)
 {
-    if (!accept(names::idleDimTimeForKeyboard))
+    if (!accept(names::kIdleDimTimeForKeyboard))
         return 0;
-    m_state.record(names::idleDimTimeForKeyboard, {keyboard});
+    m_state.record(names::kIdleDimTimeForKeyboard, {keyboard});
     return isOurKeyboard(keyboard) ? m_state.idleDimTime : 0;
 }
 
@@ -140,9 +144,9 @@ void SimKeyboardBrightnessClient::registerNotificationForKeys(const QStringList&
                                                               quint64 keyboard,
                                                               NotificationBlock block)
 {
-    if (!accept(names::registerNotificationForKeys))
+    if (!accept(names::kRegisterNotificationForKeys))
         return;
-    m_state.record(names::registerNotificationForKeys, {keys, keyboard});
+    m_state.record(names::kRegisterNotificationForKeys, {keys, keyboard});
     m_state.addRegistration(keys, keyboard, std::move(block));
 }
 

@@ -101,14 +101,14 @@ IOObject SimRegistry::getMatchingService(const ServiceMatching& matching)
 KernReturn SimRegistry::getMatchingServices(const ServiceMatching& matching, IOObject* iterator)
 {
     if (!iterator)
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     *iterator = 0;
     if (m_queryFails && m_queryFails(matching))
-        return ioReturnError;
+        return kIoReturnError;
     const IOObject handle = retain(HandleRecord::Kind::Iterator, -1, matching.value);
     m_handles[handle].remaining = this->matching(matching);
     *iterator = handle;
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 IOObject SimRegistry::iteratorNext(IOObject iterator)
@@ -131,20 +131,20 @@ IOObject SimRegistry::iteratorNext(IOObject iterator)
 KernReturn SimRegistry::createProperties(IOObject entry, QVariant* properties)
 {
     if (!properties)
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     if (!m_handles.contains(entry))
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     const Entry* e = entryFor(entry);
     if (!e)
-        return ioReturnNotFound;
+        return kIoReturnNotFound;
     std::optional<QVariantMap> table = e->description.properties
                                            ? e->description.properties()
                                            : std::optional<QVariantMap>(QVariantMap{});
     if (!table)
-        return ioReturnError;
+        return kIoReturnError;
     ++m_tableReads;
     *properties = std::move(*table);
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 QVariant SimRegistry::createProperty(IOObject entry, const QString& key)
@@ -160,19 +160,19 @@ KernReturn SimRegistry::serviceOpen(IOObject service, quint32 type, IOObject* co
 {
     Q_UNUSED(type);
     if (!connection)
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     *connection = 0;
     const auto it = m_handles.find(service);
     if (it == m_handles.end() || it->second.kind != HandleRecord::Kind::Entry)
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     if (!isPresent(it->second.entry))
-        return ioReturnNotFound;
+        return kIoReturnNotFound;
     if (m_connectionRefused && m_connectionRefused())
-        return ioReturnNotPermitted;
+        return kIoReturnNotPermitted;
     const EntryId id = it->second.entry;
     *connection = retain(HandleRecord::Kind::Connection, id,
                          m_entries[static_cast<std::size_t>(id)].description.name);
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 KernReturn SimRegistry::serviceClose(IOObject connection)
@@ -180,10 +180,10 @@ KernReturn SimRegistry::serviceClose(IOObject connection)
     const auto it = m_handles.find(connection);
     if (it == m_handles.end() || it->second.kind != HandleRecord::Kind::Connection) {
         ++m_invalidReleases;
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     }
     release(it);
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 KernReturn SimRegistry::objectRelease(IOObject object)
@@ -192,10 +192,10 @@ KernReturn SimRegistry::objectRelease(IOObject object)
     const auto it = m_handles.find(object);
     if (it == m_handles.end() || it->second.kind == HandleRecord::Kind::Connection) {
         ++m_invalidReleases;
-        return ioReturnBadArgument;
+        return kIoReturnBadArgument;
     }
     release(it);
-    return platform::kernSuccess;
+    return platform::kKernSuccess;
 }
 
 int SimRegistry::openConnections() const

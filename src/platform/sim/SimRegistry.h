@@ -20,10 +20,10 @@ namespace vespera::sim {
 class SimRegistry final : public platform::IORegistry {
 public:
     // Return codes of the platform's IOReturn family (as signed 32-bit values).
-    static constexpr platform::KernReturn ioReturnError = static_cast<qint32>(0xe00002bcu);
-    static constexpr platform::KernReturn ioReturnBadArgument = static_cast<qint32>(0xe00002c2u);
-    static constexpr platform::KernReturn ioReturnNotPermitted = static_cast<qint32>(0xe00002e2u);
-    static constexpr platform::KernReturn ioReturnNotFound = static_cast<qint32>(0xe00002f0u);
+    static constexpr platform::KernReturn kIoReturnError = static_cast<qint32>(0xe00002bcu);
+    static constexpr platform::KernReturn kIoReturnBadArgument = static_cast<qint32>(0xe00002c2u);
+    static constexpr platform::KernReturn kIoReturnNotPermitted = static_cast<qint32>(0xe00002e2u);
+    static constexpr platform::KernReturn kIoReturnNotFound = static_cast<qint32>(0xe00002f0u);
 
     using EntryId = int;
     struct EntrySpec {

@@ -24,26 +24,26 @@ SimUpdater::SimUpdater(platform::UserDefaults& defaults, SimApplicationWindows& 
 
 bool SimUpdater::automaticallyChecksForUpdates() const
 {
-    return m_defaults.boolForKey(automaticChecksDefaultsKey);
+    return m_defaults.boolForKey(kAutomaticChecksDefaultsKey);
 }
 
 void SimUpdater::setAutomaticallyChecksForUpdates(bool value)
 {
     const bool changed = automaticallyChecksForUpdates() != value;
-    m_defaults.set(automaticChecksDefaultsKey, value);
+    m_defaults.set(kAutomaticChecksDefaultsKey, value);
     if (changed)
         emit automaticallyChecksForUpdatesChanged();
 }
 
 bool SimUpdater::automaticallyDownloadsUpdates() const
 {
-    return m_defaults.boolForKey(platform::automaticInstallationDefaultsKey);
+    return m_defaults.boolForKey(platform::kAutomaticInstallationDefaultsKey);
 }
 
 void SimUpdater::setAutomaticallyDownloadsUpdates(bool value)
 {
     const bool changed = automaticallyDownloadsUpdates() != value;
-    m_defaults.set(platform::automaticInstallationDefaultsKey, value);
+    m_defaults.set(platform::kAutomaticInstallationDefaultsKey, value);
     if (changed)
         emit automaticallyDownloadsUpdatesChanged();
 }
@@ -56,7 +56,7 @@ void SimUpdater::checkForUpdates()
     if (m_available)
         presentUpdate(*m_available, UpdateState{true});
     else
-        showUpdateWindow(statusWindowController); // "You're up to date"
+        showUpdateWindow(kStatusWindowController); // "You're up to date"
 }
 
 bool SimUpdater::announceDownloadedUpdate(const UpdateItem& item)
@@ -111,7 +111,7 @@ quintptr SimUpdater::showModalAlert()
     if (!m_started)
         return 0;
     m_userDriverDelegate.standardUserDriverWillShowModalAlert();
-    return showUpdateWindow(QString(), alertWindowClass);
+    return showUpdateWindow(QString(), kAlertWindowClass);
 }
 
 void SimUpdater::finishUpdateSession()
@@ -131,11 +131,11 @@ quintptr SimUpdater::showUpdateWindow(const QString& controllerClassName,
     window.className = windowClassName;
     window.controllerClassName =
         controllerClassName.isEmpty() ||
-                controllerClassName.startsWith(platform::updateWindowControllerPrefix)
+                controllerClassName.startsWith(platform::kUpdateWindowControllerPrefix)
             ? controllerClassName
-            : platform::updateWindowControllerPrefix + controllerClassName;
+            : platform::kUpdateWindowControllerPrefix + controllerClassName;
     window.visible = true;
-    window.level = platform::normalWindowLevel;
+    window.level = platform::kNormalWindowLevel;
     const quintptr id = m_windows.addWindow(window);
     m_windowIds << id;
     return id;

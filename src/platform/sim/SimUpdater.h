@@ -24,13 +24,13 @@ class SimUpdater final : public platform::Updater, public platform::UpdaterContr
     Q_OBJECT
 
 public:
-    static inline const QString automaticChecksDefaultsKey =
-        platform::updateWindowControllerPrefix + QStringLiteral("EnableAutomaticChecks");
-    static inline const QString updateWindowController =
-        platform::updateWindowControllerPrefix + QStringLiteral("UpdateWindowController");
-    static inline const QString statusWindowController =
-        platform::updateWindowControllerPrefix + QStringLiteral("StatusWindowController");
-    static inline const QString alertWindowClass = QStringLiteral("NSAlertPanel");
+    static inline const QString kAutomaticChecksDefaultsKey =
+        platform::kUpdateWindowControllerPrefix + QStringLiteral("EnableAutomaticChecks");
+    static inline const QString kUpdateWindowController =
+        platform::kUpdateWindowControllerPrefix + QStringLiteral("UpdateWindowController");
+    static inline const QString kStatusWindowController =
+        platform::kUpdateWindowControllerPrefix + QStringLiteral("StatusWindowController");
+    static inline const QString kAlertWindowClass = QStringLiteral("NSAlertPanel");
 
     SimUpdater(platform::UserDefaults& defaults, SimApplicationWindows& windows,
                platform::UpdaterDelegate& updaterDelegate,
@@ -67,7 +67,7 @@ public:
     void finishUpdateSession();
     // Opens a window of the framework; the controller name is given the framework's prefix
     // when it lacks it. Returns the window's id.
-    quintptr showUpdateWindow(const QString& controllerClassName = updateWindowController,
+    quintptr showUpdateWindow(const QString& controllerClassName = kUpdateWindowController,
                               const QString& windowClassName = QStringLiteral("NSWindow"));
 
     // --- records ---

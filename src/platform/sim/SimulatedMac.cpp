@@ -25,20 +25,20 @@ namespace vespera::sim {
 
 namespace {
 
-const QString driverName = QStringLiteral("kbd-backlight");
+const QString kDriverName = QStringLiteral("kbd-backlight");
 // The name the entry carries when it can only be found by its class.
-const QString driverOtherName = QStringLiteral("kbd-backlight-pwm");
-const QString driverClass = QStringLiteral("AppleARMBacklight");
-const QString hidSystemName = QStringLiteral("IOHIDSystem");
-const QString keyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
+const QString kDriverOtherName = QStringLiteral("kbd-backlight-pwm");
+const QString kDriverClass = QStringLiteral("AppleARMBacklight");
+const QString kHidSystemName = QStringLiteral("IOHIDSystem");
+const QString kKeyboardClass = QStringLiteral("AppleHIDKeyboardEventDriverV2");
 
 qint64 nanoseconds(double seconds)
 {
     return static_cast<qint64>(std::llround(seconds * 1e9));
 }
 
-static_assert(SimulatedMac::driverRefreshInterval == SimBacklightDriver::refreshInterval);
-static_assert(SimulatedMac::totalPeriod == SimBacklightDriver::totalPeriod);
+static_assert(SimulatedMac::kDriverRefreshInterval == SimBacklightDriver::kRefreshInterval);
+static_assert(SimulatedMac::kTotalPeriod == SimBacklightDriver::kTotalPeriod);
 
 } // namespace
 
@@ -48,7 +48,7 @@ struct SimulatedMac::Impl {
     platform::UserDefaults& activeDefaults;
     Faults faults;
     SimBrightnessService service;
-    SimBacklightDriver driver{service, faults, SimFrameworkState::keyboardID};
+    SimBacklightDriver driver{service, faults, SimFrameworkState::kKeyboardID};
     SimFrameworkState framework{scheduler, service, faults};
     SimDynamicLoader loader{framework};
     SimRegistry registry{scheduler};
@@ -76,19 +76,19 @@ SimulatedMac::Impl::Impl(platform::UserDefaults* persistent)
 {
     // Activating the program posts its did-become-active notification, as AppKit does.
     windows.setActivationHandler(
-        [this] { defaultCenter.post(platform::notifications::applicationDidBecomeActive); });
+        [this] { defaultCenter.post(platform::notifications::kApplicationDidBecomeActive); });
     auto driverProperties = [this]() -> std::optional<QVariantMap> {
         if (faults.propertiesReadFails)
             return std::nullopt;
         return driver.properties(scheduler.uptime());
     };
-    registry.addEntry({driverName, driverClass,
+    registry.addEntry({kDriverName, kDriverClass,
                        [this] { return !faults.noDriverEntry && !faults.driverOnlyByClass; },
                        driverProperties});
-    registry.addEntry({driverOtherName, driverClass,
+    registry.addEntry({kDriverOtherName, kDriverClass,
                        [this] { return !faults.noDriverEntry && faults.driverOnlyByClass; },
                        driverProperties});
-    registry.addEntry({hidSystemName, hidSystemName, [this] { return !faults.noHidSystem; },
+    registry.addEntry({kHidSystemName, kHidSystemName, [this] { return !faults.noHidSystem; },
                        [this]() -> std::optional<QVariantMap> {
                            const qint64 idle = nanoseconds(input.hidIdleSeconds());
                            QVariantMap table;
@@ -101,7 +101,7 @@ SimulatedMac::Impl::Impl(platform::UserDefaults* persistent)
     registry.addEntry(keyboardEntry(KeyboardKind::BuiltIn));
     registry.setQueryFailure([this](const platform::ServiceMatching& m) {
         return faults.keyboardQueryFails && m.by == platform::ServiceMatching::By::Class &&
-               m.value == keyboardClass;
+               m.value == kKeyboardClass;
     });
     registry.setConnectionRefusal([this] { return faults.connectionRefused; });
 }
@@ -123,7 +123,7 @@ SimRegistry::EntrySpec SimulatedMac::Impl::keyboardEntry(KeyboardKind kind)
         }
         return table;
     };
-    return {keyboardClass, keyboardClass, [this] { return !faults.noKeyboards; },
+    return {kKeyboardClass, kKeyboardClass, [this] { return !faults.noKeyboards; },
             std::move(properties)};
 }
 
@@ -245,7 +245,7 @@ int SimulatedMac::highPeriod() const
 
 quint64 SimulatedMac::keyboardID() const
 {
-    return SimFrameworkState::keyboardID;
+    return SimFrameworkState::kKeyboardID;
 }
 
 bool SimulatedMac::isIdleDimmingSuspended() const
@@ -318,7 +318,7 @@ void SimulatedMac::setIdleDimTime(double seconds)
     // Every call counts as a change, even to the same value: the framework promises no
     // filtering, and the program must cope with repeats.
     d->framework.idleDimTime = seconds;
-    const QString key = QString::fromLatin1(SimFrameworkState::idleDimTimeKey);
+    const QString key = QString::fromLatin1(SimFrameworkState::kIdleDimTimeKey);
     d->framework.notify(key, key, seconds);
 }
 
@@ -388,7 +388,7 @@ void SimulatedMac::sleepDisplay()
     if (d->display.isMainDisplayAsleep())
         return;
     d->display.setAsleep(true);
-    d->workspaceCenter.post(platform::notifications::screensDidSleep);
+    d->workspaceCenter.post(platform::notifications::kScreensDidSleep);
 }
 
 void SimulatedMac::wakeDisplay()
@@ -396,7 +396,7 @@ void SimulatedMac::wakeDisplay()
     if (!d->display.isMainDisplayAsleep())
         return;
     d->display.setAsleep(false);
-    d->workspaceCenter.post(platform::notifications::screensDidWake);
+    d->workspaceCenter.post(platform::notifications::kScreensDidWake);
 }
 
 void SimulatedMac::sleepSystem()
@@ -405,7 +405,7 @@ void SimulatedMac::sleepSystem()
         return;
     sleepDisplay();
     d->systemAsleep = true;
-    d->workspaceCenter.post(platform::notifications::willSleep);
+    d->workspaceCenter.post(platform::notifications::kWillSleep);
 }
 
 void SimulatedMac::wakeSystem(bool darkWake)
@@ -413,7 +413,7 @@ void SimulatedMac::wakeSystem(bool darkWake)
     if (!d->systemAsleep)
         return;
     d->systemAsleep = false;
-    d->workspaceCenter.post(platform::notifications::didWake);
+    d->workspaceCenter.post(platform::notifications::kDidWake);
     // A dark wake (maintenance) leaves the display asleep.
     if (!darkWake)
         wakeDisplay();

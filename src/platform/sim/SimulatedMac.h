@@ -64,8 +64,8 @@ public:
     float brightness() const; // the service's brightness right now
     bool isFading() const;
     int highPeriod() const; // what a registry read returns right now
-    static constexpr double driverRefreshInterval = 0.008;
-    static constexpr int totalPeriod = 960;
+    static constexpr double kDriverRefreshInterval = 0.008;
+    static constexpr int kTotalPeriod = 960;
     quint64 keyboardID() const;
     bool isIdleDimmingSuspended() const;
     bool isAutoBrightnessEnabled() const;

@@ -14,10 +14,10 @@ void KeyLabel::paintTitle(QPainter& painter, const QRectF& box, Qt::Alignment al
 {
     if (lit > 0) {
         QColor glow = VespBrand::lightPurple();
-        glow.setAlphaF(static_cast<float>(titleGlowOpacity * lit));
+        glow.setAlphaF(static_cast<float>(kTitleGlowOpacity * lit));
         GlowEffect::paintGlow(
             painter, OneLineText::paintedRect(box, alignment, title, font, minimumScale), glow,
-            titleGlowRadius, [&](QPainter& p) {
+            kTitleGlowRadius, [&](QPainter& p) {
                 OneLineText::paint(p, box, alignment, title, font, Qt::black, minimumScale);
             });
     }
@@ -30,7 +30,7 @@ void KeyLabel::paintDetail(QPainter& painter, const QRectF& box, const QString& 
                            const QFont& font, qreal lit)
 {
     QColor idle = VespBrand::mutedText();
-    idle.setAlphaF(static_cast<float>(idleDetailOpacity));
+    idle.setAlphaF(static_cast<float>(kIdleDetailOpacity));
     OneLineText::paint(painter, box, Qt::AlignHCenter, detail, font,
                        EasedValue::mix(idle, VespBrand::lightPurple(), lit));
 }

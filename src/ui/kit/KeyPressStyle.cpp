@@ -14,7 +14,7 @@ QTransform KeyPressStyle::transform(const QRectF& bounds, bool pressed)
         return {};
     const QPointF c = bounds.center();
     return QTransform::fromTranslate(-c.x(), -c.y()) *
-           QTransform::fromScale(pressedScale, pressedScale) *
+           QTransform::fromScale(kPressedScale, kPressedScale) *
            QTransform::fromTranslate(c.x(), c.y());
 }
 
@@ -24,7 +24,7 @@ QColor KeyPressStyle::adjusted(const QColor& color, bool pressed)
         return color;
     const QColor c = color.toRgb();
     auto shift = [](float v) {
-        return std::clamp(v + static_cast<float>(pressedBrightness), 0.0f, 1.0f);
+        return std::clamp(v + static_cast<float>(kPressedBrightness), 0.0f, 1.0f);
     };
     return QColor::fromRgbF(shift(c.redF()), shift(c.greenF()), shift(c.blueF()), c.alphaF());
 }
@@ -67,7 +67,7 @@ void KeyPressStyle::draw(QPainter& painter, const QRectF& bounds, bool pressed, 
         lp.translate(-area.topLeft());
         label(lp);
     }
-    adjustBrightness(layer, pressedBrightness);
+    adjustBrightness(layer, kPressedBrightness);
 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

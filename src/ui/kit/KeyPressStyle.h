@@ -15,8 +15,8 @@ namespace vespera {
 // follows the pressed state at once.
 class KeyPressStyle {
 public:
-    static constexpr qreal pressedScale = 0.97;
-    static constexpr qreal pressedBrightness = -0.04;
+    static constexpr qreal kPressedScale = 0.97;
+    static constexpr qreal kPressedBrightness = -0.04;
 
     using Label = std::function<void(QPainter&)>;
 

@@ -17,7 +17,7 @@ namespace vespera {
 KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
     : QWidget(parent)
     , m_dimsWhenDisabled(dimsWhenDisabled)
-    , m_hover(new EasedValue(this, QStringLiteral("hoverAnimation"), hoverAnimationDuration))
+    , m_hover(new EasedValue(this, QStringLiteral("hoverAnimation"), kHoverAnimationDuration))
     , m_glow(nullptr)
 {
     KeycapAccessible::install();
@@ -32,7 +32,7 @@ KeycapButton::KeycapButton(bool dimsWhenDisabled, QWidget* parent)
             c.setAlphaF(static_cast<float>(c.alphaF() * opacity()));
             return KeycapGlowEffect::Glow{t.map(KeycapShape::outline(keycapRect())), c};
         },
-        KeycapShape::glowRadius, this);
+        KeycapShape::kGlowRadius, this);
     setGraphicsEffect(m_glow);
 }
 
@@ -73,12 +73,12 @@ qreal KeycapButton::hoverAmount() const
 
 qreal KeycapButton::opacity() const
 {
-    return m_dimsWhenDisabled && !isEnabled() ? disabledOpacity : 1.0;
+    return m_dimsWhenDisabled && !isEnabled() ? kDisabledOpacity : 1.0;
 }
 
 FocusOutline::Shape KeycapButton::focusOutline() const
 {
-    return {clickableArea().boundingRect(), KeycapShape::cornerRadius};
+    return {clickableArea().boundingRect(), KeycapShape::kCornerRadius};
 }
 
 void KeycapButton::click()

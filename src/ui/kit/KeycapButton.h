@@ -25,8 +25,8 @@ class KeycapButton : public QWidget, public FocusOutline {
     Q_PROPERTY(bool down READ isDown NOTIFY downChanged)
 
 public:
-    static constexpr std::chrono::milliseconds hoverAnimationDuration{150};
-    static constexpr qreal disabledOpacity = 0.45;
+    static constexpr std::chrono::milliseconds kHoverAnimationDuration{150};
+    static constexpr qreal kDisabledOpacity = 0.45;
 
     bool isHovering() const { return m_hovering; }
     bool isDown() const { return m_down; }

@@ -38,26 +38,26 @@ KeycapShape::KeycapShape(qreal lit, qreal hovering)
 
 QPainterPath KeycapShape::outline(const QRectF& rect)
 {
-    return ContinuousRoundedRect::path(rect, cornerRadius);
+    return ContinuousRoundedRect::path(rect, kCornerRadius);
 }
 
 QColor KeycapShape::borderLeading() const
 {
     const QColor unlit =
-        white(idleBorderOpacity + (hoverBorderOpacity - idleBorderOpacity) * m_hovering);
-    return EasedValue::mix(unlit, withOpacity(VespBrand::purple(), litBorderOpacity), m_lit);
+        white(kIdleBorderOpacity + (kHoverBorderOpacity - kIdleBorderOpacity) * m_hovering);
+    return EasedValue::mix(unlit, withOpacity(VespBrand::purple(), kLitBorderOpacity), m_lit);
 }
 
 QColor KeycapShape::borderTrailing() const
 {
     const QColor unlit =
-        white(idleBorderOpacity + (hoverBorderOpacity - idleBorderOpacity) * m_hovering);
-    return EasedValue::mix(unlit, withOpacity(VespBrand::cyan(), litBorderOpacity), m_lit);
+        white(kIdleBorderOpacity + (kHoverBorderOpacity - kIdleBorderOpacity) * m_hovering);
+    return EasedValue::mix(unlit, withOpacity(VespBrand::cyan(), kLitBorderOpacity), m_lit);
 }
 
 QColor KeycapShape::glowColor() const
 {
-    return withOpacity(VespBrand::purple(), glowOpacity * m_lit);
+    return withOpacity(VespBrand::purple(), kGlowOpacity * m_lit);
 }
 
 void KeycapShape::paint(QPainter& painter, const QRectF& rect) const
@@ -68,20 +68,20 @@ void KeycapShape::paint(QPainter& painter, const QRectF& rect) const
     painter.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient face(rect.topLeft(), rect.bottomLeft());
-    face.setColorAt(0, grey(faceTopWhite));
-    face.setColorAt(1, grey(faceBottomWhite));
+    face.setColorAt(0, grey(kFaceTopWhite));
+    face.setColorAt(1, grey(kFaceBottomWhite));
     painter.fillPath(outline(rect), face);
 
     // The line sits inside the edge: its centre runs half a line width in, on a corner
     // that shrinks by the same amount.
-    const qreal inset = borderWidth / 2;
+    const qreal inset = kBorderWidth / 2;
     QLinearGradient border(rect.topLeft(), rect.topRight());
     border.setColorAt(0, borderLeading());
     border.setColorAt(1, borderTrailing());
-    painter.setPen(QPen(QBrush(border), borderWidth));
+    painter.setPen(QPen(QBrush(border), kBorderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(ContinuousRoundedRect::path(rect.adjusted(inset, inset, -inset, -inset),
-                                                 cornerRadius - inset));
+                                                 kCornerRadius - inset));
     painter.restore();
 }
 

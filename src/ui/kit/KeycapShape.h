@@ -17,15 +17,15 @@ namespace vespera {
 // the border only shows on an unlit face.
 class KeycapShape {
 public:
-    static constexpr qreal cornerRadius = 12.0;
-    static constexpr qreal borderWidth = 1.0;
-    static constexpr qreal faceTopWhite = 0.11;
-    static constexpr qreal faceBottomWhite = 0.075;
-    static constexpr qreal litBorderOpacity = 0.70;
-    static constexpr qreal hoverBorderOpacity = 0.14;
-    static constexpr qreal idleBorderOpacity = 0.08;
-    static constexpr qreal glowOpacity = 0.28;
-    static constexpr qreal glowRadius = 12.0;
+    static constexpr qreal kCornerRadius = 12.0;
+    static constexpr qreal kBorderWidth = 1.0;
+    static constexpr qreal kFaceTopWhite = 0.11;
+    static constexpr qreal kFaceBottomWhite = 0.075;
+    static constexpr qreal kLitBorderOpacity = 0.70;
+    static constexpr qreal kHoverBorderOpacity = 0.14;
+    static constexpr qreal kIdleBorderOpacity = 0.08;
+    static constexpr qreal kGlowOpacity = 0.28;
+    static constexpr qreal kGlowRadius = 12.0;
 
     KeycapShape(qreal lit, qreal hovering);
 

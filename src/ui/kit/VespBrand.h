@@ -23,7 +23,7 @@ private:
 };
 
 // The brand palette. The fixed colours belong to the always-dark settings and onboarding
-// windows; accent and nightVision follow the system appearance.
+// windows; accent and kNightVision follow the system appearance.
 namespace VespBrand {
 
 QColor background();  // 0x0A0A0F
@@ -35,8 +35,8 @@ QColor purple();      // 0x7C5CFC
 QColor cyan();        // 0x00D4FF
 QColor lightPurple(); // 0xA78BFA
 
-inline constexpr AdaptiveColor accent{0x5B3FE0, 0xA78BFA};
-inline constexpr AdaptiveColor nightVision{0x177A33, 0x32D74B};
+inline constexpr AdaptiveColor kAccent{0x5B3FE0, 0xA78BFA};
+inline constexpr AdaptiveColor kNightVision{0x177A33, 0x32D74B};
 
 // A colour from 0xRRGGBB, each component an exact multiple of 1/255.
 QColor fromRgb(quint32 rgb, double opacity = 1.0);

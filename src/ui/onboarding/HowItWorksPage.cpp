@@ -213,7 +213,8 @@ void HowItWorksPage::paintMenuBarGlyph(QPainter& painter, const QRectF& iconRect
 
 bool HowItWorksPage::installUpdatesAutomatically() const
 {
-    return m_services.defaults.boolValue(platform::automaticInstallationDefaultsKey).value_or(true);
+    return m_services.defaults.boolValue(platform::kAutomaticInstallationDefaultsKey)
+        .value_or(true);
 }
 
 bool HowItWorksPage::isStepVisible(std::size_t index) const
@@ -264,8 +265,8 @@ void HowItWorksPage::appear()
     m_appeared = true;
     setLaunchAtLogin(m_services.loginItem.status() == platform::LoginItemStatus::Enabled);
     if (m_services.offersUpdates &&
-        !m_services.defaults.contains(platform::automaticInstallationDefaultsKey)) {
-        m_services.defaults.set(platform::automaticInstallationDefaultsKey, true);
+        !m_services.defaults.contains(platform::kAutomaticInstallationDefaultsKey)) {
+        m_services.defaults.set(platform::kAutomaticInstallationDefaultsKey, true);
         m_updatesSwitch->setOn(installUpdatesAutomatically());
     }
     m_services.settings.setAutoUpdateChoiceMade(true);
@@ -311,7 +312,7 @@ void HowItWorksPage::toggleLaunchAtLogin()
 void HowItWorksPage::toggleInstallUpdatesAutomatically()
 {
     const bool install = !installUpdatesAutomatically();
-    m_services.defaults.set(platform::automaticInstallationDefaultsKey, install);
+    m_services.defaults.set(platform::kAutomaticInstallationDefaultsKey, install);
     m_updatesSwitch->setOn(install);
     emit installUpdatesAutomaticallyChanged();
 }

@@ -31,7 +31,7 @@ SplashWindow::SplashWindow(const platform::Platform& platform,
     , m_composited(composited.value_or(platform::ScreenCompositing::isActive()))
 {
     setWindowTitle(QStringLiteral("Vespera"));
-    setProperty(platform::QtApplicationWindows::classNameProperty, kWindowClassName);
+    setProperty(platform::QtApplicationWindows::kClassNameProperty, kWindowClassName);
     if (!m_composited) {
         m_view->setOpaque(true);
         setFixedSize(SplashView::kSize);

@@ -13,10 +13,10 @@
 namespace vespera {
 
 namespace {
-constexpr qreal disabledOpacity = 0.45;
-constexpr qreal focusRingAlpha = 0.5;
-constexpr int prominentPressedDarkness = 118;
-constexpr QColor lightShadow{0, 0, 0, 30};
+constexpr qreal kDisabledOpacity = 0.45;
+constexpr qreal kFocusRingAlpha = 0.5;
+constexpr int kProminentPressedDarkness = 118;
+constexpr QColor kLightShadow{0, 0, 0, 30};
 } // namespace
 
 BorderedButton::BorderedButton(Style style, ControlSize size, QWidget* parent)
@@ -26,7 +26,7 @@ BorderedButton::BorderedButton(Style style, ControlSize size, QWidget* parent)
     , m_contentColor(style == Style::Prominent ? PanelColor::OnTint : PanelColor::Primary)
 {
     QFont f = QGuiApplication::font();
-    f.setPixelSize(size == ControlSize::Large ? largeFontSize : smallFontSize);
+    f.setPixelSize(size == ControlSize::Large ? kLargeFontSize : kSmallFontSize);
     setFont(f);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -59,12 +59,12 @@ void BorderedButton::setTint(PanelColor tint)
 
 qreal BorderedButton::cornerRadius() const
 {
-    return m_size == ControlSize::Large ? largeCornerRadius : smallCornerRadius;
+    return m_size == ControlSize::Large ? kLargeCornerRadius : kSmallCornerRadius;
 }
 
 qreal BorderedButton::symbolSize() const
 {
-    return m_size == ControlSize::Large ? largeSymbolSize : smallSymbolSize;
+    return m_size == ControlSize::Large ? kLargeSymbolSize : kSmallSymbolSize;
 }
 
 int BorderedButton::contentWidth() const
@@ -79,8 +79,8 @@ int BorderedButton::contentWidth() const
 
 QSize BorderedButton::sizeHint() const
 {
-    const int padding = m_size == ControlSize::Large ? largePadding : smallPadding;
-    const int height = m_size == ControlSize::Large ? largeHeight : smallHeight;
+    const int padding = m_size == ControlSize::Large ? kLargePadding : kSmallPadding;
+    const int height = m_size == ControlSize::Large ? kLargeHeight : kSmallHeight;
     return {contentWidth() + 2 * padding, height};
 }
 
@@ -89,26 +89,26 @@ void BorderedButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
-        painter.setOpacity(disabledOpacity);
+        painter.setOpacity(kDisabledOpacity);
 
     const QPalette& pal = palette();
     const bool dark = appearanceOf(pal) == Appearance::Dark;
-    const QRectF face = QRectF(rect()).adjusted(borderWidth, borderWidth, -borderWidth,
-                                                -borderWidth - (dark ? 0 : borderWidth));
+    const QRectF face = QRectF(rect()).adjusted(kBorderWidth, kBorderWidth, -kBorderWidth,
+                                                -kBorderWidth - (dark ? 0 : kBorderWidth));
     const QPainterPath shape = ContinuousRoundedRect::path(face, cornerRadius());
 
     if (m_style == Style::Prominent) {
         QColor fill = resolve(m_tint, pal);
         if (isDown())
-            fill = fill.darker(prominentPressedDarkness);
+            fill = fill.darker(kProminentPressedDarkness);
         painter.fillPath(shape, fill);
     } else {
         if (!dark)
-            painter.fillPath(shape.translated(0, borderWidth * 2), lightShadow);
+            painter.fillPath(shape.translated(0, kBorderWidth * 2), kLightShadow);
         painter.fillPath(shape, controlFill(pal));
         if (isDown())
             painter.fillPath(shape, controlFillPressed(pal));
-        painter.setPen(QPen(controlBorder(pal), borderWidth));
+        painter.setPen(QPen(controlBorder(pal), kBorderWidth));
         painter.drawPath(shape);
     }
 
@@ -117,8 +117,8 @@ void BorderedButton::paintEvent(QPaintEvent*)
         // label's colour.
         QColor ring =
             resolve(m_style == Style::Prominent ? m_contentColor : PanelColor::Accent, pal);
-        ring.setAlphaF(focusRingAlpha);
-        painter.setPen(QPen(ring, focusRingWidth));
+        ring.setAlphaF(kFocusRingAlpha);
+        painter.setPen(QPen(ring, kFocusRingWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }

@@ -17,20 +17,20 @@ public:
     enum class ControlSize { Small, Large };
 
     // Large controls.
-    static constexpr int largeHeight = 28;
-    static constexpr int largePadding = 10;
-    static constexpr qreal largeCornerRadius = 7;
-    static constexpr int largeFontSize = 13;
-    static constexpr qreal largeSymbolSize = 15;
+    static constexpr int kLargeHeight = 28;
+    static constexpr int kLargePadding = 10;
+    static constexpr qreal kLargeCornerRadius = 7;
+    static constexpr int kLargeFontSize = 13;
+    static constexpr qreal kLargeSymbolSize = 15;
     // Small controls.
-    static constexpr int smallHeight = 20;
-    static constexpr int smallPadding = 8;
-    static constexpr qreal smallCornerRadius = 5;
-    static constexpr int smallFontSize = 11;
-    static constexpr qreal smallSymbolSize = 12;
+    static constexpr int kSmallHeight = 20;
+    static constexpr int kSmallPadding = 8;
+    static constexpr qreal kSmallCornerRadius = 5;
+    static constexpr int kSmallFontSize = 11;
+    static constexpr qreal kSmallSymbolSize = 12;
 
-    static constexpr qreal borderWidth = 0.5;
-    static constexpr qreal focusRingWidth = 3;
+    static constexpr qreal kBorderWidth = 0.5;
+    static constexpr qreal kFocusRingWidth = 3;
 
     BorderedButton(Style style, ControlSize size, QWidget* parent = nullptr);
 

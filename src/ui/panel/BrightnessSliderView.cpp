@@ -20,7 +20,7 @@ namespace {
 
 using Controller = KeyboardBrightnessController;
 
-constexpr int systemMinimumLevel = Controller::firstStandardLevel;
+constexpr int kSystemMinimumLevel = Controller::kFirstStandardLevel;
 
 QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
@@ -78,7 +78,7 @@ QString BrightnessSliderView::titleSymbol(int level)
 
 bool BrightnessSliderView::isSubMinimum(int level)
 {
-    return level >= 1 && level <= Controller::maxSubMinimumLevel;
+    return level >= 1 && level <= Controller::kMaxSubMinimumLevel;
 }
 
 PanelColor BrightnessSliderView::zoneColor(int level)
@@ -90,67 +90,67 @@ void BrightnessSliderView::buildLayout()
 {
     const int level = m_controller.currentLevel();
 
-    m_titleSymbol = new PanelSymbol(titleSymbol(level), titleSymbolSize, zoneColor(level),
+    m_titleSymbol = new PanelSymbol(titleSymbol(level), kTitleSymbolSize, zoneColor(level),
                                     Symbols::Weight::Regular, this);
     m_titleSymbol->setObjectName(QStringLiteral("titleSymbol"));
-    m_title = new PanelText(titleText(level), systemFont(titleFontSize, QFont::Bold),
+    m_title = new PanelText(titleText(level), systemFont(kTitleFontSize, QFont::Bold),
                             PanelColor::Primary, this);
     m_title->setObjectName(QStringLiteral("title"));
 
     m_levelText =
-        new PanelText(LevelText::level(level), roundedFont(levelFontSize, QFont::DemiBold),
+        new PanelText(LevelText::level(level), roundedFont(kLevelFontSize, QFont::DemiBold),
                       PanelColor::Primary, this);
     m_levelText->setObjectName(QStringLiteral("levelText"));
     m_zoneText =
-        new PanelText(shownZoneText(level), systemFont(zoneFontSize), PanelColor::Secondary, this);
+        new PanelText(shownZoneText(level), systemFont(kZoneFontSize), PanelColor::Secondary, this);
     m_zoneText->setObjectName(QStringLiteral("zoneText"));
 
-    auto* lightMin = new PanelSymbol(QStringLiteral("light.min"), rangeSymbolSize,
+    auto* lightMin = new PanelSymbol(QStringLiteral("light.min"), kRangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
-    m_slider = new LevelSlider(Controller::maxLevel, this);
+    m_slider = new LevelSlider(Controller::kMaxLevel, this);
     m_slider->setObjectName(QStringLiteral("slider"));
-    m_slider->setAccessibleName(sliderAccessibleName);
+    m_slider->setAccessibleName(kSliderAccessibleName);
     m_slider->setValueWords(&LevelText::level, [naming = m_naming](int value) {
         return LevelText::zone(value, naming);
     });
-    auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), rangeSymbolSize,
+    auto* lightMax = new PanelSymbol(QStringLiteral("light.max"), kRangeSymbolSize,
                                      PanelColor::Secondary, Symbols::Weight::Regular, this);
 
     m_dimmer = new BorderedButton(BorderedButton::Style::Bordered,
                                   BorderedButton::ControlSize::Large, this);
     m_dimmer->setObjectName(QStringLiteral("dimmer"));
-    m_dimmer->setSymbol(QStringLiteral("minus"), Symbols::Weight::Regular, stepButtonFrameWidth);
+    m_dimmer->setSymbol(QStringLiteral("minus"), Symbols::Weight::Regular, kStepButtonFrameWidth);
     m_dimmer->setAccessibleName(QStringLiteral("Dimmer"));
     m_power = new BorderedButton(BorderedButton::Style::Bordered,
                                  BorderedButton::ControlSize::Large, this);
     m_power->setObjectName(QStringLiteral("power"));
-    m_power->setSymbol(QStringLiteral("power"), Symbols::Weight::Semibold, powerButtonFrameWidth);
+    m_power->setSymbol(QStringLiteral("power"), Symbols::Weight::Semibold, kPowerButtonFrameWidth);
     m_brighter = new BorderedButton(BorderedButton::Style::Bordered,
                                     BorderedButton::ControlSize::Large, this);
     m_brighter->setObjectName(QStringLiteral("brighter"));
-    m_brighter->setSymbol(QStringLiteral("plus"), Symbols::Weight::Regular, stepButtonFrameWidth);
+    m_brighter->setSymbol(QStringLiteral("plus"), Symbols::Weight::Regular, kStepButtonFrameWidth);
     m_brighter->setAccessibleName(QStringLiteral("Brighter"));
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(titleSpacing);
+    titleRow->setSpacing(kTitleSpacing);
     titleRow->addWidget(m_titleSymbol, 0, Qt::AlignVCenter);
     titleRow->addWidget(m_title, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
 
     auto* levelColumn = new QVBoxLayout;
-    levelColumn->setSpacing(levelSpacing);
+    levelColumn->setSpacing(kLevelSpacing);
     levelColumn->addWidget(m_levelText, 0, Qt::AlignLeft);
     levelColumn->addWidget(m_zoneText, 0, Qt::AlignLeft);
 
     auto* sliderRow = new QHBoxLayout;
-    sliderRow->setSpacing(sliderRowSpacing);
-    sliderRow->setContentsMargins(0, 0, 0, sliderRowBottomPadding);
+    sliderRow->setSpacing(kSliderRowSpacing);
+    sliderRow->setContentsMargins(0, 0, 0, kSliderRowBottomPadding);
     sliderRow->addWidget(lightMin, 0, Qt::AlignVCenter);
     sliderRow->addWidget(m_slider, 1, Qt::AlignVCenter);
     sliderRow->addWidget(lightMax, 0, Qt::AlignVCenter);
 
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(buttonSpacing);
+    buttonRow->setSpacing(kButtonSpacing);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_dimmer, 0, Qt::AlignVCenter);
     buttonRow->addWidget(m_power, 0, Qt::AlignVCenter);
@@ -158,14 +158,14 @@ void BrightnessSliderView::buildLayout()
     buttonRow->addStretch(1);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(rowSpacing);
+    column->setSpacing(kRowSpacing);
     column->addLayout(titleRow);
     column->addLayout(levelColumn);
     column->addLayout(sliderRow);
     column->addLayout(buttonRow);
 
     auto* body = new QVBoxLayout(this);
-    body->setSpacing(bodySpacing);
+    body->setSpacing(kBodySpacing);
     body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(column);
 
@@ -215,7 +215,7 @@ void BrightnessSliderView::refresh(bool animated)
                         animate ? PanelText::Change::CrossFade : PanelText::Change::Instant,
                         PanelAnimation::spring());
     m_slider->setTint(zone);
-    m_marker->setHighlighted(level == systemMinimumLevel, animate);
+    m_marker->setHighlighted(level == kSystemMinimumLevel, animate);
 
     const bool active = m_controller.isActive();
     m_power->setContentColor(active ? zone : PanelColor::Secondary);

@@ -28,23 +28,23 @@ class BrightnessSliderView : public QWidget {
 
 public:
     // Layout, in points.
-    static constexpr int bodySpacing = 10;
-    static constexpr int rowSpacing = 12;
-    static constexpr int titleSpacing = 6;
-    static constexpr int levelSpacing = 1;
-    static constexpr int sliderRowSpacing = 8;
-    static constexpr int sliderRowBottomPadding = 14;
-    static constexpr int buttonSpacing = 10;
-    static constexpr int stepButtonFrameWidth = 30;
-    static constexpr int powerButtonFrameWidth = 36;
+    static constexpr int kBodySpacing = 10;
+    static constexpr int kRowSpacing = 12;
+    static constexpr int kTitleSpacing = 6;
+    static constexpr int kLevelSpacing = 1;
+    static constexpr int kSliderRowSpacing = 8;
+    static constexpr int kSliderRowBottomPadding = 14;
+    static constexpr int kButtonSpacing = 10;
+    static constexpr int kStepButtonFrameWidth = 30;
+    static constexpr int kPowerButtonFrameWidth = 36;
     // Type and symbol sizes, in points.
-    static constexpr int titleFontSize = 13;
-    static constexpr qreal titleSymbolSize = 13;
-    static constexpr int levelFontSize = 22;
-    static constexpr int zoneFontSize = 12;
-    static constexpr qreal rangeSymbolSize = 12;
+    static constexpr int kTitleFontSize = 13;
+    static constexpr qreal kTitleSymbolSize = 13;
+    static constexpr int kLevelFontSize = 22;
+    static constexpr int kZoneFontSize = 12;
+    static constexpr qreal kRangeSymbolSize = 12;
 
-    static inline const QString sliderAccessibleName = QStringLiteral("Keyboard brightness");
+    static inline const QString kSliderAccessibleName = QStringLiteral("Keyboard brightness");
 
     // `naming`: how the zone texts and the minimum's mark name the system.
     BrightnessSliderView(KeyboardBrightnessController& controller, double systemMinimumFraction,

@@ -15,14 +15,14 @@
 namespace vespera {
 
 namespace {
-constexpr QColor thumbLight{255, 255, 255};
-constexpr QColor thumbDark{226, 226, 230};
-constexpr QColor thumbShadow{0, 0, 0, 56};
-constexpr QColor thumbEdge{0, 0, 0, 40};
-constexpr qreal thumbShadowOffset = 0.75;
-constexpr qreal thumbEdgeWidth = 0.5;
-constexpr qreal focusRingWidth = 3;
-constexpr qreal focusRingAlpha = 0.5;
+constexpr QColor kThumbLight{255, 255, 255};
+constexpr QColor kThumbDark{226, 226, 230};
+constexpr QColor kThumbShadow{0, 0, 0, 56};
+constexpr QColor kThumbEdge{0, 0, 0, 40};
+constexpr qreal kThumbShadowOffset = 0.75;
+constexpr qreal kThumbEdgeWidth = 0.5;
+constexpr qreal kFocusRingWidth = 3;
+constexpr qreal kFocusRingAlpha = 0.5;
 } // namespace
 
 LevelSlider::LevelSlider(int maximum, QWidget* parent)
@@ -60,29 +60,29 @@ void LevelSlider::setValueAnimated(int value, const AnimationCurve& curve)
 
 qreal LevelSlider::thumbCenterX(qreal value) const
 {
-    const qreal span = std::max<qreal>(width() - 2 * thumbInset, 0);
+    const qreal span = std::max<qreal>(width() - 2 * kThumbInset, 0);
     const qreal fraction =
         maximum() > minimum() ? (value - minimum()) / static_cast<qreal>(maximum() - minimum()) : 0;
-    return thumbInset + span * fraction;
+    return kThumbInset + span * fraction;
 }
 
 int LevelSlider::valueAt(qreal x) const
 {
-    const qreal span = width() - 2 * thumbInset;
+    const qreal span = width() - 2 * kThumbInset;
     if (span <= 0)
         return minimum();
-    const qreal fraction = std::clamp((x - thumbInset) / span, 0.0, 1.0);
+    const qreal fraction = std::clamp((x - kThumbInset) / span, 0.0, 1.0);
     return minimum() + static_cast<int>(std::lround(fraction * (maximum() - minimum())));
 }
 
 QSize LevelSlider::sizeHint() const
 {
-    return {minimumWidth * 2, controlHeight};
+    return {kMinimumWidth * 2, kControlHeight};
 }
 
 QSize LevelSlider::minimumSizeHint() const
 {
-    return {minimumWidth, controlHeight};
+    return {kMinimumWidth, kControlHeight};
 }
 
 void LevelSlider::setValueWords(Words text, Words description)
@@ -129,31 +129,31 @@ void LevelSlider::paintEvent(QPaintEvent*)
     const qreal midY = height() / 2.0;
     const qreal thumbX = thumbCenterX(m_shownPosition);
 
-    const QRectF track(trackEndInset, midY - trackHeight / 2, width() - 2 * trackEndInset,
-                       trackHeight);
+    const QRectF track(kTrackEndInset, midY - kTrackHeight / 2, width() - 2 * kTrackEndInset,
+                       kTrackHeight);
     QPainterPath trackPath;
-    trackPath.addRoundedRect(track, trackHeight / 2, trackHeight / 2);
+    trackPath.addRoundedRect(track, kTrackHeight / 2, kTrackHeight / 2);
     painter.fillPath(trackPath, trackFill(pal));
     QPainterPath filled;
-    filled.addRoundedRect(QRectF(track.left(), track.top(), thumbX - track.left(), trackHeight),
-                          trackHeight / 2, trackHeight / 2);
+    filled.addRoundedRect(QRectF(track.left(), track.top(), thumbX - track.left(), kTrackHeight),
+                          kTrackHeight / 2, kTrackHeight / 2);
     painter.fillPath(filled, resolve(m_tint, pal));
 
     const QPointF center(thumbX, midY);
-    const qreal radius = thumbDiameter / 2;
+    const qreal radius = kThumbDiameter / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(thumbShadow);
-    painter.drawEllipse(center + QPointF(0, thumbShadowOffset), radius, radius);
-    painter.setBrush(appearanceOf(pal) == Appearance::Dark ? thumbDark : thumbLight);
-    painter.setPen(QPen(thumbEdge, thumbEdgeWidth));
-    painter.drawEllipse(center, radius - thumbEdgeWidth, radius - thumbEdgeWidth);
+    painter.setBrush(kThumbShadow);
+    painter.drawEllipse(center + QPointF(0, kThumbShadowOffset), radius, radius);
+    painter.setBrush(appearanceOf(pal) == Appearance::Dark ? kThumbDark : kThumbLight);
+    painter.setPen(QPen(kThumbEdge, kThumbEdgeWidth));
+    painter.drawEllipse(center, radius - kThumbEdgeWidth, radius - kThumbEdgeWidth);
 
     if (hasFocus() && m_showsFocusRing) {
         QColor ring = resolve(PanelColor::Accent, pal);
-        ring.setAlphaF(focusRingAlpha);
-        painter.setPen(QPen(ring, focusRingWidth));
+        ring.setAlphaF(kFocusRingAlpha);
+        painter.setPen(QPen(ring, kFocusRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(center, radius + focusRingWidth / 2, radius + focusRingWidth / 2);
+        painter.drawEllipse(center, radius + kFocusRingWidth / 2, radius + kFocusRingWidth / 2);
     }
 }
 

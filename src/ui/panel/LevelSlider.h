@@ -17,13 +17,13 @@ class LevelSlider : public QAbstractSlider {
     Q_OBJECT
 
 public:
-    static constexpr int controlHeight = 21;
-    // The thumb's centre travels from thumbInset to width - thumbInset.
-    static constexpr qreal thumbInset = 10.5;
-    static constexpr qreal thumbDiameter = 19;
-    static constexpr qreal trackHeight = 4;
-    static constexpr qreal trackEndInset = 2;
-    static constexpr int minimumWidth = 80;
+    static constexpr int kControlHeight = 21;
+    // The thumb's centre travels from kThumbInset to width - kThumbInset.
+    static constexpr qreal kThumbInset = 10.5;
+    static constexpr qreal kThumbDiameter = 19;
+    static constexpr qreal kTrackHeight = 4;
+    static constexpr qreal kTrackEndInset = 2;
+    static constexpr int kMinimumWidth = 80;
 
     explicit LevelSlider(int maximum, QWidget* parent = nullptr);
 

@@ -56,17 +56,17 @@ MenuBarContentView::MenuBarContentView(AppState& appState, MenuBarContentDelegat
     , m_quit(std::move(quit))
     , m_reduceTransparency(reduceTransparency)
 {
-    setFixedWidth(panelWidth);
+    setFixedWidth(kPanelWidth);
 
-    m_slider = new BrightnessSliderView(m_appState.brightnessController(), systemMinimumFraction,
+    m_slider = new BrightnessSliderView(m_appState.brightnessController(), kSystemMinimumFraction,
                                         m_appState.systemNaming(), this);
     m_slider->setObjectName(QStringLiteral("brightnessSlider"));
 
     auto* stack = new QVBoxLayout(this);
-    stack->setSpacing(spacing);
-    stack->setContentsMargins(padding, padding, padding, padding);
+    stack->setSpacing(kSpacing);
+    stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->addWidget(m_slider);
-    m_status = new PanelText(QString(), systemFont(detailFontSize), PanelColor::Secondary, this);
+    m_status = new PanelText(QString(), systemFont(kDetailFontSize), PanelColor::Secondary, this);
     m_status->setObjectName(QStringLiteral("backlightStatus"));
     m_status->setWordWrap(true);
     m_status->setVisible(false);
@@ -101,13 +101,13 @@ QWidget* MenuBarContentView::buildUpdateRow()
     m_updateRow = new QWidget(this);
     m_updateRow->setObjectName(QStringLiteral("updateRow"));
 
-    auto* symbol = new PanelSymbol(QStringLiteral("arrow.down.circle.fill"), rowSymbolSize,
+    auto* symbol = new PanelSymbol(QStringLiteral("arrow.down.circle.fill"), kRowSymbolSize,
                                    PanelColor::Accent, Symbols::Weight::Regular, m_updateRow);
-    auto* title =
-        new PanelText(QStringLiteral("Update available"),
-                      systemFont(headingFontSize, QFont::Medium), PanelColor::Primary, m_updateRow);
+    auto* title = new PanelText(QStringLiteral("Update available"),
+                                systemFont(kHeadingFontSize, QFont::Medium), PanelColor::Primary,
+                                m_updateRow);
     m_updateVersion =
-        new PanelText(QString(), systemFont(detailFontSize), PanelColor::Secondary, m_updateRow);
+        new PanelText(QString(), systemFont(kDetailFontSize), PanelColor::Secondary, m_updateRow);
     m_updateVersion->setObjectName(QStringLiteral("updateVersion"));
     auto* install =
         smallButton(BorderedButton::Style::Prominent, QStringLiteral("Install…"), m_updateRow);
@@ -116,13 +116,13 @@ QWidget* MenuBarContentView::buildUpdateRow()
     connect(install, &QAbstractButton::clicked, this, &MenuBarContentView::install);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(updateTextSpacing);
+    texts->setSpacing(kUpdateTextSpacing);
     texts->addWidget(title);
     texts->addWidget(m_updateVersion);
 
     auto* row = new QHBoxLayout(m_updateRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(updateRowSpacing);
+    row->setSpacing(kUpdateRowSpacing);
     row->addWidget(symbol, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(install, 0, Qt::AlignVCenter);
@@ -136,15 +136,15 @@ QWidget* MenuBarContentView::buildAutoUpdateChoice()
     m_autoUpdateChoice->hide();
 
     auto* symbol =
-        new PanelSymbol(QStringLiteral("arrow.triangle.2.circlepath"), rowSymbolSize,
+        new PanelSymbol(QStringLiteral("arrow.triangle.2.circlepath"), kRowSymbolSize,
                         PanelColor::Accent, Symbols::Weight::Regular, m_autoUpdateChoice);
     auto* question = new PanelText(QStringLiteral("Install updates automatically?"),
-                                   systemFont(headingFontSize, QFont::Medium), PanelColor::Primary,
+                                   systemFont(kHeadingFontSize, QFont::Medium), PanelColor::Primary,
                                    m_autoUpdateChoice);
     question->setWordWrap(true);
     auto* detail =
         new PanelText(QStringLiteral("They install while your screen is off."),
-                      systemFont(detailFontSize), PanelColor::Secondary, m_autoUpdateChoice);
+                      systemFont(kDetailFontSize), PanelColor::Secondary, m_autoUpdateChoice);
     detail->setWordWrap(true);
     auto* notNow =
         smallButton(BorderedButton::Style::Bordered, QStringLiteral("Not Now"), m_autoUpdateChoice);
@@ -157,24 +157,24 @@ QWidget* MenuBarContentView::buildAutoUpdateChoice()
     connect(turnOn, &QAbstractButton::clicked, this, [this] { chooseAutoUpdates(true); });
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(questionTextSpacing);
+    texts->setSpacing(kQuestionTextSpacing);
     texts->addWidget(question);
     texts->addWidget(detail);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(questionSpacing);
+    top->setSpacing(kQuestionSpacing);
     top->addWidget(symbol, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
 
     auto* answers = new QHBoxLayout;
-    answers->setSpacing(questionSpacing);
+    answers->setSpacing(kQuestionSpacing);
     answers->addStretch(1);
     answers->addWidget(notNow, 0, Qt::AlignVCenter);
     answers->addWidget(turnOn, 0, Qt::AlignVCenter);
 
     auto* stack = new QVBoxLayout(m_autoUpdateChoice);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(questionSpacing);
+    stack->setSpacing(kQuestionSpacing);
     stack->addLayout(top);
     stack->addLayout(answers);
 
@@ -196,7 +196,7 @@ QLayout* MenuBarContentView::buildFooter()
 {
     const QString version = m_appState.services().bundle.shortVersionString().value_or(QString());
     m_footerVersion = new PanelText(QStringLiteral("Vespera ") + version,
-                                    systemFont(footerFontSize), PanelColor::Secondary, this);
+                                    systemFont(kFooterFontSize), PanelColor::Secondary, this);
     m_footerVersion->setObjectName(QStringLiteral("footerVersion"));
 
     auto* settings = new BorderedButton(BorderedButton::Style::Bordered,
@@ -212,7 +212,7 @@ QLayout* MenuBarContentView::buildFooter()
     connect(quitButton, &QAbstractButton::clicked, this, &MenuBarContentView::quit);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(footerSpacing);
+    footer->setSpacing(kFooterSpacing);
     footer->addWidget(m_footerVersion, 0, Qt::AlignVCenter);
     footer->addStretch(1);
     footer->addWidget(settings, 0, Qt::AlignVCenter);
@@ -233,15 +233,15 @@ QColor MenuBarContentView::backgroundColor() const
 {
     QColor color = windowBackground(palette());
     color.setAlphaF(
-        static_cast<float>(m_reduceTransparency ? opaqueBackgroundOpacity : backgroundOpacity));
+        static_cast<float>(m_reduceTransparency ? kOpaqueBackgroundOpacity : kBackgroundOpacity));
     return color;
 }
 
 QSize MenuBarContentView::sizeHint() const
 {
     if (hasHeightForWidth())
-        return {panelWidth, heightForWidth(panelWidth)};
-    return {panelWidth, QWidget::sizeHint().height()};
+        return {kPanelWidth, heightForWidth(kPanelWidth)};
+    return {kPanelWidth, QWidget::sizeHint().height()};
 }
 
 void MenuBarContentView::showEvent(QShowEvent* event)
@@ -338,7 +338,7 @@ void MenuBarContentView::finishChoiceFade()
 
 void MenuBarContentView::openSettings()
 {
-    m_appState.platform().scheduler.postAfter(settingsDelay, this,
+    m_appState.platform().scheduler.postAfter(kSettingsDelay, this,
                                               [this] { m_delegate.showSettings(m_updater); });
 }
 

@@ -32,26 +32,26 @@ class MenuBarContentView : public QWidget {
 
 public:
     // Layout, in points.
-    static constexpr int panelWidth = 280;
-    static constexpr int spacing = 12;
-    static constexpr int padding = 16;
-    static constexpr int updateRowSpacing = 8;
-    static constexpr int updateTextSpacing = 1;
-    static constexpr int questionSpacing = 8;
-    static constexpr int questionTextSpacing = 2;
-    static constexpr int footerSpacing = 8;
+    static constexpr int kPanelWidth = 280;
+    static constexpr int kSpacing = 12;
+    static constexpr int kPadding = 16;
+    static constexpr int kUpdateRowSpacing = 8;
+    static constexpr int kUpdateTextSpacing = 1;
+    static constexpr int kQuestionSpacing = 8;
+    static constexpr int kQuestionTextSpacing = 2;
+    static constexpr int kFooterSpacing = 8;
     // Type and symbol sizes, in points.
-    static constexpr int headingFontSize = 12;
-    static constexpr int detailFontSize = 11;
-    static constexpr int footerFontSize = 11;
-    static constexpr qreal rowSymbolSize = 13;
+    static constexpr int kHeadingFontSize = 12;
+    static constexpr int kDetailFontSize = 11;
+    static constexpr int kFooterFontSize = 11;
+    static constexpr qreal kRowSymbolSize = 13;
     // Background: the window colour, translucent unless transparency is reduced.
-    static constexpr double backgroundOpacity = 0.55;
-    static constexpr double opaqueBackgroundOpacity = 1.0;
+    static constexpr double kBackgroundOpacity = 0.55;
+    static constexpr double kOpaqueBackgroundOpacity = 1.0;
     // Where the system's own minimum lies along the slider: between levels 10 and 11.
-    static constexpr double systemMinimumFraction = 10.5 / 26.0;
+    static constexpr double kSystemMinimumFraction = 10.5 / 26.0;
     // The settings window opens this long after the gear is pressed, in seconds.
-    static constexpr double settingsDelay = 0.2;
+    static constexpr double kSettingsDelay = 0.2;
 
     using QuitFunction = std::function<void()>;
 

@@ -11,10 +11,10 @@ namespace {
 
 // The label alphas of the system look: primary labels are slightly translucent, secondary
 // ones about half.
-constexpr double primaryAlphaLight = 0.85;
-constexpr double primaryAlphaDark = 0.85;
-constexpr double secondaryAlphaLight = 0.50;
-constexpr double secondaryAlphaDark = 0.55;
+constexpr double kPrimaryAlphaLight = 0.85;
+constexpr double kPrimaryAlphaDark = 0.85;
+constexpr double kSecondaryAlphaLight = 0.50;
+constexpr double kSecondaryAlphaDark = 0.55;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -35,13 +35,13 @@ QColor resolve(PanelColor role, const QPalette& palette)
     const QColor label = palette.color(QPalette::WindowText);
     switch (role) {
     case PanelColor::Primary:
-        return withAlpha(label, isDark(palette) ? primaryAlphaDark : primaryAlphaLight);
+        return withAlpha(label, isDark(palette) ? kPrimaryAlphaDark : kPrimaryAlphaLight);
     case PanelColor::Secondary:
-        return withAlpha(label, isDark(palette) ? secondaryAlphaDark : secondaryAlphaLight);
+        return withAlpha(label, isDark(palette) ? kSecondaryAlphaDark : kSecondaryAlphaLight);
     case PanelColor::Accent:
-        return VespBrand::accent.resolve(appearance);
+        return VespBrand::kAccent.resolve(appearance);
     case PanelColor::NightVision:
-        return VespBrand::nightVision.resolve(appearance);
+        return VespBrand::kNightVision.resolve(appearance);
     case PanelColor::OnTint:
         return Qt::white;
     }

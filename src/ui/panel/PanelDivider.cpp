@@ -13,7 +13,7 @@ PanelDivider::PanelDivider(QWidget* parent)
 {
     AccessibleRole::markDecorative(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(thickness);
+    setFixedHeight(kThickness);
 }
 
 void PanelDivider::paintEvent(QPaintEvent*)

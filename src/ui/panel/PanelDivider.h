@@ -9,11 +9,11 @@ class PanelDivider : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int thickness = 1;
+    static constexpr int kThickness = 1;
 
     explicit PanelDivider(QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return {thickness, thickness}; }
+    QSize sizeHint() const override { return {kThickness, kThickness}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

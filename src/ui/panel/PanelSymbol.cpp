@@ -10,7 +10,7 @@ namespace vespera {
 
 namespace {
 // The smallest scale of a symbol being replaced.
-constexpr double replaceMinimumScale = 0.5;
+constexpr double kReplaceMinimumScale = 0.5;
 } // namespace
 
 PanelSymbol::PanelSymbol(const QString& name, qreal pointSize, PanelColor color,
@@ -80,8 +80,8 @@ void PanelSymbol::paintEvent(QPaintEvent*)
         paintState(painter, m_current, t, 1.0);
         return;
     }
-    paintState(painter, m_previous, 1.0 - t, 1.0 - (1.0 - replaceMinimumScale) * t);
-    paintState(painter, m_current, t, replaceMinimumScale + (1.0 - replaceMinimumScale) * t);
+    paintState(painter, m_previous, 1.0 - t, 1.0 - (1.0 - kReplaceMinimumScale) * t);
+    paintState(painter, m_current, t, kReplaceMinimumScale + (1.0 - kReplaceMinimumScale) * t);
 }
 
 void PanelSymbol::changeEvent(QEvent* event)

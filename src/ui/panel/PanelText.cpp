@@ -12,8 +12,8 @@ namespace vespera {
 
 namespace {
 // How far, as a share of the line height, a rolling value travels.
-constexpr double rollDistance = 0.6;
-constexpr int wrapProbeHeight = 10000;
+constexpr double kRollDistance = 0.6;
+constexpr int kWrapProbeHeight = 10000;
 } // namespace
 
 PanelText::PanelText(const QString& text, const QFont& font, PanelColor color, QWidget* parent)
@@ -89,7 +89,7 @@ int PanelText::heightForWidth(int width) const
     if (!m_wordWrap)
         return metrics.height();
     return metrics
-        .boundingRect(QRect(0, 0, std::max(width, 1), wrapProbeHeight), Qt::TextWordWrap,
+        .boundingRect(QRect(0, 0, std::max(width, 1), kWrapProbeHeight), Qt::TextWordWrap,
                       m_current.text)
         .height();
 }
@@ -127,7 +127,7 @@ void PanelText::paintEvent(QPaintEvent*)
     }
     painter.setClipRect(rect());
     if (m_change == Change::NumericRoll) {
-        const double travel = fontMetrics().height() * rollDistance;
+        const double travel = fontMetrics().height() * kRollDistance;
         paintState(painter, m_previous, 1.0 - t, -t * travel);
         paintState(painter, m_current, t, (1.0 - t) * travel);
     } else {

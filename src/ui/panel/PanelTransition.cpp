@@ -10,15 +10,15 @@ namespace vespera {
 namespace PanelAnimation {
 AnimationCurve spring()
 {
-    return {springDurationMs, QEasingCurve(QEasingCurve::OutCubic)};
+    return {kSpringDurationMs, QEasingCurve(QEasingCurve::OutCubic)};
 }
 AnimationCurve zoneChange()
 {
-    return {zoneChangeDurationMs, AnimationCurves::easeInOutCurve()};
+    return {kZoneChangeDurationMs, AnimationCurves::easeInOutCurve()};
 }
 AnimationCurve dismiss()
 {
-    return {dismissDurationMs, AnimationCurves::easeOutCurve()};
+    return {kDismissDurationMs, AnimationCurves::easeOutCurve()};
 }
 } // namespace PanelAnimation
 

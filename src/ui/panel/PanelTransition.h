@@ -20,9 +20,9 @@ struct AnimationCurve {
 // comes within 1 % of its target after about 0.13 s, which a 150 ms ease-out follows
 // closely. The others are the usual cubic Bézier ease curves at their stated durations.
 namespace PanelAnimation {
-inline constexpr int springDurationMs = 150;
-inline constexpr int zoneChangeDurationMs = 300;
-inline constexpr int dismissDurationMs = 200;
+inline constexpr int kSpringDurationMs = 150;
+inline constexpr int kZoneChangeDurationMs = 300;
+inline constexpr int kDismissDurationMs = 200;
 
 AnimationCurve spring();
 // Ease-in-out over 0.3 s: entering or leaving the sub-minimum zone, the marker's colour.

@@ -29,7 +29,7 @@ SystemMinimumMarker::SystemMinimumMarker(double fraction, QString label, QWidget
     , m_transition(new PanelTransition(*this))
 {
     QFont f = QGuiApplication::font();
-    f.setPixelSize(labelFontSize);
+    f.setPixelSize(kLabelFontSize);
     f.setWeight(QFont::Medium);
     setFont(f);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,13 +39,13 @@ SystemMinimumMarker::SystemMinimumMarker(double fraction, QString label, QWidget
 
 qreal SystemMinimumMarker::stackHeight() const
 {
-    return barHeight + labelSpacing + QFontMetricsF(font()).height();
+    return kBarHeight + kLabelSpacing + QFontMetricsF(font()).height();
 }
 
 void SystemMinimumMarker::coverSlider(const QRect& sliderGeometry)
 {
     m_sliderSize = sliderGeometry.size();
-    setGeometry(sliderGeometry.adjusted(-overhang, 0, overhang, overhang));
+    setGeometry(sliderGeometry.adjusted(-kOverhang, 0, kOverhang, kOverhang));
     update();
 }
 
@@ -65,20 +65,20 @@ QPointF SystemMinimumMarker::centerInSlider() const
 {
     const qreal w = m_sliderSize.width();
     const qreal h = m_sliderSize.height();
-    const qreal edge = LevelSlider::thumbInset;
-    return {(w - 2 * edge) * m_fraction + edge, h * 0.5 + centerBelowMiddle};
+    const qreal edge = LevelSlider::kThumbInset;
+    return {(w - 2 * edge) * m_fraction + edge, h * 0.5 + kCenterBelowMiddle};
 }
 
 QRectF SystemMinimumMarker::barInSlider() const
 {
     const QPointF c = centerInSlider();
     const qreal top = c.y() - stackHeight() / 2;
-    return {c.x() - barWidth / 2, top, barWidth, barHeight};
+    return {c.x() - kBarWidth / 2, top, kBarWidth, kBarHeight};
 }
 
 QRectF SystemMinimumMarker::barRect() const
 {
-    return barInSlider().translated(overhang, 0);
+    return barInSlider().translated(kOverhang, 0);
 }
 
 void SystemMinimumMarker::paintEvent(QPaintEvent*)
@@ -96,12 +96,12 @@ void SystemMinimumMarker::paintEvent(QPaintEvent*)
                   target, t);
 
     const QRectF bar = barRect();
-    painter.fillPath(ContinuousRoundedRect::path(bar, barCornerRadius), shown);
+    painter.fillPath(ContinuousRoundedRect::path(bar, kBarCornerRadius), shown);
 
     const QFontMetricsF metrics(font());
     const qreal labelWidth = metrics.horizontalAdvance(m_label);
     const qreal boxWidth = labelWidth + 2 * metrics.averageCharWidth();
-    const QRectF labelBox(bar.center().x() - boxWidth / 2, bar.bottom() + labelSpacing, boxWidth,
+    const QRectF labelBox(bar.center().x() - boxWidth / 2, bar.bottom() + kLabelSpacing, boxWidth,
                           metrics.height());
     painter.setPen(shown);
     painter.setFont(font());

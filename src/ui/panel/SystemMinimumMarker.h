@@ -14,15 +14,15 @@ class SystemMinimumMarker : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qreal barWidth = 2;
-    static constexpr qreal barHeight = 18;
-    static constexpr qreal barCornerRadius = 1;
-    static constexpr qreal labelSpacing = 2;
-    static constexpr int labelFontSize = 10;
+    static constexpr qreal kBarWidth = 2;
+    static constexpr qreal kBarHeight = 18;
+    static constexpr qreal kBarCornerRadius = 1;
+    static constexpr qreal kLabelSpacing = 2;
+    static constexpr int kLabelFontSize = 10;
     // The centre sits this far below the slider's middle, under the track.
-    static constexpr qreal centerBelowMiddle = 10;
+    static constexpr qreal kCenterBelowMiddle = 10;
     // Room beyond the slider's ends and below it for the label.
-    static constexpr int overhang = 40;
+    static constexpr int kOverhang = 40;
     SystemMinimumMarker(double fraction, QString label, QWidget* parent = nullptr);
 
     const QString& label() const { return m_label; }

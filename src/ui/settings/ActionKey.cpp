@@ -20,7 +20,7 @@ namespace {
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(ActionKey::titlePixelSize, QFont::Medium);
+    return OneLineText::systemFont(ActionKey::kTitlePixelSize, QFont::Medium);
 }
 
 } // namespace
@@ -37,14 +37,14 @@ ActionKey::ActionKey(const QString& symbol, const QString& title, std::function<
 {
     // Symbol over title, centred as a pair in the key's fixed height.
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(spacing);
+    m_stack->setSpacing(kSpacing);
     m_stack->addStretch();
     m_stack->addItem(m_symbolItem);
     m_stack->addItem(m_titleItem);
     m_stack->addStretch();
     m_titleItem->setMinimumWidth(0);
 
-    setFixedHeight(height);
+    setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
     updateHints();
@@ -78,9 +78,9 @@ void ActionKey::setAction(std::function<void()> action)
 
 void ActionKey::updateHints()
 {
-    const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
+    const QSizeF symbol = Symbols::size(m_symbol, kSymbolPointSize);
     m_symbolItem->setSizeHint(
-        QSize(static_cast<int>(std::ceil(symbol.width())), symbolFrameHeight));
+        QSize(static_cast<int>(std::ceil(symbol.width())), kSymbolFrameHeight));
     m_titleItem->setSizeHint(OneLineText::naturalSize(m_title, titleFont()));
     relayout();
 }
@@ -98,30 +98,30 @@ void ActionKey::paintLabel(QPainter& painter)
     // The symbol: a flat colour fading into the brand gradient with a cyan glow.
     const QRectF frame = m_symbolItem->rect();
     const QPointF centre = frame.center();
-    const QSizeF size = Symbols::size(m_symbol, symbolPointSize);
+    const QSizeF size = Symbols::size(m_symbol, kSymbolPointSize);
     const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
                      size.height());
     const qreal base = painter.opacity();
     if (hover > 0) {
         QColor glow = VespBrand::cyan();
-        glow.setAlphaF(static_cast<float>(symbolGlowOpacity * hover));
+        glow.setAlphaF(static_cast<float>(kSymbolGlowOpacity * hover));
         const QPainterPath shape =
-            Symbols::path(m_symbol, centre, symbolPointSize, Symbols::Weight::Medium);
-        GlowEffect::paintGlow(painter, shape.boundingRect(), glow, symbolGlowRadius,
+            Symbols::path(m_symbol, centre, kSymbolPointSize, Symbols::Weight::Medium);
+        GlowEffect::paintGlow(painter, shape.boundingRect(), glow, kSymbolGlowRadius,
                               [&](QPainter& p) { p.fillPath(shape, Qt::black); });
     }
     if (hover < 1) {
         QColor flat = VespBrand::text();
-        flat.setAlphaF(static_cast<float>(idleSymbolOpacity));
+        flat.setAlphaF(static_cast<float>(kIdleSymbolOpacity));
         painter.setOpacity(base * (1 - hover));
-        Symbols::paint(painter, m_symbol, centre, symbolPointSize, flat, Symbols::Weight::Medium);
+        Symbols::paint(painter, m_symbol, centre, kSymbolPointSize, flat, Symbols::Weight::Medium);
     }
     if (hover > 0) {
         QLinearGradient gradient(box.topLeft(), box.topRight());
         gradient.setColorAt(0, VespBrand::purple());
         gradient.setColorAt(1, VespBrand::cyan());
         painter.setOpacity(base * hover);
-        Symbols::paint(painter, m_symbol, centre, symbolPointSize, gradient,
+        Symbols::paint(painter, m_symbol, centre, kSymbolPointSize, gradient,
                        Symbols::Weight::Medium);
     }
     painter.setOpacity(base);

@@ -18,14 +18,14 @@ class ActionKey : public KeycapButton {
     Q_PROPERTY(QString title READ title WRITE setTitle)
 
 public:
-    static constexpr int height = 62;
-    static constexpr int spacing = 7;
-    static constexpr int symbolPointSize = 15;
-    static constexpr int symbolFrameHeight = 20;
-    static constexpr int titlePixelSize = 11;
-    static constexpr qreal idleSymbolOpacity = 0.75;
-    static constexpr qreal symbolGlowOpacity = 0.60;
-    static constexpr qreal symbolGlowRadius = 6.0;
+    static constexpr int kHeight = 62;
+    static constexpr int kSpacing = 7;
+    static constexpr int kSymbolPointSize = 15;
+    static constexpr int kSymbolFrameHeight = 20;
+    static constexpr int kTitlePixelSize = 11;
+    static constexpr qreal kIdleSymbolOpacity = 0.75;
+    static constexpr qreal kSymbolGlowOpacity = 0.60;
+    static constexpr qreal kSymbolGlowRadius = 6.0;
 
     ActionKey(const QString& symbol, const QString& title, std::function<void()> action,
               QWidget* parent = nullptr);

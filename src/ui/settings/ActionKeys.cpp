@@ -14,8 +14,8 @@ namespace vespera {
 
 namespace {
 
-const QString diagnosticsSymbol = QStringLiteral("doc.text.magnifyingglass");
-const QString copiedSymbol = QStringLiteral("checkmark");
+const QString kDiagnosticsSymbol = QStringLiteral("doc.text.magnifyingglass");
+const QString kCopiedSymbol = QStringLiteral("checkmark");
 
 } // namespace
 
@@ -32,7 +32,7 @@ ActionKeys::ActionKeys(AppState& appState, platform::Updater* updater, QWidget* 
         new ActionKey(
             QStringLiteral("ladybug"), tr("Report a Bug"), [this] { reportBug(); }, this),
         new ActionKey(
-            diagnosticsSymbol, tr("Diagnostics"), [this] { exportDiagnostics(); }, this),
+            kDiagnosticsSymbol, tr("Diagnostics"), [this] { exportDiagnostics(); }, this),
         new ActionKey(
             QStringLiteral("questionmark.circle"), tr("Support"), [this] { openSupport(); }, this),
     };
@@ -41,7 +41,7 @@ ActionKeys::ActionKeys(AppState& appState, platform::Updater* updater, QWidget* 
     // Five keys of equal width.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    row->setSpacing(kSpacing);
     for (ActionKey* k : m_keys) {
         k->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(k, 1);
@@ -73,7 +73,7 @@ void ActionKeys::exportDiagnostics()
     // Cancelled: the report is on the clipboard. Each copy schedules its own reset and the
     // first one due ends the display. Once the row is gone the reset does nothing.
     setCopied(true);
-    m_appState.platform().scheduler.postAfter(copiedDuration, this, [this] { setCopied(false); });
+    m_appState.platform().scheduler.postAfter(kCopiedDuration, this, [this] { setCopied(false); });
 }
 
 void ActionKeys::openSupport()
@@ -87,7 +87,7 @@ void ActionKeys::setCopied(bool copied)
         return;
     m_copied = copied;
     ActionKey& diagnostics = key(Key::Diagnostics);
-    diagnostics.setSymbol(copied ? copiedSymbol : diagnosticsSymbol);
+    diagnostics.setSymbol(copied ? kCopiedSymbol : kDiagnosticsSymbol);
     diagnostics.setTitle(copied ? tr("Copied") : tr("Diagnostics"));
     emit copiedChanged();
 }

@@ -23,9 +23,9 @@ class ActionKeys : public QWidget {
 public:
     enum class Key { CheckNow, WhatsNew, ReportBug, Diagnostics, Support };
 
-    static constexpr int spacing = 8;
+    static constexpr int kSpacing = 8;
     // How long "Copied" stays, in seconds.
-    static constexpr double copiedDuration = 3.0;
+    static constexpr double kCopiedDuration = 3.0;
 
     ActionKeys(AppState& appState, platform::Updater* updater, QWidget* parent = nullptr);
 

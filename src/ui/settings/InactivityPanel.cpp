@@ -27,7 +27,7 @@ namespace {
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(InactivityPanel::titlePixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(InactivityPanel::kTitlePixelSize, QFont::DemiBold);
 }
 
 // Equal, with "not a number" equal to itself, so a change is announced only once.
@@ -45,9 +45,9 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     , m_controller(controller)
     , m_settings(settings)
     , m_titleText(tr("Turn backlight off after inactivity"))
-    , m_symbolItem(new PaintedItem(Symbols::size(titleSymbol, titleSymbolPointSize)))
+    , m_symbolItem(new PaintedItem(Symbols::size(kTitleSymbol, kTitleSymbolPointSize)))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
-    , m_dividerItem(new PaintedItem(QSize(0, dividerHeight), Qt::Horizontal))
+    , m_dividerItem(new PaintedItem(QSize(0, kDividerHeight), Qt::Horizontal))
     , m_keystrokesRow(new SwitchRow(tr("Wake only for keystrokes"), std::nullopt, false, this))
     , m_ignoreExternalRow(new SwitchRow(tr("Ignore external keyboards"), std::nullopt, false, this))
 {
@@ -62,11 +62,11 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     }
 
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(padding, padding, padding, padding);
-    stack->setSpacing(spacing);
+    stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    stack->setSpacing(kSpacing);
 
     auto* title = new QHBoxLayout;
-    title->setSpacing(titleSpacing);
+    title->setSpacing(kTitleSpacing);
     m_titleItem->setSizeHint(OneLineText::naturalSize(m_titleText, titleFont()));
     m_titleItem->setMinimumWidth(0);
     m_titleItem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -77,12 +77,12 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     // Seven keys of equal width; each takes the row's height, that of the system key with
     // its two lines.
     auto* times = new QHBoxLayout;
-    times->setSpacing(timeRowSpacing);
+    times->setSpacing(kTimeRowSpacing);
     auto* system = new TimeKey(
         tr("System"), TimeoutText::label(0), true, [this] { chooseSystem(); }, this);
     system->setToolTip(naming.systemTimeoutHint());
     m_timeKeys << system;
-    for (const double seconds : fixedTimeouts)
+    for (const double seconds : kFixedTimeouts)
         m_timeKeys << new TimeKey(
             TimeoutText::label(seconds), std::nullopt, false,
             [this, seconds] { chooseTimeout(seconds); }, this);
@@ -95,11 +95,11 @@ InactivityPanel::InactivityPanel(KeyboardBrightnessController& controller,
     stack->addItem(m_dividerItem);
 
     auto* wake = new QVBoxLayout;
-    wake->setSpacing(wakeOptionSpacing);
+    wake->setSpacing(kWakeOptionSpacing);
     wake->addWidget(m_keystrokesRow);
     auto* dependent = new QHBoxLayout;
     dependent->setSpacing(0);
-    dependent->addSpacing(dependentIndent);
+    dependent->addSpacing(kDependentIndent);
     dependent->addWidget(m_ignoreExternalRow);
     wake->addLayout(dependent);
     stack->addLayout(wake);
@@ -220,7 +220,7 @@ void InactivityPanel::refresh()
     system.setSelected(!m_choice);
     for (qsizetype i = 1; i < m_timeKeys.size(); ++i)
         m_timeKeys[i]->setSelected(m_choice &&
-                                   *m_choice == fixedTimeouts[static_cast<std::size_t>(i - 1)]);
+                                   *m_choice == kFixedTimeouts[static_cast<std::size_t>(i - 1)]);
 
     const bool enabled = wakeOptionsEnabled();
     m_keystrokesRow->setEnabled(enabled && m_tellsKeystrokes);
@@ -264,20 +264,20 @@ void InactivityPanel::paintEvent(QPaintEvent*)
 
     const QRectF frame = rect();
     QColor fill = VespBrand::subtleBg();
-    fill.setAlphaF(static_cast<float>(backgroundOpacity));
-    painter.fillPath(ContinuousRoundedRect::path(frame, cornerRadius), fill);
+    fill.setAlphaF(static_cast<float>(kBackgroundOpacity));
+    painter.fillPath(ContinuousRoundedRect::path(frame, kCornerRadius), fill);
     // The outline lies inside the edge.
-    const qreal inset = borderWidth / 2;
-    painter.setPen(QPen(VespBrand::border(), borderWidth));
+    const qreal inset = kBorderWidth / 2;
+    painter.setPen(QPen(VespBrand::border(), kBorderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(ContinuousRoundedRect::path(frame.adjusted(inset, inset, -inset, -inset),
-                                                 cornerRadius - inset));
+                                                 kCornerRadius - inset));
 
     const QRectF symbolBox = m_symbolItem->rect();
     QLinearGradient gradient(symbolBox.topLeft(), symbolBox.topRight());
     gradient.setColorAt(0, VespBrand::purple());
     gradient.setColorAt(1, VespBrand::cyan());
-    Symbols::paint(painter, titleSymbol, symbolBox.center(), titleSymbolPointSize, gradient);
+    Symbols::paint(painter, kTitleSymbol, symbolBox.center(), kTitleSymbolPointSize, gradient);
 
     OneLineText::paint(painter, m_titleItem->rect(), Qt::AlignLeft, m_titleText, titleFont(),
                        VespBrand::text());

@@ -37,24 +37,24 @@ class InactivityPanel : public QWidget {
 
 public:
     // The fixed timeouts in display order, in seconds; 0 is never.
-    static constexpr std::array<double, 6> fixedTimeouts{5, 10, 30, 60, 300, 0};
+    static constexpr std::array<double, 6> kFixedTimeouts{5, 10, 30, 60, 300, 0};
 
     // Layout, in points.
-    static constexpr int padding = 16;
-    static constexpr int spacing = 12;
-    static constexpr int titleSpacing = 8;
-    static constexpr int timeRowSpacing = 6;
-    static constexpr int wakeOptionSpacing = 10;
-    static constexpr int dependentIndent = 18;
-    static constexpr int dividerHeight = 1;
-    static constexpr qreal cornerRadius = 14;
-    static constexpr qreal borderWidth = 1;
-    static constexpr qreal backgroundOpacity = 0.90;
+    static constexpr int kPadding = 16;
+    static constexpr int kSpacing = 12;
+    static constexpr int kTitleSpacing = 8;
+    static constexpr int kTimeRowSpacing = 6;
+    static constexpr int kWakeOptionSpacing = 10;
+    static constexpr int kDependentIndent = 18;
+    static constexpr int kDividerHeight = 1;
+    static constexpr qreal kCornerRadius = 14;
+    static constexpr qreal kBorderWidth = 1;
+    static constexpr qreal kBackgroundOpacity = 0.90;
     // Type, in points.
-    static constexpr qreal titleSymbolPointSize = 14;
-    static constexpr int titlePixelSize = 13;
+    static constexpr qreal kTitleSymbolPointSize = 14;
+    static constexpr int kTitlePixelSize = 13;
 
-    static inline const QString titleSymbol = QStringLiteral("moon.zzz.fill");
+    static inline const QString kTitleSymbol = QStringLiteral("moon.zzz.fill");
 
     // `naming`: how the "System" key's hint names the system.
     InactivityPanel(KeyboardBrightnessController& controller, platform::Settings& settings,

@@ -11,7 +11,7 @@ namespace vespera {
 KeycapSwitch::KeycapSwitch(bool dimsWhenDisabled, bool on, QWidget* parent)
     : KeycapButton(dimsWhenDisabled, parent)
     , m_on(on)
-    , m_value(new EasedValue(this, QStringLiteral("valueAnimation"), valueAnimationDuration,
+    , m_value(new EasedValue(this, QStringLiteral("valueAnimation"), kValueAnimationDuration,
                              on ? 1.0 : 0.0))
 {
     connect(m_value, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));

@@ -18,7 +18,7 @@ class KeycapSwitch : public KeycapButton {
     Q_PROPERTY(bool on READ isOn WRITE setOn NOTIFY onChanged)
 
 public:
-    static constexpr std::chrono::milliseconds valueAnimationDuration{200};
+    static constexpr std::chrono::milliseconds kValueAnimationDuration{200};
 
     bool isOn() const { return m_on; }
     void setOn(bool on);

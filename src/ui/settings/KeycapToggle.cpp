@@ -20,17 +20,17 @@ namespace {
 
 QFont wordFont()
 {
-    return OneLineText::systemFont(KeycapToggle::wordPixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(KeycapToggle::kWordPixelSize, QFont::DemiBold);
 }
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(KeycapToggle::titlePixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(KeycapToggle::kTitlePixelSize, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    return OneLineText::systemFont(KeycapToggle::detailPixelSize, QFont::Normal);
+    return OneLineText::systemFont(KeycapToggle::kDetailPixelSize, QFont::Normal);
 }
 
 QColor withAlpha(QColor c, qreal alpha)
@@ -57,18 +57,18 @@ KeycapToggle::KeycapToggle(const QString& symbol, const QString& title, const QS
     , m_stack(new QVBoxLayout(this))
 {
     // Top-leading content in a key that fills the space it is offered.
-    m_stack->setContentsMargins(padding, padding, padding, padding);
-    m_stack->setSpacing(spacing);
+    m_stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_stack->setSpacing(kSpacing);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(topRowSpacing);
+    top->setSpacing(kTopRowSpacing);
     top->addItem(m_symbolItem);
     top->addStretch();
     top->addItem(m_wordItem);
     m_stack->addLayout(top);
 
     auto* text = new QVBoxLayout;
-    text->setSpacing(textSpacing);
+    text->setSpacing(kTextSpacing);
     text->addItem(m_titleItem);
     text->addItem(m_detailItem);
     m_titleItem->setMinimumWidth(0);
@@ -108,7 +108,7 @@ void KeycapToggle::setSymbol(const QString& symbol)
 
 void KeycapToggle::updateHints()
 {
-    const QSizeF symbol = Symbols::size(m_symbol, symbolPointSize);
+    const QSizeF symbol = Symbols::size(m_symbol, kSymbolPointSize);
     m_symbolItem->setSizeHint(symbol);
     // Room for either word, so the row does not move when the value flips.
     const QSizeF on = OneLineText::naturalSize(tr("On"), wordFont());
@@ -126,15 +126,15 @@ void KeycapToggle::paintSymbol(QPainter& painter, qreal on)
     const qreal base = painter.opacity();
     if (on > 0) {
         const QPainterPath shape =
-            Symbols::path(m_symbol, centre, symbolPointSize, Symbols::Weight::Semibold);
-        GlowEffect::paintGlow(painter, shape.boundingRect(),
-                              withAlpha(VespBrand::cyan(), symbolGlowOpacity * on),
-                              symbolGlowRadius, [&](QPainter& p) { p.fillPath(shape, Qt::black); });
+            Symbols::path(m_symbol, centre, kSymbolPointSize, Symbols::Weight::Semibold);
+        GlowEffect::paintGlow(
+            painter, shape.boundingRect(), withAlpha(VespBrand::cyan(), kSymbolGlowOpacity * on),
+            kSymbolGlowRadius, [&](QPainter& p) { p.fillPath(shape, Qt::black); });
     }
     if (on < 1) {
         painter.setOpacity(base * (1 - on));
-        Symbols::paint(painter, m_symbol, centre, symbolPointSize,
-                       withAlpha(VespBrand::mutedText(), offSymbolOpacity),
+        Symbols::paint(painter, m_symbol, centre, kSymbolPointSize,
+                       withAlpha(VespBrand::mutedText(), kOffSymbolOpacity),
                        Symbols::Weight::Semibold);
     }
     if (on > 0) {
@@ -142,7 +142,7 @@ void KeycapToggle::paintSymbol(QPainter& painter, qreal on)
         gradient.setColorAt(0, VespBrand::purple());
         gradient.setColorAt(1, VespBrand::cyan());
         painter.setOpacity(base * on);
-        Symbols::paint(painter, m_symbol, centre, symbolPointSize, gradient,
+        Symbols::paint(painter, m_symbol, centre, kSymbolPointSize, gradient,
                        Symbols::Weight::Semibold);
     }
     painter.setOpacity(base);
@@ -153,11 +153,11 @@ void KeycapToggle::paintLabel(QPainter& painter)
     const qreal on = onAmount();
     KeycapShape(on, hoverAmount()).paint(painter, keycapRect());
     paintSymbol(painter, on);
-    paintWord(painter, m_wordItem->rect(), Qt::AlignRight, wordFont(), offWordOpacity);
+    paintWord(painter, m_wordItem->rect(), Qt::AlignRight, wordFont(), kOffWordOpacity);
 
     KeyLabel::paintTitle(painter, m_titleItem->rect(), Qt::AlignLeft, m_title, titleFont(), on, on,
                          kNoShrink);
-    const qreal detailOpacity = offDetailOpacity + (onDetailOpacity - offDetailOpacity) * on;
+    const qreal detailOpacity = kOffDetailOpacity + (kOnDetailOpacity - kOffDetailOpacity) * on;
     OneLineText::paint(painter, m_detailItem->rect(), Qt::AlignLeft, m_detail, detailFont(),
                        withAlpha(VespBrand::mutedText(), detailOpacity), kNoShrink);
 }

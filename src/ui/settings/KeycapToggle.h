@@ -15,20 +15,20 @@ class KeycapToggle : public KeycapSwitch {
     Q_PROPERTY(QString title READ title WRITE setTitle)
 
 public:
-    static constexpr int padding = 14;
-    static constexpr int spacing = 10;
-    static constexpr int topRowSpacing = 8;
-    static constexpr int textSpacing = 2;
-    static constexpr int symbolPointSize = 15;
-    static constexpr int wordPixelSize = 11;
-    static constexpr int titlePixelSize = 13;
-    static constexpr int detailPixelSize = 11;
-    static constexpr qreal symbolGlowOpacity = 0.70;
-    static constexpr qreal symbolGlowRadius = 6.0;
-    static constexpr qreal offSymbolOpacity = 0.60;
-    static constexpr qreal offWordOpacity = 0.70;
-    static constexpr qreal onDetailOpacity = 0.90;
-    static constexpr qreal offDetailOpacity = 0.60;
+    static constexpr int kPadding = 14;
+    static constexpr int kSpacing = 10;
+    static constexpr int kTopRowSpacing = 8;
+    static constexpr int kTextSpacing = 2;
+    static constexpr int kSymbolPointSize = 15;
+    static constexpr int kWordPixelSize = 11;
+    static constexpr int kTitlePixelSize = 13;
+    static constexpr int kDetailPixelSize = 11;
+    static constexpr qreal kSymbolGlowOpacity = 0.70;
+    static constexpr qreal kSymbolGlowRadius = 6.0;
+    static constexpr qreal kOffSymbolOpacity = 0.60;
+    static constexpr qreal kOffWordOpacity = 0.70;
+    static constexpr qreal kOnDetailOpacity = 0.90;
+    static constexpr qreal kOffDetailOpacity = 0.60;
 
     KeycapToggle(const QString& symbol, const QString& title, const QString& detail,
                  bool on = false, QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ PreferenceKeys::PreferenceKeys(AppState& appState, platform::Updater* updater, Q
     // Two keys sharing the width equally; each takes the row's height, the taller one's.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    row->setSpacing(kSpacing);
     for (KeycapToggle* key : {m_launchAtLoginKey, m_automaticUpdatesKey}) {
         key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(key, 1);
@@ -57,7 +57,7 @@ void PreferenceKeys::load()
     // Without an updater, the framework's own stored preference.
     setInstallsAutomatically(m_updater ? m_updater->automaticallyDownloadsUpdates()
                                        : m_appState.platform().defaults.boolForKey(
-                                             platform::automaticInstallationDefaultsKey));
+                                             platform::kAutomaticInstallationDefaultsKey));
 }
 
 bool PreferenceKeys::offersUpdates() const

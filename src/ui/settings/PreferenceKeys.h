@@ -23,7 +23,7 @@ class PreferenceKeys : public QWidget {
         bool installsAutomatically READ installsAutomatically NOTIFY installsAutomaticallyChanged)
 
 public:
-    static constexpr int spacing = 10;
+    static constexpr int kSpacing = 10;
 
     PreferenceKeys(AppState& appState, platform::Updater* updater, QWidget* parent = nullptr);
 

@@ -18,7 +18,7 @@ constexpr qreal kBlurResolution = 0.25;
 
 QRectF glowArea(const SettingsBackground::Glow& glow)
 {
-    const qreal reach = GlowEffect::reach(SettingsBackground::blurRadius);
+    const qreal reach = GlowEffect::reach(SettingsBackground::kBlurRadius);
     const qreal half = glow.diameter / 2 + reach;
     return {glow.centre.x() - half, glow.centre.y() - half, 2 * half, 2 * half};
 }
@@ -50,7 +50,7 @@ const QImage& SettingsBackground::glowImage(const Glow& glow, QImage& cache, qre
         p.setBrush(VespBrand::fromRgb(glow.rgb, glow.opacity));
         p.drawEllipse(glow.centre, glow.diameter / 2, glow.diameter / 2);
     }
-    cache = GlowEffect::blurred(layer, blurRadius * scale);
+    cache = GlowEffect::blurred(layer, kBlurRadius * scale);
     return cache;
 }
 
@@ -62,11 +62,11 @@ void SettingsBackground::paint(QPainter& painter, const QRectF& rect)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect);
     painter.translate(rect.topLeft());
-    const QImage& purple = glowImage(purpleGlow, m_purple, dpr);
-    const QImage& cyan = glowImage(cyanGlow, m_cyan, dpr);
+    const QImage& purple = glowImage(kPurpleGlow, m_purple, dpr);
+    const QImage& cyan = glowImage(kCyanGlow, m_cyan, dpr);
     m_cacheScale = dpr * kBlurResolution;
-    painter.drawImage(glowArea(purpleGlow), purple);
-    painter.drawImage(glowArea(cyanGlow), cyan);
+    painter.drawImage(glowArea(kPurpleGlow), purple);
+    painter.drawImage(glowArea(kCyanGlow), cyan);
     painter.restore();
 }
 

@@ -19,9 +19,9 @@ public:
         quint32 rgb;
         qreal opacity;
     };
-    static constexpr qreal blurRadius = 70.0;
-    static constexpr Glow purpleGlow{{90, 40}, 260, 0x7C5CFC, 0.22};
-    static constexpr Glow cyanGlow{{230, 0}, 220, 0x00D4FF, 0.12};
+    static constexpr qreal kBlurRadius = 70.0;
+    static constexpr Glow kPurpleGlow{{90, 40}, 260, 0x7C5CFC, 0.22};
+    static constexpr Glow kCyanGlow{{230, 0}, 220, 0x00D4FF, 0.12};
 
     explicit SettingsBackground(QWidget* parent = nullptr);
 

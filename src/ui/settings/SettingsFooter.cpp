@@ -13,7 +13,7 @@ namespace {
 
 QFont footerFont()
 {
-    return OneLineText::systemFont(SettingsFooter::pixelSize, QFont::Normal);
+    return OneLineText::systemFont(SettingsFooter::kPixelSize, QFont::Normal);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ QSize SettingsFooter::sizeHint() const
 {
     const QSizeF natural = OneLineText::naturalSize(m_text, footerFont());
     return {static_cast<int>(std::ceil(natural.width())),
-            static_cast<int>(std::ceil(natural.height())) + topSpace};
+            static_cast<int>(std::ceil(natural.height())) + kTopSpace};
 }
 
 QSize SettingsFooter::minimumSizeHint() const
@@ -44,8 +44,8 @@ void SettingsFooter::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QColor color = VespBrand::mutedText();
-    color.setAlphaF(static_cast<float>(opacity));
-    OneLineText::paint(painter, QRectF(rect()).adjusted(0, topSpace, 0, 0), Qt::AlignHCenter,
+    color.setAlphaF(static_cast<float>(kOpacity));
+    OneLineText::paint(painter, QRectF(rect()).adjusted(0, kTopSpace, 0, 0), Qt::AlignHCenter,
                        m_text, footerFont(), color);
 }
 

@@ -10,10 +10,10 @@ class SettingsFooter : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int pixelSize = 11;
-    static constexpr qreal opacity = 0.70;
+    static constexpr int kPixelSize = 11;
+    static constexpr qreal kOpacity = 0.70;
     // Extra room above it, beyond the spacing of the window's stack.
-    static constexpr int topSpace = 2;
+    static constexpr int kTopSpace = 2;
 
     explicit SettingsFooter(QWidget* parent = nullptr);
 

@@ -18,12 +18,12 @@ namespace {
 
 QFont nameFont()
 {
-    return OneLineText::systemFont(SettingsHeader::namePixelSize, QFont::Bold);
+    return OneLineText::systemFont(SettingsHeader::kNamePixelSize, QFont::Bold);
 }
 
 QFont versionFont()
 {
-    return OneLineText::systemFont(SettingsHeader::versionPixelSize, QFont::Normal);
+    return OneLineText::systemFont(SettingsHeader::kVersionPixelSize, QFont::Normal);
 }
 
 } // namespace
@@ -31,16 +31,16 @@ QFont versionFont()
 SettingsHeader::SettingsHeader(const QString& appVersion, QWidget* parent)
     : QWidget(parent)
     , m_versionText(tr("Version %1").arg(appVersion))
-    , m_iconItem(new PaintedItem(QSize(static_cast<int>(iconSize), static_cast<int>(iconSize))))
-    , m_nameItem(new PaintedItem(OneLineText::naturalSize(productName, nameFont())))
+    , m_iconItem(new PaintedItem(QSize(static_cast<int>(kIconSize), static_cast<int>(kIconSize))))
+    , m_nameItem(new PaintedItem(OneLineText::naturalSize(kProductName, nameFont())))
     , m_versionItem(new PaintedItem(OneLineText::naturalSize(m_versionText, versionFont())))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    row->setSpacing(kSpacing);
     row->addItem(m_iconItem);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(lineSpacing);
+    lines->setSpacing(kLineSpacing);
     m_nameItem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_versionItem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lines->addItem(m_nameItem);
@@ -51,7 +51,7 @@ SettingsHeader::SettingsHeader(const QString& appVersion, QWidget* parent)
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     AccessibleRole::markStaticText(this);
-    setAccessibleName(productName);
+    setAccessibleName(kProductName);
     setAccessibleDescription(m_versionText);
 }
 
@@ -68,18 +68,18 @@ void SettingsHeader::paintEvent(QPaintEvent*)
 
     const QRectF icon = iconRect();
     QColor glow = VespBrand::purple();
-    glow.setAlphaF(static_cast<float>(iconGlowOpacity));
-    GlowEffect::paintGlow(painter, icon, glow, iconGlowRadius,
-                          [&](QPainter& p) { AppIconView::paint(p, icon.topLeft(), iconSize); });
-    AppIconView::paint(painter, icon.topLeft(), iconSize);
+    glow.setAlphaF(static_cast<float>(kIconGlowOpacity));
+    GlowEffect::paintGlow(painter, icon, glow, kIconGlowRadius,
+                          [&](QPainter& p) { AppIconView::paint(p, icon.topLeft(), kIconSize); });
+    AppIconView::paint(painter, icon.topLeft(), kIconSize);
 
     // The gradient runs across the name itself.
     const QRectF nameBox = m_nameItem->rect();
-    const QRectF name = OneLineText::paintedRect(nameBox, Qt::AlignLeft, productName, nameFont());
+    const QRectF name = OneLineText::paintedRect(nameBox, Qt::AlignLeft, kProductName, nameFont());
     QLinearGradient gradient(name.topLeft(), name.topRight());
     gradient.setColorAt(0, VespBrand::purple());
     gradient.setColorAt(1, VespBrand::cyan());
-    OneLineText::paint(painter, nameBox, Qt::AlignLeft, productName, nameFont(), gradient);
+    OneLineText::paint(painter, nameBox, Qt::AlignLeft, kProductName, nameFont(), gradient);
 
     OneLineText::paint(painter, m_versionItem->rect(), Qt::AlignLeft, m_versionText, versionFont(),
                        VespBrand::mutedText());

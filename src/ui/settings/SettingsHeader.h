@@ -14,15 +14,15 @@ class SettingsHeader : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int spacing = 16;
-    static constexpr int lineSpacing = 3;
-    static constexpr qreal iconSize = 52;
-    static constexpr qreal iconGlowOpacity = 0.55;
-    static constexpr qreal iconGlowRadius = 14;
-    static constexpr int namePixelSize = 22;
-    static constexpr int versionPixelSize = 12;
+    static constexpr int kSpacing = 16;
+    static constexpr int kLineSpacing = 3;
+    static constexpr qreal kIconSize = 52;
+    static constexpr qreal kIconGlowOpacity = 0.55;
+    static constexpr qreal kIconGlowRadius = 14;
+    static constexpr int kNamePixelSize = 22;
+    static constexpr int kVersionPixelSize = 12;
 
-    static inline const QString productName = QStringLiteral("Vespera");
+    static inline const QString kProductName = QStringLiteral("Vespera");
 
     explicit SettingsHeader(const QString& appVersion, QWidget* parent = nullptr);
 

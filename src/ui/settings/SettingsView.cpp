@@ -27,7 +27,7 @@ QPalette SettingsView::darkPalette()
     const QColor surface = VespBrand::subtleBg();
     const QColor text = VespBrand::text();
     QColor disabledText = VespBrand::mutedText();
-    disabledText.setAlphaF(static_cast<float>(KeycapButton::disabledOpacity));
+    disabledText.setAlphaF(static_cast<float>(KeycapButton::kDisabledOpacity));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, background);
         palette.setColor(group, QPalette::Base, surface);
@@ -71,12 +71,12 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     m_content->setObjectName(QStringLiteral("settingsContent"));
 
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(horizontalPadding, topPadding, horizontalPadding, bottomPadding);
-    column->setSpacing(spacing);
+    column->setContentsMargins(kHorizontalPadding, kTopPadding, kHorizontalPadding, kBottomPadding);
+    column->setSpacing(kSpacing);
     // Rows whose keys glow are larger than their place in the column by the glow's room.
     const auto addGlowing = [column](QWidget* row) {
-        row->setContentsMargins(glowRoom);
-        column->addItem(new OverhangItem(row, glowRoom));
+        row->setContentsMargins(kGlowRoom);
+        column->addItem(new OverhangItem(row, kGlowRoom));
     };
     addGlowing(m_header);
     addGlowing(m_preferenceKeys);
@@ -85,7 +85,7 @@ SettingsView::SettingsView(AppState& appState, platform::Updater* updater, QWidg
     column->addWidget(m_footer);
 
     // The column keeps its width and its own height, centred in the view.
-    m_content->setFixedWidth(contentWidth);
+    m_content->setFixedWidth(kContentWidth);
     m_content->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* centring = new QVBoxLayout(this);
     centring->setContentsMargins(0, 0, 0, 0);

@@ -27,14 +27,14 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int contentWidth = 520;
-    static constexpr int spacing = 18;
-    static constexpr int horizontalPadding = 24;
-    static constexpr int topPadding = 34;
-    static constexpr int bottomPadding = 18;
+    static constexpr int kContentWidth = 520;
+    static constexpr int kSpacing = 18;
+    static constexpr int kHorizontalPadding = 24;
+    static constexpr int kTopPadding = 34;
+    static constexpr int kBottomPadding = 18;
     // The glows around the keys reach into the gaps of the column, never beyond them, so
     // no row covers another.
-    static constexpr QMargins glowRoom{spacing, spacing, spacing, spacing};
+    static constexpr QMargins kGlowRoom{kSpacing, kSpacing, kSpacing, kSpacing};
 
     // The dark colours every widget of the window inherits, whatever the system's look.
     static QPalette darkPalette();

@@ -20,7 +20,7 @@ std::unique_ptr<SettingsWindow> SettingsWindow::create(AppState& appState,
 {
     auto window = std::make_unique<SettingsWindow>(appState, updater);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), windowSize);
+        QRect frame(QPoint(), kWindowSize);
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
@@ -33,15 +33,15 @@ SettingsWindow::SettingsWindow(AppState& appState, platform::Updater* updater, Q
     , m_view(new SettingsView(appState, updater, this))
     , m_closeButton(new WindowCloseButton(this))
 {
-    setWindowTitle(title);
-    setFixedSize(windowSize);
+    setWindowTitle(kTitle);
+    setFixedSize(kWindowSize);
     setPalette(SettingsView::darkPalette());
-    setProperty(platform::QtApplicationWindows::classNameProperty, windowClassName);
-    setProperty(platform::QtApplicationWindows::controllerClassNameProperty, QString());
+    setProperty(platform::QtApplicationWindows::kClassNameProperty, kWindowClassName);
+    setProperty(platform::QtApplicationWindows::kControllerClassNameProperty, QString());
 
     m_view->setGeometry(rect());
     QRect button(QPoint(), m_closeButton->sizeHint());
-    button.moveCenter(closeButtonCentre);
+    button.moveCenter(kCloseButtonCentre);
     m_closeButton->setGeometry(button);
     m_closeButton->raise();
     connect(m_closeButton, &WindowCloseButton::clicked, this, &SettingsWindow::requestClose);

@@ -29,13 +29,13 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize windowSize{520, 560};
+    static constexpr QSize kWindowSize{520, 560};
     // The close button's centre, from the top-leading corner.
-    static constexpr QPoint closeButtonCentre{14, 14};
+    static constexpr QPoint kCloseButtonCentre{14, 14};
 
-    static inline const QString title = QStringLiteral("Vespera Settings");
+    static inline const QString kTitle = QStringLiteral("Vespera Settings");
     // What the application's window list calls it: a plain window without a controller.
-    static inline const QString windowClassName = QStringLiteral("NSWindow");
+    static inline const QString kWindowClassName = QStringLiteral("NSWindow");
 
     // A new window, centred on the primary screen, not yet shown.
     static std::unique_ptr<SettingsWindow> create(AppState& appState, platform::Updater* updater);

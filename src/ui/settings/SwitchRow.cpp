@@ -15,17 +15,17 @@ namespace {
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(SwitchRow::titlePixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(SwitchRow::kTitlePixelSize, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    return OneLineText::systemFont(SwitchRow::detailPixelSize, QFont::Normal);
+    return OneLineText::systemFont(SwitchRow::kDetailPixelSize, QFont::Normal);
 }
 
 QFont wordFont()
 {
-    return OneLineText::systemFont(SwitchRow::wordPixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(SwitchRow::kWordPixelSize, QFont::DemiBold);
 }
 
 // Row labels are cut, never shrunk.
@@ -40,20 +40,20 @@ SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& detail,
     , m_detail(detail)
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
-    , m_keyItem(new PaintedItem(keySize))
+    , m_keyItem(new PaintedItem(kKeySize))
     , m_text(new QVBoxLayout)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    m_text->setSpacing(textSpacing);
+    row->setSpacing(kSpacing);
+    m_text->setSpacing(kTextSpacing);
     m_text->addItem(m_titleItem);
     m_titleItem->setMinimumWidth(0);
     m_detailItem->setMinimumWidth(0);
     row->addLayout(m_text, 1);
     row->setAlignment(m_text, Qt::AlignVCenter);
     row->addSpacerItem(
-        new QSpacerItem(minimumGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        new QSpacerItem(kMinimumGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addItem(m_keyItem);
     m_keyItem->setAlignment(Qt::AlignVCenter);
 
@@ -124,7 +124,7 @@ void SwitchRow::paintLabel(QPainter& painter)
 
     const QRectF key = keycapRect();
     KeycapShape(onAmount(), hoverAmount()).paint(painter, key);
-    paintWord(painter, key, Qt::AlignHCenter, wordFont(), offWordOpacity);
+    paintWord(painter, key, Qt::AlignHCenter, wordFont(), kOffWordOpacity);
 }
 
 } // namespace vespera

@@ -18,14 +18,14 @@ class SwitchRow : public KeycapSwitch {
     Q_PROPERTY(QString title READ title WRITE setTitle)
 
 public:
-    static constexpr int spacing = 12;
-    static constexpr int minimumGap = 8;
-    static constexpr int textSpacing = 2;
-    static constexpr int titlePixelSize = 13;
-    static constexpr int detailPixelSize = 12;
-    static constexpr QSize keySize{52, 30};
-    static constexpr int wordPixelSize = 11;
-    static constexpr qreal offWordOpacity = 0.80;
+    static constexpr int kSpacing = 12;
+    static constexpr int kMinimumGap = 8;
+    static constexpr int kTextSpacing = 2;
+    static constexpr int kTitlePixelSize = 13;
+    static constexpr int kDetailPixelSize = 12;
+    static constexpr QSize kKeySize{52, 30};
+    static constexpr int kWordPixelSize = 11;
+    static constexpr qreal kOffWordOpacity = 0.80;
 
     SwitchRow(const QString& title, const std::optional<QString>& detail, bool on = false,
               QWidget* parent = nullptr);

@@ -16,12 +16,12 @@ namespace {
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(TimeKey::titlePixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(TimeKey::kTitlePixelSize, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    return OneLineText::systemFont(TimeKey::detailPixelSize, QFont::Medium);
+    return OneLineText::systemFont(TimeKey::kDetailPixelSize, QFont::Medium);
 }
 
 } // namespace
@@ -34,14 +34,14 @@ TimeKey::TimeKey(const QString& title, const std::optional<QString>& detail, boo
     , m_selected(selected)
     , m_action(std::move(action))
     , m_selection(new EasedValue(this, QStringLiteral("selectionAnimation"),
-                                 selectionAnimationDuration, selected ? 1.0 : 0.0))
+                                 kSelectionAnimationDuration, selected ? 1.0 : 0.0))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_stack(new QVBoxLayout(this))
 {
     // The lines are centred in whatever height the key is given, plus fixed padding.
-    m_stack->setContentsMargins(0, verticalPadding, 0, verticalPadding);
-    m_stack->setSpacing(spacing);
+    m_stack->setContentsMargins(0, kVerticalPadding, 0, kVerticalPadding);
+    m_stack->setSpacing(kSpacing);
     m_stack->addStretch();
     m_stack->addItem(m_titleItem);
     m_stack->addStretch();

@@ -21,11 +21,11 @@ class TimeKey : public KeycapButton {
     Q_PROPERTY(QString title READ title WRITE setTitle)
 
 public:
-    static constexpr int verticalPadding = 9;
-    static constexpr int spacing = 2;
-    static constexpr int titlePixelSize = 12;
-    static constexpr int detailPixelSize = 10;
-    static constexpr std::chrono::milliseconds selectionAnimationDuration{150};
+    static constexpr int kVerticalPadding = 9;
+    static constexpr int kSpacing = 2;
+    static constexpr int kTitlePixelSize = 12;
+    static constexpr int kDetailPixelSize = 10;
+    static constexpr std::chrono::milliseconds kSelectionAnimationDuration{150};
 
     TimeKey(const QString& title, const std::optional<QString>& detail, bool selected,
             std::function<void()> action, QWidget* parent = nullptr);

@@ -18,14 +18,14 @@ WindowCloseButton::WindowCloseButton(QWidget* parent)
 
 QSize WindowCloseButton::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(diameter));
+    const int side = static_cast<int>(std::ceil(kDiameter));
     return {side, side};
 }
 
 QRectF WindowCloseButton::circle() const
 {
     const QPointF centre = QRectF(rect()).center();
-    return {centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter};
+    return {centre.x() - kDiameter / 2, centre.y() - kDiameter / 2, kDiameter, kDiameter};
 }
 
 bool WindowCloseButton::hitButton(const QPoint& pos) const
@@ -54,14 +54,14 @@ void WindowCloseButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF round = circle();
-    painter.setPen(QPen(VespBrand::fromRgb(rimRgb), 0.5));
-    painter.setBrush(VespBrand::fromRgb(isDown() ? pressedFillRgb : fillRgb));
+    painter.setPen(QPen(VespBrand::fromRgb(kRimRgb), 0.5));
+    painter.setBrush(VespBrand::fromRgb(isDown() ? kPressedFillRgb : kFillRgb));
     painter.drawEllipse(round.adjusted(0.25, 0.25, -0.25, -0.25));
     if (!m_hovering && !isDown())
         return;
     const QPointF c = round.center();
-    const qreal h = crossHalfLength;
-    painter.setPen(QPen(VespBrand::fromRgb(crossRgb), crossWidth, Qt::SolidLine, Qt::RoundCap));
+    const qreal h = kCrossHalfLength;
+    painter.setPen(QPen(VespBrand::fromRgb(kCrossRgb), kCrossWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(c.x() - h, c.y() - h), QPointF(c.x() + h, c.y() + h));
     painter.drawLine(QPointF(c.x() - h, c.y() + h), QPointF(c.x() + h, c.y() - h));
 }

@@ -10,13 +10,13 @@ class WindowCloseButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr qreal diameter = 12;
-    static constexpr quint32 fillRgb = 0xFF5F57;
-    static constexpr quint32 pressedFillRgb = 0xBF4943;
-    static constexpr quint32 rimRgb = 0xE0443E;
-    static constexpr quint32 crossRgb = 0x4D0000;
-    static constexpr qreal crossHalfLength = 2.75;
-    static constexpr qreal crossWidth = 1.2;
+    static constexpr qreal kDiameter = 12;
+    static constexpr quint32 kFillRgb = 0xFF5F57;
+    static constexpr quint32 kPressedFillRgb = 0xBF4943;
+    static constexpr quint32 kRimRgb = 0xE0443E;
+    static constexpr quint32 kCrossRgb = 0x4D0000;
+    static constexpr qreal kCrossHalfLength = 2.75;
+    static constexpr qreal kCrossWidth = 1.2;
 
     explicit WindowCloseButton(QWidget* parent = nullptr);
 

@@ -26,7 +26,7 @@ namespace {
 using Kind = BacklightKeyboardView::KeyKind;
 using Controller = KeyboardBrightnessController;
 
-constexpr int kTotalPeriod = sim::SimulatedMac::totalPeriod;
+constexpr int kTotalPeriod = sim::SimulatedMac::kTotalPeriod;
 
 QColor withOpacity(QColor c, double opacity)
 {
@@ -215,7 +215,7 @@ QString BacklightKeyboardView::statusText() const
     const int level = m_controller.currentLevel();
     if (!m_controller.isActive() || level <= 0)
         return m_history.isSampling() ? QStringLiteral("Fading dark") : QStringLiteral("Off");
-    if (level <= Controller::maxSubMinimumLevel) {
+    if (level <= Controller::kMaxSubMinimumLevel) {
         const auto* technique = qobject_cast<const SubMinimumTechnique*>(&m_controller.technique());
         if (technique && technique->hasTransitionTimer())
             return QStringLiteral("Dark \u00B7 the climb starts in a moment");

@@ -10,8 +10,8 @@ namespace vespera {
 
 namespace {
 
-const QString fadingCommand = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
-const QString plainCommand = QStringLiteral("setBrightness:forKeyboard:");
+const QString kFadingCommand = QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:");
+const QString kPlainCommand = QStringLiteral("setBrightness:forKeyboard:");
 
 bool sameReading(const HighPeriodHistory::Sample& a, const HighPeriodHistory::Sample& b)
 {
@@ -20,10 +20,10 @@ bool sameReading(const HighPeriodHistory::Sample& a, const HighPeriodHistory::Sa
 
 std::optional<HighPeriodHistory::CommandMark> markOf(const sim::SentMessage& message)
 {
-    if (message.selector == fadingCommand && message.arguments.size() >= 2)
+    if (message.selector == kFadingCommand && message.arguments.size() >= 2)
         return HighPeriodHistory::CommandMark{message.time, message.arguments[0].toFloat(),
                                               message.arguments[1].toLongLong()};
-    if (message.selector == plainCommand && !message.arguments.isEmpty())
+    if (message.selector == kPlainCommand && !message.arguments.isEmpty())
         return HighPeriodHistory::CommandMark{message.time, message.arguments[0].toFloat(), 0};
     return std::nullopt;
 }
@@ -72,14 +72,14 @@ int HighPeriodHistory::targetFor(const KeyboardBrightnessController& controller)
     if (!controller.isActive() || controller.isIdleOff() || controller.isSuspendedForSleep())
         return 0;
     const int level = controller.currentLevel();
-    if (level <= KeyboardBrightnessController::maxSubMinimumLevel) {
+    if (level <= KeyboardBrightnessController::kMaxSubMinimumLevel) {
         // The simulated Mac is always lit by the sub-minimum technique.
         const auto* technique = qobject_cast<const SubMinimumTechnique*>(&controller.technique());
         return technique ? technique->targetPWM() : 0;
     }
     const double share =
         static_cast<double>(KeyboardBrightnessController::standardBrightness(level));
-    return static_cast<int>(std::lround(share * sim::SimulatedMac::totalPeriod));
+    return static_cast<int>(std::lround(share * sim::SimulatedMac::kTotalPeriod));
 }
 
 HighPeriodHistory::HoldPhase HighPeriodHistory::currentPhase() const
@@ -89,7 +89,7 @@ HighPeriodHistory::HoldPhase HighPeriodHistory::currentPhase() const
     const auto* technique = qobject_cast<const SubMinimumTechnique*>(&m_controller.technique());
     const bool holding = technique && m_controller.isActive() && technique->hasHoldSource() &&
                          m_lastCommand &&
-                         m_lastCommand->fadeSpeed == SubMinimumTechnique::holdFadeSpeed;
+                         m_lastCommand->fadeSpeed == SubMinimumTechnique::kHoldFadeSpeed;
     if (!holding)
         return HoldPhase::none;
     return technique->holdDirection() == FadeDirection::up ? HoldPhase::up : HoldPhase::down;
@@ -125,7 +125,7 @@ void HighPeriodHistory::poke()
     takeSample();
     if (m_timer.isActive() || !m_watched)
         return;
-    m_timer = m_mac.scheduler().repeating(sampleInterval, sampleInterval, sampleLeeway,
+    m_timer = m_mac.scheduler().repeating(kSampleInterval, kSampleInterval, kSampleLeeway,
                                           [this] { tick(); });
     emit isSamplingChanged();
 }
@@ -133,7 +133,7 @@ void HighPeriodHistory::poke()
 void HighPeriodHistory::tick()
 {
     takeSample();
-    if (!m_mac.isFading() && now() - m_lastChange >= settleTime)
+    if (!m_mac.isFading() && now() - m_lastChange >= kSettleTime)
         stopSampling();
 }
 

@@ -49,18 +49,18 @@ public:
     };
 
     // How far back the plot looks.
-    static constexpr double window = 30.0;
+    static constexpr double kWindow = 30.0;
     // About three pixel columns of the plot at its usual width: the plot still moves on
     // smoothly, a held reading changes far more slowly, and every sample is a frame of the
     // window.
-    static constexpr double sampleInterval = 0.12;
-    static constexpr double sampleLeeway = 0.012;
+    static constexpr double kSampleInterval = 0.12;
+    static constexpr double kSampleLeeway = 0.012;
     // With no fade running, sampling stops once the samples have not changed for this long.
-    static constexpr double settleTime = 0.5;
+    static constexpr double kSettleTime = 0.5;
     // Room for more than twice the window at the sampling rate, and for the marks of a busy
     // minute.
-    static constexpr std::size_t sampleCapacity = 1024;
-    static constexpr std::size_t markCapacity = 512;
+    static constexpr std::size_t kSampleCapacity = 1024;
+    static constexpr std::size_t kMarkCapacity = 512;
 
     HighPeriodHistory(sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
                       QObject* parent = nullptr);
@@ -98,8 +98,8 @@ private:
 
     sim::SimulatedMac& m_mac;
     KeyboardBrightnessController& m_controller;
-    RingBuffer<Sample> m_samples{sampleCapacity};
-    RingBuffer<CommandMark> m_marks{markCapacity};
+    RingBuffer<Sample> m_samples{kSampleCapacity};
+    RingBuffer<CommandMark> m_marks{kMarkCapacity};
     // The hold's fades have a speed of their own, which tells a hold from a climb.
     std::optional<CommandMark> m_lastCommand;
     double m_lastChange = 0;

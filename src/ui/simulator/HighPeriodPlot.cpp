@@ -132,7 +132,7 @@ int HighPeriodPlot::rangeFor(int level, int lastActiveLevel)
 {
     if (level <= 0)
         level = lastActiveLevel;
-    return level > Controller::maxSubMinimumLevel ? kFullRange : kSubMinimumRange;
+    return level > Controller::kMaxSubMinimumLevel ? kFullRange : kSubMinimumRange;
 }
 
 HighPeriodPlot::HighPeriodPlot(HighPeriodHistory& history, KeyboardBrightnessController& controller,
@@ -180,7 +180,7 @@ QRect HighPeriodPlot::contentRect() const
 
 double HighPeriodPlot::pixelsPerSecond() const
 {
-    return plotRect().width() / HighPeriodHistory::window;
+    return plotRect().width() / HighPeriodHistory::kWindow;
 }
 
 qint64 HighPeriodPlot::columnAt(double time) const
@@ -273,9 +273,10 @@ std::vector<QRect> HighPeriodPlot::fixedGridLines() const
     const QRectF plot = plotRect();
     const QRect content = contentRect();
     std::vector<QRect> lines;
-    const int count = static_cast<int>(HighPeriodHistory::window / kTimeGridStep);
+    const int count = static_cast<int>(HighPeriodHistory::kWindow / kTimeGridStep);
     for (int k = 0; k <= count; ++k) {
-        const qreal x = plot.right() - k * kTimeGridStep / HighPeriodHistory::window * plot.width();
+        const qreal x =
+            plot.right() - k * kTimeGridStep / HighPeriodHistory::kWindow * plot.width();
         const int left = static_cast<int>(std::floor(x - kGridWidth)) - 1;
         lines.emplace_back(left, content.top(), static_cast<int>(2 * kGridWidth) + 3,
                            content.height());
@@ -446,7 +447,7 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
     const QRectF header(inner.left(), inner.top(), inner.width(), kHeaderHeight);
     OneLineText::paint(
         p, header, Qt::AlignLeft,
-        QStringLiteral("High-period, last %1 s").arg(static_cast<int>(HighPeriodHistory::window)),
+        QStringLiteral("High-period, last %1 s").arg(static_cast<int>(HighPeriodHistory::kWindow)),
         OneLineText::systemFont(kTitlePixelSize, QFont::DemiBold), VespBrand::text());
     paintLegend(p, header);
 
@@ -464,10 +465,10 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
         OneLineText::paint(p, label, Qt::AlignRight, QString::number(v), axisFont,
                            VespBrand::mutedText());
     }
-    const int timeLines = static_cast<int>(HighPeriodHistory::window / kTimeGridStep);
+    const int timeLines = static_cast<int>(HighPeriodHistory::kWindow / kTimeGridStep);
     for (int k = 0; k <= timeLines; ++k) {
         const double ago = k * kTimeGridStep;
-        const qreal x = plot.right() - ago / HighPeriodHistory::window * plot.width();
+        const qreal x = plot.right() - ago / HighPeriodHistory::kWindow * plot.width();
         p.setPen(QPen(VespBrand::border(), kGridWidth));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         if (std::fmod(ago, kTimeLabelStep) != 0)
@@ -495,7 +496,8 @@ QRegion HighPeriodPlot::paintBands(QPainter& p,
     const QPoint origin = plot.toAlignedRect().topLeft();
     const qreal ratio = m_backdrop.devicePixelRatio();
     const double now = shownTime();
-    const Scale scale{plot, now - HighPeriodHistory::window, HighPeriodHistory::window, m_yMaximum};
+    const Scale scale{plot, now - HighPeriodHistory::kWindow, HighPeriodHistory::kWindow,
+                      m_yMaximum};
     const auto after = [](double time, const HighPeriodHistory::Sample& s) {
         return time < s.time;
     };
@@ -531,7 +533,8 @@ void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory:
 {
     const QRectF plot = plotRect();
     const double now = shownTime();
-    const Scale scale{plot, now - HighPeriodHistory::window, HighPeriodHistory::window, m_yMaximum};
+    const Scale scale{plot, now - HighPeriodHistory::kWindow, HighPeriodHistory::kWindow,
+                      m_yMaximum};
     to = std::min(to, now);
     // Only the samples that bear on [from, to]: the last one taken before `from` tells
     // what the reading was there.
@@ -550,7 +553,7 @@ void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory:
         return;
 
     // Command marks: a faint line through the plot and a tick on top.
-    const double margin = kReach / std::max(1e-9, plot.width() / HighPeriodHistory::window);
+    const double margin = kReach / std::max(1e-9, plot.width() / HighPeriodHistory::kWindow);
     for (const HighPeriodHistory::CommandMark& mark : marks) {
         if (mark.time < from - margin || mark.time > to + margin)
             continue;

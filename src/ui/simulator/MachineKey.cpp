@@ -18,12 +18,12 @@ namespace {
 
 QFont titleFont()
 {
-    return OneLineText::systemFont(MachineKey::titlePixelSize, QFont::DemiBold);
+    return OneLineText::systemFont(MachineKey::kTitlePixelSize, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    return OneLineText::systemFont(MachineKey::detailPixelSize, QFont::Medium);
+    return OneLineText::systemFont(MachineKey::kDetailPixelSize, QFont::Medium);
 }
 
 } // namespace
@@ -34,14 +34,14 @@ MachineKey::MachineKey(const QString& title, const QString& detail, std::functio
     , m_title(title)
     , m_detail(detail)
     , m_action(std::move(action))
-    , m_litValue(new EasedValue(this, QStringLiteral("litAnimation"), litAnimationDuration))
+    , m_litValue(new EasedValue(this, QStringLiteral("litAnimation"), kLitAnimationDuration))
     , m_titleItem(new PaintedItem(QSize(), Qt::Horizontal))
     , m_detailItem(new PaintedItem(QSize(), Qt::Horizontal))
 {
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding,
-                              verticalPadding);
-    stack->setSpacing(spacing);
+    stack->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
+                              kVerticalPadding);
+    stack->setSpacing(kSpacing);
     stack->addStretch();
     stack->addItem(m_titleItem);
     stack->addItem(m_detailItem);

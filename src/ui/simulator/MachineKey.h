@@ -22,12 +22,12 @@ class MachineKey : public KeycapButton {
     Q_PROPERTY(QString detail READ detail WRITE setDetail)
 
 public:
-    static constexpr int verticalPadding = 8;
-    static constexpr int horizontalPadding = 8;
-    static constexpr int spacing = 2;
-    static constexpr int titlePixelSize = 12;
-    static constexpr int detailPixelSize = 10;
-    static constexpr std::chrono::milliseconds litAnimationDuration{150};
+    static constexpr int kVerticalPadding = 8;
+    static constexpr int kHorizontalPadding = 8;
+    static constexpr int kSpacing = 2;
+    static constexpr int kTitlePixelSize = 12;
+    static constexpr int kDetailPixelSize = 10;
+    static constexpr std::chrono::milliseconds kLitAnimationDuration{150};
 
     MachineKey(const QString& title, const QString& detail, std::function<void()> action,
                QWidget* parent = nullptr);

@@ -57,7 +57,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     auto* person = new QGridLayout;
     person->setHorizontalSpacing(kKeySpacing);
     person->setVerticalSpacing(kRowSpacing);
-    for (Activity activity : activities) {
+    for (Activity activity : kActivities) {
         const std::size_t i = indexOf(activity);
         const ActivityText& text = kActivityTexts[i];
         m_activityKeys[i] = new MachineKey(
@@ -122,7 +122,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     addCaption(stack, QStringLiteral("Keyboard backlight off after inactivity (system setting)"));
     auto* dim = new QHBoxLayout;
     dim->setSpacing(kKeySpacing);
-    for (double seconds : idleDimTimes) {
+    for (double seconds : kIdleDimTimes) {
         auto* key = new MachineKey(
             TimeoutText::label(seconds), QString(),
             [this, seconds] {
@@ -151,8 +151,8 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     // Sleep and wake can also come from elsewhere (the program's own tests, the driver).
     platform::NotificationCenter& center = m_mac.macApis().workspaceCenter;
     for (const QString& name :
-         {platform::notifications::screensDidSleep, platform::notifications::screensDidWake,
-          platform::notifications::willSleep, platform::notifications::didWake})
+         {platform::notifications::kScreensDidSleep, platform::notifications::kScreensDidWake,
+          platform::notifications::kWillSleep, platform::notifications::kDidWake})
         m_observers.push_back(center.addObserver(name, [this] { refresh(); }));
 
     // Each key is as wide as the longest text it can show, so none is cut at the window's
@@ -177,9 +177,9 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
 QString SimulatedMacControls::offerText(std::optional<bool> taken)
 {
     if (!taken)
-        return QStringLiteral("%1, downloaded").arg(offeredVersion);
-    return *taken ? QStringLiteral("%1 taken: installs at display sleep").arg(offeredVersion)
-                  : QStringLiteral("%1 not taken").arg(offeredVersion);
+        return QStringLiteral("%1, downloaded").arg(kOfferedVersion);
+    return *taken ? QStringLiteral("%1 taken: installs at display sleep").arg(kOfferedVersion)
+                  : QStringLiteral("%1 not taken").arg(kOfferedVersion);
 }
 
 SimulatedMacControls::~SimulatedMacControls()
@@ -257,7 +257,7 @@ void SimulatedMacControls::offerUpdate()
 {
     if (!m_updater)
         return;
-    const bool taken = m_updater->announceDownloadedUpdate(platform::UpdateItem{offeredVersion});
+    const bool taken = m_updater->announceDownloadedUpdate(platform::UpdateItem{kOfferedVersion});
     m_offerResult = offerText(taken);
     refresh();
 }
@@ -265,7 +265,7 @@ void SimulatedMacControls::offerUpdate()
 void SimulatedMacControls::refresh()
 {
     const bool external = m_mac.hasExternalKeyboard();
-    for (Activity activity : activities) {
+    for (Activity activity : kActivities) {
         const std::size_t i = indexOf(activity);
         const bool possible = canPerform(activity);
         m_activityKeys[i]->setEnabled(possible);
@@ -301,7 +301,7 @@ void SimulatedMacControls::refresh()
 
     const double dimTime = m_mac.idleDimTime();
     for (qsizetype i = 0; i < m_idleDimKeys.size(); ++i)
-        m_idleDimKeys[i]->setLit(dimTime == idleDimTimes[static_cast<std::size_t>(i)]);
+        m_idleDimKeys[i]->setLit(dimTime == kIdleDimTimes[static_cast<std::size_t>(i)]);
 
     m_offerUpdateKey->setEnabled(!m_updater.isNull());
     m_offerUpdateKey->setDetail(!m_updater                ? QStringLiteral("no updater")

@@ -35,15 +35,15 @@ class SimulatedMacControls : public QWidget {
 public:
     // What the person does; each can also repeat.
     enum class Activity { typeBuiltIn, typeExternal, pressModifier, movePointer };
-    static constexpr std::array<Activity, 4> activities{
+    static constexpr std::array<Activity, 4> kActivities{
         Activity::typeBuiltIn, Activity::typeExternal, Activity::pressModifier,
         Activity::movePointer};
     // The keyboard idle-dim times the system's Keyboard settings offer, in seconds; 0 is never.
-    static constexpr std::array<double, 6> idleDimTimes{5, 10, 30, 60, 300, 0};
+    static constexpr std::array<double, 6> kIdleDimTimes{5, 10, 30, 60, 300, 0};
     static constexpr double kRepeatInterval = 1.0;
     static constexpr double kRepeatLeeway = 0.05;
     // The version of the update "Offer update" announces.
-    static inline const QString offeredVersion = QStringLiteral("2.0.0");
+    static inline const QString kOfferedVersion = QStringLiteral("2.0.0");
 
     static constexpr int kPadding = 16;
     static constexpr int kSectionSpacing = 14;
@@ -63,7 +63,7 @@ public:
     MachineKey& systemKey() const { return *m_systemKey; }
     MachineKey& darkWakeKey() const { return *m_darkWakeKey; }
     MachineKey& offerUpdateKey() const { return *m_offerUpdateKey; }
-    // In the order of idleDimTimes.
+    // In the order of kIdleDimTimes.
     const QList<MachineKey*>& idleDimKeys() const { return m_idleDimKeys; }
 
     bool isRepeating(Activity activity) const;

@@ -39,11 +39,11 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
     , m_keyboard(new BacklightKeyboardView(*m_history, controller, this))
     , m_plot(new HighPeriodPlot(*m_history, controller, this))
     , m_controls(new SimulatedMacControls(mac, updater, this))
-    , m_titleItem(new PaintedItem(OneLineText::naturalSize(title, titleFont()), Qt::Horizontal))
+    , m_titleItem(new PaintedItem(OneLineText::naturalSize(kTitle, titleFont()), Qt::Horizontal))
     , m_subtitleItem(
-          new PaintedItem(OneLineText::naturalSize(subtitle, subtitleFont()), Qt::Horizontal))
+          new PaintedItem(OneLineText::naturalSize(kSubtitle, subtitleFont()), Qt::Horizontal))
 {
-    setWindowTitle(title);
+    setWindowTitle(kTitle);
     m_history->setWatched(false);
     // The desktop's close shortcut, for a desktop that draws no close button.
     auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
@@ -94,12 +94,12 @@ void SimulatedMacWindow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), VespBrand::background());
     const QRectF titleBox = m_titleItem->rect();
-    const QRectF at = OneLineText::paintedRect(titleBox, Qt::AlignLeft, title, titleFont());
+    const QRectF at = OneLineText::paintedRect(titleBox, Qt::AlignLeft, kTitle, titleFont());
     QLinearGradient brand(at.topLeft(), at.topRight());
     brand.setColorAt(0, VespBrand::purple());
     brand.setColorAt(1, VespBrand::cyan());
-    OneLineText::paint(p, titleBox, Qt::AlignLeft, title, titleFont(), brand);
-    OneLineText::paint(p, m_subtitleItem->rect(), Qt::AlignLeft, subtitle, subtitleFont(),
+    OneLineText::paint(p, titleBox, Qt::AlignLeft, kTitle, titleFont(), brand);
+    OneLineText::paint(p, m_subtitleItem->rect(), Qt::AlignLeft, kSubtitle, subtitleFont(),
                        VespBrand::mutedText());
 }
 

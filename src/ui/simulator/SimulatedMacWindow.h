@@ -26,8 +26,8 @@ class SimulatedMacWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString title = QStringLiteral("Simulated Mac");
-    static inline const QString subtitle =
+    static inline const QString kTitle = QStringLiteral("Simulated Mac");
+    static inline const QString kSubtitle =
         QStringLiteral("The machine this program runs on here: its keyboard backlight as "
                        "the driver reports it, the person at it, and the system.");
 

@@ -9,7 +9,7 @@ using vespera::platform::BuiltInKeyboardRule;
 
 namespace {
 
-constexpr int usb = 0x03, bluetooth = 0x05, i8042 = 0x11, i2c = 0x18, spi = 0x1C, host = 0x19;
+constexpr int kUsb = 0x03, bluetooth = 0x05, i8042 = 0x11, i2c = 0x18, spi = 0x1C, host = 0x19;
 
 TEST(BuiltInKeyboardRuleTest, TellsLaptopKeyboardsFromExternalOnes)
 {
@@ -21,16 +21,16 @@ TEST(BuiltInKeyboardRuleTest, TellsLaptopKeyboardsFromExternalOnes)
     } cases[] = {
         {"AT Translated Set 2 keyboard", i8042, true},
         {"AT Translated Set 2 keyboard", std::nullopt, true}, // no device node (Xwayland, VMs)
-        {"Apple Internal Keyboard / Trackpad", usb, true},    // older Macs: internal but on USB
+        {"Apple Internal Keyboard / Trackpad", kUsb, true},   // older Macs: internal but on USB
         {"Apple MTP keyboard", std::nullopt, true},
         {"Apple SPI Keyboard", spi, true},
         {"ELAN0001:00 04F3:3140 Keyboard", i2c, true},
-        {"Some Vendor internal keyboard", usb, true},
-        {"Logitech USB Keyboard", usb, false},
+        {"Some Vendor internal keyboard", kUsb, true},
+        {"Logitech USB Keyboard", kUsb, false},
         {"Keychron K2", bluetooth, false},
         {"Virtual core XTEST keyboard", std::nullopt, false},
         {"Power Button", host, false},
-        {"My Named Keyboard", usb, true}, // named by the caller
+        {"My Named Keyboard", kUsb, true}, // named by the caller
     };
     for (const auto& c : cases)
         EXPECT_EQ(rule.isBuiltIn(QString::fromLatin1(c.name), c.bus), c.builtIn) << c.name;

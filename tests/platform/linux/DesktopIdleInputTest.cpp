@@ -13,8 +13,8 @@ using namespace vespera::platform;
 
 namespace {
 
-const QString monitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
-const QString monitorInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+const QString kMonitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+const QString kMonitorInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 
 class MutterIdleInputTest : public ::testing::Test {
 protected:
@@ -26,16 +26,16 @@ protected:
     uint activeWatches()
     {
         const auto reply =
-            monitor.call(monitorPath, monitorInterface, QStringLiteral("ActiveWatchCount"));
+            monitor.call(kMonitorPath, kMonitorInterface, QStringLiteral("ActiveWatchCount"));
         return reply.arguments().isEmpty() ? 99 : reply.arguments().first().toUInt();
     }
     void simulateInput()
     {
-        monitor.call(monitorPath, monitorInterface, QStringLiteral("SimulateInput"));
+        monitor.call(kMonitorPath, kMonitorInterface, QStringLiteral("SimulateInput"));
     }
 
     PrivateBus session{PrivateBus::Type::session};
-    DbusMock monitor{session, MutterIdleInput::service,
+    DbusMock monitor{session, MutterIdleInput::kService,
                      DbusMock::ownTemplate(QStringLiteral("mutter_idle_monitor.py"))};
     MutterIdleInput input{session.connect(), nullptr};
     int resumes = 0;
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(MutterIdleInputTest, IdleTimeIsTheMonitorsForEveryFilter)
 {
-    monitor.call(monitorPath, monitorInterface, QStringLiteral("SetIdletime"),
+    monitor.call(kMonitorPath, kMonitorInterface, QStringLiteral("SetIdletime"),
                  {QVariant::fromValue(qulonglong(42500))});
     for (const InputFilter filter :
          {InputFilter{}, InputFilter{true, false}, InputFilter{true, true}})
@@ -58,7 +58,7 @@ TEST_F(MutterIdleInputTest, AUserActiveWatchWakesOnceAndOnlyForItsOwnId)
 {
     input.watchForResume(InputFilter{true, true}); // filters cannot be honoured: any input counts
     ASSERT_TRUE(pollUntil([&] { return activeWatches() == 1; }));
-    monitor.call(monitorPath, monitorInterface, QStringLiteral("FireWatch"),
+    monitor.call(kMonitorPath, kMonitorInterface, QStringLiteral("FireWatch"),
                  {QVariant::fromValue(uint(777))});
     settle();
     EXPECT_EQ(resumes, 0);
@@ -89,7 +89,7 @@ TEST_F(MutterIdleInputTest, StoppingRemovesTheWatch)
 TEST(ScreenSaverIdleInputTest, ReadsKdesIdleTimeInMilliseconds)
 {
     PrivateBus session{PrivateBus::Type::session};
-    DbusMock saver(session, ScreenSaverIdleInput::service,
+    DbusMock saver(session, ScreenSaverIdleInput::kService,
                    DbusMock::ownTemplate(QStringLiteral("freedesktop_screensaver.py")),
                    QStringLiteral(R"({"idle_ms": 61250})"));
     ASSERT_TRUE(saver.isReady());
@@ -120,14 +120,14 @@ TEST(IdleInputFinderTest, PicksTheBestSourceOfTheSession)
     EXPECT_TRUE(none.input->describeSources().contains(QStringLiteral("no GNOME idle monitor")));
 
     {
-        DbusMock saver(session, ScreenSaverIdleInput::service,
+        DbusMock saver(session, ScreenSaverIdleInput::kService,
                        DbusMock::ownTemplate(QStringLiteral("freedesktop_screensaver.py")));
         ASSERT_TRUE(saver.isReady());
         auto kde = IdleInputFinder::find(waylandSession(QStringLiteral("KDE")), bus);
         EXPECT_NE(dynamic_cast<ScreenSaverIdleInput*>(kde.input.get()), nullptr)
             << kde.description.toStdString();
 
-        DbusMock monitor(session, MutterIdleInput::service,
+        DbusMock monitor(session, MutterIdleInput::kService,
                          DbusMock::ownTemplate(QStringLiteral("mutter_idle_monitor.py")));
         ASSERT_TRUE(monitor.isReady());
         auto gnome = IdleInputFinder::find(waylandSession(QStringLiteral("GNOME")), bus);

@@ -84,20 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       true, "freedesktop screen saver"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
-const QString displayConfig = QStringLiteral("org.gnome.Mutter.DisplayConfig");
-const QString displayConfigPath = QStringLiteral("/org/gnome/Mutter/DisplayConfig");
+const QString kDisplayConfig = QStringLiteral("org.gnome.Mutter.DisplayConfig");
+const QString kDisplayConfigPath = QStringLiteral("/org/gnome/Mutter/DisplayConfig");
 
 void setPowerSaveMode(DbusMock& mock, int mode)
 {
-    mock.call(displayConfigPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+    mock.call(kDisplayConfigPath, QStringLiteral("org.freedesktop.DBus.Properties"),
               QStringLiteral("Set"),
-              {displayConfig, QStringLiteral("PowerSaveMode"),
+              {kDisplayConfig, QStringLiteral("PowerSaveMode"),
                QVariant::fromValue(QDBusVariant(QVariant::fromValue(qint32(mode))))});
 }
 
 TEST_F(DisplaySleepTest, MutterPowerSavingAndTheLockScreenCombine)
 {
-    DbusMock power(session, displayConfig,
+    DbusMock power(session, kDisplayConfig,
                    DbusMock::ownTemplate(QStringLiteral("mutter_display_config.py")),
                    QStringLiteral(R"({"PowerSaveMode": 3})"));
     DbusMock saver(session, QStringLiteral("org.gnome.ScreenSaver"),

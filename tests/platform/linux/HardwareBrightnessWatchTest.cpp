@@ -29,7 +29,7 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString ledName = QStringLiteral("tpacpi::kbd_backlight");
+const QString kLedName = QStringLiteral("tpacpi::kbd_backlight");
 
 // A bus with nobody on it: no UPower, no logind.
 QDBusConnection noBus()
@@ -112,21 +112,21 @@ TEST_P(HardwareBrightnessAttribute, IsWatchedOnlyWhenTheDriverHasIt)
 {
     const Attribute& c = GetParam();
     LedTree leds;
-    leds.add(ledName, "1\n", "3\n");
+    leds.add(kLedName, "1\n", "3\n");
     if (c.present && c.isDirectory)
-        ASSERT_TRUE(QDir(leds.root() + QLatin1Char('/') + ledName)
+        ASSERT_TRUE(QDir(leds.root() + QLatin1Char('/') + kLedName)
                         .mkdir(QStringLiteral("brightness_hw_changed")));
     else if (c.present)
-        leds.write(ledName, HardwareBrightnessWatch::attribute, "2\n");
+        leds.write(kLedName, HardwareBrightnessWatch::kAttribute, "2\n");
 
-    EXPECT_EQ(HardwareBrightnessWatch::open(leds.root() + QLatin1Char('/') + ledName) != nullptr,
+    EXPECT_EQ(HardwareBrightnessWatch::open(leds.root() + QLatin1Char('/') + kLedName) != nullptr,
               c.watched);
 
     // The finder gives the LED either way; only the watch differs, and the log says so.
     QStringList lookedAt;
     const auto backlight = KeyboardBacklightFinder::find({}, &lookedAt, noBus(), leds.root());
     ASSERT_TRUE(backlight);
-    EXPECT_EQ(backlight->name(), ledName);
+    EXPECT_EQ(backlight->name(), kLedName);
     EXPECT_EQ(backlight->brightness(), 1);
     auto* ledBacklight = dynamic_cast<LedKeyboardBacklight*>(backlight.get());
     ASSERT_TRUE(ledBacklight);
@@ -153,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(Drivers, HardwareBrightnessAttribute,
 
 class HardwareBrightnessWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { leds.add(ledName, "1\n", "3\n"); }
+    void SetUp() override { leds.add(kLedName, "1\n", "3\n"); }
 
     void watch(std::unique_ptr<HardwareBrightnessWatch> watch)
     {
         backlight = std::make_unique<LedKeyboardBacklight>(
-            vespera::platform::SysfsLed(leds.root(), ledName),
+            vespera::platform::SysfsLed(leds.root(), kLedName),
             std::make_unique<LogindSession>(noBus()), std::move(watch));
         QObject::connect(backlight.get(), &KeyboardBacklight::brightnessChanged,
                          [this](int raw, Origin origin) { changes.emplace_back(raw, origin); });
@@ -195,7 +195,7 @@ TEST_F(HardwareBrightnessWatchTest, EachHardwareChangeIsAnnouncedOnceAsMadeElsew
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
         const std::size_t before = changes.size();
-        leds.write(ledName, "brightness", step.brightness);
+        leds.write(kLedName, "brightness", step.brightness);
         standIn.raise(step.attribute);
         ASSERT_TRUE(waitFor([&] { return changes.size() > before; }));
         settle();
@@ -217,7 +217,7 @@ TEST_F(HardwareBrightnessWatchTest, AnAttributeThatStopsReadingIsWatchedNoMore)
     settle();
     EXPECT_TRUE(changes.empty());
     // The LED is still read afresh.
-    leds.write(ledName, "brightness", "2\n");
+    leds.write(kLedName, "brightness", "2\n");
     EXPECT_EQ(backlight->brightness(), 2);
 }
 

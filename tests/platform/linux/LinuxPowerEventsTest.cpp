@@ -14,9 +14,9 @@ using vespera::platform::SleepReadiness;
 
 namespace {
 
-const QString login1 = QStringLiteral("org.freedesktop.login1");
-const QString login1Path = QStringLiteral("/org/freedesktop/login1");
-const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kLogin1 = QStringLiteral("org.freedesktop.login1");
+const QString kLogin1Path = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 // Open descriptors of this process: a lock whose copies linger shows up here.
 int openDescriptors()
@@ -43,7 +43,7 @@ protected:
     // The inhibitors logind knows of, as "what/who/mode".
     QStringList inhibitors()
     {
-        const auto reply = logind->call(login1Path, manager, QStringLiteral("ListInhibitors"));
+        const auto reply = logind->call(kLogin1Path, kManager, QStringLiteral("ListInhibitors"));
         QStringList result;
         if (reply.arguments().isEmpty())
             return {QStringLiteral("no answer")};
@@ -68,14 +68,14 @@ protected:
 
     void prepareForSleep(bool start)
     {
-        logind->emitSignal(login1Path, manager, QStringLiteral("PrepareForSleep"),
+        logind->emitSignal(kLogin1Path, kManager, QStringLiteral("PrepareForSleep"),
                            QStringLiteral("b"), {start});
     }
 
     const QStringList oneLock{QStringLiteral("sleep/Vespera/delay")};
     PrivateBus system{PrivateBus::Type::system};
     PrivateBus session{PrivateBus::Type::session};
-    std::optional<DbusMock> logind{std::in_place, system, login1, QStringLiteral("logind")};
+    std::optional<DbusMock> logind{std::in_place, system, kLogin1, QStringLiteral("logind")};
     std::optional<LinuxPowerEvents> events;
     QString trace;
     bool delayInHandler = false;
@@ -169,7 +169,7 @@ TEST_F(LogindSleepTest, ARestartedLogindIsAskedForANewLock)
     events->setSleepDelayWanted(true);
     ASSERT_TRUE(inhibitorsBecome(oneLock));
     logind.reset();
-    logind.emplace(system, login1, QStringLiteral("logind"));
+    logind.emplace(system, kLogin1, QStringLiteral("logind"));
     ASSERT_TRUE(logind->isReady());
     EXPECT_TRUE(inhibitorsBecome(oneLock));
     // Its signals reach us from the new owner of the name.
@@ -182,11 +182,11 @@ TEST(LogindRefusedTest, ARefusedLockStillReportsSleepOnTheSignal)
 {
     PrivateBus system{PrivateBus::Type::system};
     PrivateBus session{PrivateBus::Type::session};
-    auto logind = DbusMock::plain(system, login1, login1Path, manager);
+    auto logind = DbusMock::plain(system, kLogin1, kLogin1Path, kManager);
     ASSERT_TRUE(logind.isReady());
-    logind.call(login1Path, QStringLiteral("org.freedesktop.DBus.Mock"),
+    logind.call(kLogin1Path, QStringLiteral("org.freedesktop.DBus.Mock"),
                 QStringLiteral("AddMethod"),
-                {manager, QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"),
+                {kManager, QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"),
                  QStringLiteral("raise dbus.exceptions.DBusException('not allowed', "
                                 "name='org.freedesktop.DBus.Error.AccessDenied')")});
     LinuxPowerEvents events(system.connect(), session.connect());
@@ -201,7 +201,7 @@ TEST(LogindRefusedTest, ARefusedLockStillReportsSleepOnTheSignal)
         return events.describeSources().contains(QStringLiteral("lock refused"));
     })) << events.describeSources().toStdString();
 
-    logind.emitSignal(login1Path, manager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
+    logind.emitSignal(kLogin1Path, kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
                       {true});
     ASSERT_TRUE(pollUntil([&] { return sleeps == 1; }));
     EXPECT_FALSE(heldInHandler);

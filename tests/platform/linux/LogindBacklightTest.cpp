@@ -16,12 +16,12 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString login1 = QStringLiteral("org.freedesktop.login1");
-const QString managerPath = QStringLiteral("/org/freedesktop/login1");
-const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
-const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString dbusMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
-const QString led = QStringLiteral("tpacpi::kbd_backlight");
+const QString kLogin1 = QStringLiteral("org.freedesktop.login1");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+const QString kDbusMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString kLed = QStringLiteral("tpacpi::kbd_backlight");
 
 enum class Lookup { byPid, userDisplay };
 
@@ -43,8 +43,8 @@ protected:
                          << missing.toStdString();
         bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(bus->error().isEmpty()) << bus->error().toStdString();
-        ASSERT_TRUE(bus->startMock(login1, QStringLiteral("logind")));
-        leds.add(led, "0\n", "3\n");
+        ASSERT_TRUE(bus->startMock(kLogin1, QStringLiteral("logind")));
+        leds.add(kLed, "0\n", "3\n");
     }
 
     // Our session c1 on seat0, with logind's SetBrightness: it writes the LED like logind
@@ -52,7 +52,7 @@ protected:
     // refuse).
     void addSession(bool active, Lookup lookup, bool refuse = false)
     {
-        mock(managerPath, QStringLiteral("AddSession"),
+        mock(kManagerPath, QStringLiteral("AddSession"),
              {QStringLiteral("c1"), QStringLiteral("seat0"), QVariant::fromValue(uint(getuid())),
               QStringLiteral("someone"), active});
         const QString code =
@@ -61,45 +61,45 @@ protected:
                            "refusing.', name='org.freedesktop.DBus.Error.AccessDenied')\n"
                            "open('%2/' + args[1] + '/brightness', 'w').write('%d\\n' % args[2])\n")
                 .arg(refuse ? QStringLiteral("True") : QStringLiteral("False"), leds.root());
-        mock(sessionPath, QStringLiteral("AddMethod"),
-             {sessionInterface, QStringLiteral("SetBrightness"), QStringLiteral("ssu"), QString(),
+        mock(kSessionPath, QStringLiteral("AddMethod"),
+             {kSessionInterface, QStringLiteral("SetBrightness"), QStringLiteral("ssu"), QString(),
               code});
         if (lookup == Lookup::byPid) {
-            mock(managerPath, QStringLiteral("AddMethod"),
+            mock(kManagerPath, QStringLiteral("AddMethod"),
                  {QStringLiteral("org.freedesktop.login1.Manager"),
                   QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
-                  QStringLiteral("ret = dbus.ObjectPath('%1')").arg(sessionPath)});
+                  QStringLiteral("ret = dbus.ObjectPath('%1')").arg(kSessionPath)});
         } else {
             // The template's GetUser adds a number to a string; logind's answers.
-            mock(managerPath, QStringLiteral("AddMethod"),
+            mock(kManagerPath, QStringLiteral("AddMethod"),
                  {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("GetUser"),
                   QStringLiteral("u"), QStringLiteral("o"),
                   QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/user/%d' "
                                  "% args[0])")});
             ASSERT_TRUE(bus->gdbusCall(
-                login1, QStringLiteral("/org/freedesktop/login1/user/%1").arg(getuid()),
+                kLogin1, QStringLiteral("/org/freedesktop/login1/user/%1").arg(getuid()),
                 QStringLiteral("org.freedesktop.DBus.Properties.Set"),
                 {QStringLiteral("org.freedesktop.login1.User"), QStringLiteral("Display"),
-                 QStringLiteral("<('c1', objectpath '%1')>").arg(sessionPath)}));
+                 QStringLiteral("<('c1', objectpath '%1')>").arg(kSessionPath)}));
         }
     }
 
     void mock(const QString& path, const QString& method, const QVariantList& arguments)
     {
-        const auto reply = bus->call(login1, path, dbusMockInterface, method, arguments);
+        const auto reply = bus->call(kLogin1, path, kDbusMockInterface, method, arguments);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
     void setActive(bool active)
     {
-        mock(sessionPath, QStringLiteral("UpdateProperties"),
-             {sessionInterface, QVariantMap{{QStringLiteral("Active"), active}}});
+        mock(kSessionPath, QStringLiteral("UpdateProperties"),
+             {kSessionInterface, QVariantMap{{QStringLiteral("Active"), active}}});
     }
 
     int setBrightnessCalls()
     {
         const auto reply =
-            bus->call(login1, sessionPath, dbusMockInterface, QStringLiteral("GetMethodCalls"),
+            bus->call(kLogin1, kSessionPath, kDbusMockInterface, QStringLiteral("GetMethodCalls"),
                       {QStringLiteral("SetBrightness")});
         const auto calls = reply.arguments().value(0).value<QDBusArgument>();
         int count = 0;
@@ -131,7 +131,7 @@ TEST_P(LogindWriting, WritesTheLedThroughOurSession)
     const auto backlight = find();
     ASSERT_TRUE(backlight);
     EXPECT_EQ(backlight->writerName(), QStringLiteral("logind"));
-    EXPECT_EQ(backlight->name(), led);
+    EXPECT_EQ(backlight->name(), kLed);
     EXPECT_EQ(backlight->maxBrightness(), 3);
 
     std::vector<std::pair<int, Origin>> changes;
@@ -140,11 +140,11 @@ TEST_P(LogindWriting, WritesTheLedThroughOurSession)
     ASSERT_TRUE(backlight->setBrightness(9)); // clamped to the LED's range
     ASSERT_TRUE(pollUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes.front(), std::make_pair(3, Origin::ours));
-    EXPECT_EQ(leds.read(led, "brightness"), "3");
+    EXPECT_EQ(leds.read(kLed, "brightness"), "3");
     EXPECT_EQ(backlight->brightness(), 3);
 
     // The keys change the LED; nothing announces it, a fresh read sees it.
-    leds.write(led, "brightness", "1\n");
+    leds.write(kLed, "brightness", "1\n");
     EXPECT_EQ(backlight->brightness(), 1);
 }
 
@@ -163,14 +163,14 @@ TEST_F(LogindBacklightTest, BackgroundSessionTouchesNothingUntilItIsActive)
     EXPECT_TRUE(backlight->unavailableReason().contains(QStringLiteral("foreground")));
     EXPECT_FALSE(backlight->setBrightness(2));
     EXPECT_EQ(setBrightnessCalls(), 0);
-    EXPECT_EQ(leds.read(led, "brightness"), "0");
+    EXPECT_EQ(leds.read(kLed, "brightness"), "0");
 
     QSignalSpy availability(backlight.get(), &KeyboardBacklight::availabilityChanged);
     setActive(true);
     ASSERT_TRUE(pollUntil([&] { return availability.count() == 1; }));
     EXPECT_TRUE(backlight->canWrite());
     EXPECT_TRUE(backlight->setBrightness(2));
-    EXPECT_TRUE(pollUntil([&] { return leds.read(led, "brightness") == "2"; }));
+    EXPECT_TRUE(pollUntil([&] { return leds.read(kLed, "brightness") == "2"; }));
 }
 
 TEST_F(LogindBacklightTest, RefusalStopsWritingAfterTheFirstAttempt)
@@ -188,7 +188,7 @@ TEST_F(LogindBacklightTest, RefusalStopsWritingAfterTheFirstAttempt)
     EXPECT_TRUE(backlight->unavailableReason().contains(QStringLiteral("foreground")));
     EXPECT_FALSE(backlight->setBrightness(3));
     EXPECT_EQ(setBrightnessCalls(), 1);
-    EXPECT_EQ(leds.read(led, "brightness"), "0");
+    EXPECT_EQ(leds.read(kLed, "brightness"), "0");
 }
 
 TEST_F(LogindBacklightTest, NoSessionMeansNoWriter)

@@ -11,10 +11,10 @@
 
 namespace {
 // Debian's own interpreter has the dbusmock module; another python3 on PATH may not.
-constexpr const char* python = "/usr/bin/python3";
-constexpr int startTimeoutMs = 10000;
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr int kStartTimeoutMs = 10000;
 
-constexpr const char* busConfig =
+constexpr const char* kBusConfig =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -52,9 +52,10 @@ PrivateBus::PrivateBus(Type type)
     const bool system = type == Type::system;
     const QString configPath = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile config(configPath);
-    const QString text = QString::fromLatin1(busConfig).arg(
-        system ? QStringLiteral("system") : QStringLiteral("session"), m_dir.path(),
-        system ? QString() : QStringLiteral("<standard_session_servicedirs/>"));
+    const QString text =
+        QString::fromLatin1(kBusConfig)
+            .arg(system ? QStringLiteral("system") : QStringLiteral("session"), m_dir.path(),
+                 system ? QString() : QStringLiteral("<standard_session_servicedirs/>"));
     if (!config.open(QIODevice::WriteOnly) || config.write(text.toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write the bus configuration");
         return;
@@ -66,11 +67,11 @@ PrivateBus::PrivateBus(Type type)
     m_daemon->start(QStringLiteral("dbus-daemon"),
                     {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
                      QStringLiteral("--print-address=1")});
-    if (!m_daemon->waitForStarted(startTimeoutMs)) {
+    if (!m_daemon->waitForStarted(kStartTimeoutMs)) {
         m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon->errorString();
         return;
     }
-    QDeadlineTimer deadline(startTimeoutMs);
+    QDeadlineTimer deadline(kStartTimeoutMs);
     while (!m_daemon->canReadLine() && !deadline.hasExpired() &&
            m_daemon->state() != QProcess::NotRunning)
         m_daemon->waitForReadyRead(100);
@@ -126,7 +127,7 @@ QProcess* PrivateBus::start(const QString& program, const QStringList& arguments
     process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(program, arguments);
-    process->waitForStarted(startTimeoutMs);
+    process->waitForStarted(kStartTimeoutMs);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
 }
@@ -136,9 +137,9 @@ void PrivateBus::stop(QProcess* process)
     if (process->state() == QProcess::NotRunning)
         return;
     process->terminate();
-    if (!process->waitForFinished(startTimeoutMs)) {
+    if (!process->waitForFinished(kStartTimeoutMs)) {
         process->kill();
-        process->waitForFinished(startTimeoutMs);
+        process->waitForFinished(kStartTimeoutMs);
     }
 }
 
@@ -146,7 +147,7 @@ QProcess* PrivateBus::startMock(const QString& busName, const QString& templateN
                                 const QString& parametersJson)
 {
     QProcess* mock =
-        start(QLatin1String(python),
+        start(QLatin1String(kPython),
               {QStringLiteral("-m"), QStringLiteral("dbusmock"),
                m_type == Type::system ? QStringLiteral("--system") : QStringLiteral("--session"),
                QStringLiteral("-t"), templateName, QStringLiteral("-p"), parametersJson});
@@ -159,7 +160,7 @@ bool PrivateBus::waitForName(const QString& busName, bool owned)
 {
     auto bus = connection();
     return pollUntil([&] { return bus.interface()->isServiceRegistered(busName).value() == owned; },
-                     startTimeoutMs);
+                     kStartTimeoutMs);
 }
 
 QDBusMessage PrivateBus::call(const QString& busName, const QString& path, const QString& interface,
@@ -167,7 +168,7 @@ QDBusMessage PrivateBus::call(const QString& busName, const QString& path, const
 {
     auto message = QDBusMessage::createMethodCall(busName, path, interface, method);
     message.setArguments(arguments);
-    return connection().call(message, QDBus::Block, startTimeoutMs);
+    return connection().call(message, QDBus::Block, kStartTimeoutMs);
 }
 
 bool PrivateBus::gdbusCall(const QString& busName, const QString& path, const QString& method,
@@ -182,7 +183,7 @@ bool PrivateBus::gdbusCall(const QString& busName, const QString& path, const QS
                             QStringLiteral("-d"), busName, QStringLiteral("-o"), path,
                             QStringLiteral("-m"), method} +
                     arguments);
-    return gdbus.waitForFinished(startTimeoutMs) && gdbus.exitStatus() == QProcess::NormalExit &&
+    return gdbus.waitForFinished(kStartTimeoutMs) && gdbus.exitStatus() == QProcess::NormalExit &&
            gdbus.exitCode() == 0;
 }
 
@@ -201,11 +202,11 @@ QString PrivateBus::missingPrograms(const QStringList& programs)
 
 QString PrivateBus::missingDbusmock()
 {
-    if (!QFile::exists(QLatin1String(python)))
+    if (!QFile::exists(QLatin1String(kPython)))
         return QStringLiteral("missing: /usr/bin/python3");
     QProcess check;
-    check.start(QLatin1String(python), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-    if (!check.waitForFinished(startTimeoutMs) || check.exitCode() != 0)
+    check.start(QLatin1String(kPython), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    if (!check.waitForFinished(kStartTimeoutMs) || check.exitCode() != 0)
         return QStringLiteral("missing: python3-dbusmock (import dbusmock failed)");
     return {};
 }

@@ -15,10 +15,10 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString upowerService = QStringLiteral("org.freedesktop.UPower");
-const QString upowerKbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
-const QString kbdInterface = QStringLiteral("org.freedesktop.UPower.KbdBacklight");
-constexpr const char* upowerd = "/usr/libexec/upowerd";
+const QString kUpowerService = QStringLiteral("org.freedesktop.UPower");
+const QString kUpowerKbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
+const QString kKbdInterface = QStringLiteral("org.freedesktop.UPower.KbdBacklight");
+constexpr const char* kUpowerd = "/usr/libexec/upowerd";
 
 class RealUPowerTest : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     {
         const QString missing = PrivateBus::missingPrograms(
             {QStringLiteral("dbus-daemon"), QStringLiteral("umockdev-run"), QStringLiteral("gdbus"),
-             QLatin1String(upowerd)});
+             QLatin1String(kUpowerd)});
         if (!missing.isEmpty())
             GTEST_SKIP() << "the real upowerd tests need dbus, umockdev and upower; "
                          << missing.toStdString();
@@ -64,7 +64,7 @@ protected:
         if (!readLine().startsWith(QLatin1String("started")))
             return false;
         return pollUntil([&] {
-            return bus->call(upowerService, upowerKbdPath, kbdInterface,
+            return bus->call(kUpowerService, kUpowerKbdPath, kKbdInterface,
                              QStringLiteral("GetMaxBrightness"))
                        .type() == QDBusMessage::ReplyMessage;
         });
@@ -115,8 +115,8 @@ TEST_F(RealUPowerTest, FindsTheLedAndDrivesIt)
     EXPECT_EQ(ledFile(), "200");
 
     // Another program asks UPower: its change is not ours.
-    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
-                               kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(kUpowerService, kUpowerKbdPath,
+                               kKbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("150")}));
     ASSERT_TRUE(pollUntil([&] { return changes.size() == 2; }));
     EXPECT_EQ(changes.back(), Change(150, Origin::elsewhere));
@@ -149,8 +149,8 @@ TEST_F(RealUPowerTest, AFadesWritesInFlightAreOursAndAnotherProgramsRepeatIsNot)
     EXPECT_EQ(changes, expected);
 
     // Another program sets a value we wrote a moment ago: its change, not our echo.
-    ASSERT_TRUE(bus->gdbusCall(upowerService, upowerKbdPath,
-                               kbdInterface + QStringLiteral(".SetBrightness"),
+    ASSERT_TRUE(bus->gdbusCall(kUpowerService, kUpowerKbdPath,
+                               kKbdInterface + QStringLiteral(".SetBrightness"),
                                {QStringLiteral("110")}));
     ASSERT_TRUE(pollUntil([&] { return changes.size() == expected.size() + 1; }));
     EXPECT_EQ(changes.back(), Change(110, Origin::elsewhere));

@@ -15,9 +15,9 @@ using Origin = KeyboardBacklight::ChangeOrigin;
 
 namespace {
 
-const QString upower = QStringLiteral("org.freedesktop.UPower");
-const QString kbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString kUpower = QStringLiteral("org.freedesktop.UPower");
+const QString kKbdPath = QStringLiteral("/org/freedesktop/UPower/KbdBacklight");
+const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 QString templatePath()
 {
@@ -54,7 +54,7 @@ protected:
     QProcess* startUPower(int max, int brightness)
     {
         return bus->startMock(
-            upower, templatePath(),
+            kUpower, templatePath(),
             QStringLiteral(R"({"MaxBrightness": %1, "Brightness": %2})").arg(max).arg(brightness));
     }
 
@@ -67,7 +67,7 @@ protected:
     void changeElsewhere(int value, const char* source)
     {
         const auto reply =
-            bus->call(upower, kbdPath, mockInterface, QStringLiteral("ChangeBrightness"),
+            bus->call(kUpower, kKbdPath, kMockInterface, QStringLiteral("ChangeBrightness"),
                       {value, QLatin1String(source)});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
@@ -75,7 +75,7 @@ protected:
     int mockBrightness()
     {
         const auto reply =
-            bus->call(upower, kbdPath, QStringLiteral("org.freedesktop.UPower.KbdBacklight"),
+            bus->call(kUpower, kKbdPath, QStringLiteral("org.freedesktop.UPower.KbdBacklight"),
                       QStringLiteral("GetBrightness"));
         return reply.arguments().value(0, -1).toInt();
     }
@@ -125,36 +125,47 @@ TEST_P(UPowerDiscovery, PicksTheRightLedAndWriter)
     EXPECT_EQ(backlight->canWrite(), backlight->unavailableReason().isEmpty());
 }
 
-const QString apple = QStringLiteral("apple::kbd_backlight");
-const QString tpacpi = QStringLiteral("tpacpi::kbd_backlight");
-const QString capsLock = QStringLiteral("input3::capslock");
+const QString kApple = QStringLiteral("apple::kbd_backlight");
+const QString kTpacpi = QStringLiteral("tpacpi::kbd_backlight");
+const QString kCapsLock = QStringLiteral("input3::capslock");
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, UPowerDiscovery,
     ::testing::Values(
-        Discovery{
-            "upowerWithItsLed", 255, {apple, capsLock}, {}, true, "UPower", "apple::kbd_backlight"},
+        Discovery{"upowerWithItsLed",
+                  255,
+                  {kApple, kCapsLock},
+                  {},
+                  true,
+                  "UPower",
+                  "apple::kbd_backlight"},
         Discovery{"upowerWithoutSysfs", 100, {}, {}, true, "UPower", "kbd_backlight"},
-        Discovery{"upowerAmongTwoLeds", 255, {apple, tpacpi}, {}, true, "UPower", "kbd_backlight"},
+        Discovery{
+            "upowerAmongTwoLeds", 255, {kApple, kTpacpi}, {}, true, "UPower", "kbd_backlight"},
         Discovery{"sysfsOnlyWithoutLogind",
                   std::nullopt,
-                  {tpacpi, capsLock},
+                  {kTpacpi, kCapsLock},
                   {},
                   true,
                   "",
                   "tpacpi::kbd_backlight"},
-        Discovery{"nothing", std::nullopt, {capsLock}, {}, false, "", ""},
+        Discovery{"nothing", std::nullopt, {kCapsLock}, {}, false, "", ""},
         Discovery{"upowerZeroMaxAndNoLed", 0, {}, {}, false, "", ""},
-        Discovery{
-            "deviceIsUPowersOnlyLed", 255, {apple}, apple, true, "UPower", "apple::kbd_backlight"},
+        Discovery{"deviceIsUPowersOnlyLed",
+                  255,
+                  {kApple},
+                  kApple,
+                  true,
+                  "UPower",
+                  "apple::kbd_backlight"},
         Discovery{"deviceOtherThanUPowers",
                   255,
-                  {apple, capsLock},
-                  capsLock,
+                  {kApple, kCapsLock},
+                  kCapsLock,
                   true,
                   "",
                   "input3::capslock"},
-        Discovery{"deviceMissing", 255, {apple}, QStringLiteral("nope"), false, "", ""}),
+        Discovery{"deviceMissing", 255, {kApple}, QStringLiteral("nope"), false, "", ""}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(UPowerMockTest, BrokenSysfsLedIsPassedOverForTheNextOne)
@@ -247,7 +258,7 @@ TEST_F(UPowerMockTest, UnannouncedChangeIsReadAfresh)
     ASSERT_TRUE(backlight);
     ChangeLog log(*backlight);
     ASSERT_EQ(
-        bus->call(upower, kbdPath, mockInterface, QStringLiteral("SetBrightnessSilently"), {66})
+        bus->call(kUpower, kKbdPath, kMockInterface, QStringLiteral("SetBrightnessSilently"), {66})
             .type(),
         QDBusMessage::ReplyMessage);
     EXPECT_EQ(backlight->brightness(), 66);
@@ -261,7 +272,7 @@ TEST_F(UPowerMockTest, OddValuesFromUPowerAreClampedOrIgnored)
     ASSERT_TRUE(backlight);
     EXPECT_EQ(backlight->brightness(), 100);
     ASSERT_EQ(
-        bus->call(upower, kbdPath, mockInterface, QStringLiteral("SetBrightnessSilently"), {-7})
+        bus->call(kUpower, kKbdPath, kMockInterface, QStringLiteral("SetBrightnessSilently"), {-7})
             .type(),
         QDBusMessage::ReplyMessage);
     EXPECT_EQ(backlight->brightness(), std::nullopt);

@@ -17,13 +17,13 @@ using vespera::platform::X11IdleInput;
 
 namespace {
 
-const QString xtestKeyboard = QStringLiteral("Virtual core XTEST keyboard");
+const QString kXtestKeyboard = QStringLiteral("Virtual core XTEST keyboard");
 // A second master device brings its own XTEST keyboard, which a test can name as built in.
-const QString otherKeyboard = QStringLiteral("vespera-test XTEST keyboard");
+const QString kOtherKeyboard = QStringLiteral("vespera-test XTEST keyboard");
 
-constexpr InputFilter anyInput{};
-constexpr InputFilter keystrokes{true, false};
-constexpr InputFilter builtInKeystrokes{true, true};
+constexpr InputFilter kAnyInput{};
+constexpr InputFilter kKeystrokes{true, false};
+constexpr InputFilter kBuiltInKeystrokes{true, true};
 
 bool addMasterDevice(const QString& display)
 {
@@ -79,23 +79,23 @@ TEST_F(X11IdleInputTest, KeystrokesAndPointerInputAreTimedApart)
     open();
     EXPECT_EQ(input->abilities().tellsKeystrokes, true);
     EXPECT_EQ(input->abilities().pushesResume, true);
-    EXPECT_TRUE(std::isinf(input->secondsSinceInput(keystrokes)));
+    EXPECT_TRUE(std::isinf(input->secondsSinceInput(kKeystrokes)));
 
     ASSERT_TRUE(movePointer());
-    EXPECT_TRUE(counted(anyInput));
+    EXPECT_TRUE(counted(kAnyInput));
     settle();
-    EXPECT_TRUE(std::isinf(input->secondsSinceInput(keystrokes)));
+    EXPECT_TRUE(std::isinf(input->secondsSinceInput(kKeystrokes)));
 
     ASSERT_TRUE(key());
-    EXPECT_TRUE(counted(keystrokes));
+    EXPECT_TRUE(counted(kKeystrokes));
     // Without a built-in keyboard attached, every keyboard counts.
-    EXPECT_TRUE(counted(builtInKeystrokes));
+    EXPECT_TRUE(counted(kBuiltInKeystrokes));
 }
 
 TEST_F(X11IdleInputTest, AKeystrokeEndsTheWatchOnce)
 {
     open();
-    input->watchForResume(keystrokes);
+    input->watchForResume(kKeystrokes);
     ASSERT_TRUE(movePointer());
     ASSERT_TRUE(x.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     settle();
@@ -111,13 +111,13 @@ TEST_F(X11IdleInputTest, AKeystrokeEndsTheWatchOnce)
 TEST_F(X11IdleInputTest, PointerInputWakesAWatchForAnyInputButNotAStoppedOne)
 {
     open();
-    input->watchForResume(anyInput);
+    input->watchForResume(kAnyInput);
     input->stopWatching();
     ASSERT_TRUE(movePointer());
     settle();
     EXPECT_EQ(resumes, 0);
 
-    input->watchForResume(anyInput);
+    input->watchForResume(kAnyInput);
     ASSERT_TRUE(movePointer());
     EXPECT_TRUE(pollUntil([&] { return resumes == 1; }));
 }
@@ -140,18 +140,18 @@ TEST_P(X11BuiltInKeyboardTest, OnlyTheBuiltInKeyboardCountsWhenAsked)
 {
     const auto& c = GetParam();
     ASSERT_TRUE(addMasterDevice(x.display()));
-    open({c.xtestIsBuiltIn ? xtestKeyboard : otherKeyboard});
+    open({c.xtestIsBuiltIn ? kXtestKeyboard : kOtherKeyboard});
     const auto keyboards = input->keyboards();
-    ASSERT_TRUE(keyboards.contains(xtestKeyboard) && keyboards.contains(otherKeyboard))
+    ASSERT_TRUE(keyboards.contains(kXtestKeyboard) && keyboards.contains(kOtherKeyboard))
         << input->describeSources().toStdString();
-    EXPECT_EQ(keyboards.value(xtestKeyboard), c.xtestIsBuiltIn);
+    EXPECT_EQ(keyboards.value(kXtestKeyboard), c.xtestIsBuiltIn);
 
-    input->watchForResume(builtInKeystrokes);
+    input->watchForResume(kBuiltInKeystrokes);
     ASSERT_TRUE(key()); // xdotool types on the core XTEST keyboard
-    EXPECT_TRUE(counted(keystrokes));
+    EXPECT_TRUE(counted(kKeystrokes));
     settle();
     EXPECT_EQ(resumes, c.keystrokeCounts ? 1 : 0);
-    EXPECT_EQ(input->secondsSinceInput(builtInKeystrokes) < 1.0, c.keystrokeCounts);
+    EXPECT_EQ(input->secondsSinceInput(kBuiltInKeystrokes) < 1.0, c.keystrokeCounts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, X11BuiltInKeyboardTest,
@@ -162,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, X11BuiltInKeyboardTest,
 TEST_F(X11IdleInputTest, AKeyboardAttachedLaterIsSeen)
 {
     open();
-    EXPECT_FALSE(input->keyboards().contains(otherKeyboard));
+    EXPECT_FALSE(input->keyboards().contains(kOtherKeyboard));
     ASSERT_TRUE(addMasterDevice(x.display()));
-    EXPECT_TRUE(pollUntil([&] { return input->keyboards().contains(otherKeyboard); }));
-    EXPECT_TRUE(input->describeSources().contains(otherKeyboard))
+    EXPECT_TRUE(pollUntil([&] { return input->keyboards().contains(kOtherKeyboard); }));
+    EXPECT_TRUE(input->describeSources().contains(kOtherKeyboard))
         << input->describeSources().toStdString();
 }
 

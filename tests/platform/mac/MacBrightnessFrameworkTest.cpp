@@ -9,7 +9,7 @@
 namespace vespera::platform::mac {
 namespace {
 
-const char* const allMessages[] = {
+const char* const kAllMessages[] = {
     "copyKeyboardBacklightIDs",          "setBrightness:fadeSpeed:commit:forKeyboard:",
     "setBrightness:forKeyboard:",        "brightnessForKeyboard:",
     "enableAutoBrightness:forKeyboard:", "suspendIdleDimming:forKeyboard:",
@@ -23,9 +23,9 @@ protected:
     void SetUp() override
     {
         MacTest::SetUp();
-        mac().libraries.insert(CoreBrightnessBackend::frameworkPath);
-        mac().classes[CoreBrightnessBackend::clientClassName] = VespClassFound;
-        mac().clientTemplate.responds.insert(std::begin(allMessages), std::end(allMessages));
+        mac().libraries.insert(CoreBrightnessBackend::kFrameworkPath);
+        mac().classes[CoreBrightnessBackend::kClientClassName] = VespClassFound;
+        mac().clientTemplate.responds.insert(std::begin(kAllMessages), std::end(kAllMessages));
         mac().clientTemplate.ids = {{true, 7}};
     }
 
@@ -72,7 +72,7 @@ TEST_F(MacBrightnessFrameworkTest, MissingPiecesLeaveTheBackendUnavailableAndHol
         SetUp();
         if (!c.libraryOpens)
             mac().libraries.clear();
-        mac().classes[CoreBrightnessBackend::clientClassName] = c.classLookup;
+        mac().classes[CoreBrightnessBackend::kClientClassName] = c.classLookup;
         mac().clientTemplate.idsKind = c.idsKind;
         mac().clientTemplate.ids = c.ids;
         {
@@ -142,14 +142,14 @@ TEST_F(MacBrightnessFrameworkTest, IdleDimTimeNotificationsReachTheHandlerAsTheF
     fakemac::Client& client = mac().lastClient();
     ASSERT_NE(client.function, nullptr);
     EXPECT_EQ(client.registeredKeys,
-              std::vector<std::string>{CoreBrightnessBackend::idleDimTimeKey});
+              std::vector<std::string>{CoreBrightnessBackend::kIdleDimTimeKey});
 
     struct Case {
         const char* what;
         VespPropertyChange change;
         std::optional<double> told;
     };
-    const char* key = CoreBrightnessBackend::idleDimTimeKey;
+    const char* key = CoreBrightnessBackend::kIdleDimTimeKey;
     const Case cases[] = {
         {"a time", {true, true, key, true, true, 30}, 30},
         {"negative", {true, true, key, true, true, -4}, 0},

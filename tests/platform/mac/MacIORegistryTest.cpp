@@ -138,7 +138,7 @@ TEST_F(MacIORegistryTest, KeyboardsAreReadFromTheRegistryAndReleasedOnEveryRebui
     mac().services.push_back({"keyboard",
                               "AppleHIDKeyboardEventDriverV2",
                               {{"DebugState", debugState(1'000'000'000)}}}); // no "Built-In"
-    mac().secondsSince = {{InputEventSource::keyDown, 0.5}, {InputEventSource::flagsChanged, 9}};
+    mac().secondsSince = {{InputEventSource::kKeyDown, 0.5}, {InputEventSource::kFlagsChanged, 9}};
     MacInputEventSource events;
     {
         InputActivity input(registry, events);

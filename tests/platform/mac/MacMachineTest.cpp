@@ -24,8 +24,8 @@ protected:
     {
         MacTest::SetUp();
         QStandardPaths::setTestModeEnabled(true);
-        mac().libraries.insert(CoreBrightnessBackend::frameworkPath);
-        mac().classes[CoreBrightnessBackend::clientClassName] = VespClassFound;
+        mac().libraries.insert(CoreBrightnessBackend::kFrameworkPath);
+        mac().classes[CoreBrightnessBackend::kClientClassName] = VespClassFound;
         mac().clientTemplate.responds = {
             "copyKeyboardBacklightIDs",
             "setBrightness:fadeSpeed:commit:forKeyboard:", "brightnessForKeyboard:",
@@ -53,7 +53,7 @@ TEST_F(MacMachineTest, TheProgramRunsOnTheMacAndReportsItsFacts)
 {
     {
         MacMachine machine;
-        machine.platform().defaults.set(keys::hasCompletedOnboarding, true);
+        machine.platform().defaults.set(keys::kHasCompletedOnboarding, true);
         VespApp app(machine.platform(), machine.technique(), machine.appServices(), [] {});
         app.launch();
         EXPECT_EQ(app.updater(), nullptr) << "no update framework in this build";
@@ -86,7 +86,7 @@ TEST_F(MacMachineTest, TheProgramRunsOnTheMacAndReportsItsFacts)
         mac().post(VespCenterWorkspace, "NSWorkspaceScreensDidSleepNotification");
         EXPECT_TRUE(controller.isSuspendedForSleep());
         controller.setLevel(0);
-        machine.platform().defaults.remove(keys::hasCompletedOnboarding);
+        machine.platform().defaults.remove(keys::kHasCompletedOnboarding);
     }
     // TearDown: the client released, the framework closed, every registry handle and
     // observer given back.

@@ -25,8 +25,8 @@ TEST_F(MacServicesTest, ObserversRunForTheirNameAndCentreUntilRemoved)
     MacNotificationCenter workspace(MacNotificationCenter::Which::Workspace);
     MacNotificationCenter application(MacNotificationCenter::Which::Default);
     int sleeps = 0, activations = 0;
-    const auto sleep = workspace.addObserver(notifications::willSleep, [&] { ++sleeps; });
-    application.addObserver(notifications::applicationDidBecomeActive, [&] { ++activations; });
+    const auto sleep = workspace.addObserver(notifications::kWillSleep, [&] { ++sleeps; });
+    application.addObserver(notifications::kApplicationDidBecomeActive, [&] { ++activations; });
     ASSERT_NE(sleep, 0u);
 
     mac().post(VespCenterWorkspace, "NSWorkspaceWillSleepNotification");
@@ -47,7 +47,7 @@ TEST_F(MacServicesTest, AnUnreachableCentreGivesNoToken)
 {
     mac().centersMissing = true;
     MacNotificationCenter workspace(MacNotificationCenter::Which::Workspace);
-    EXPECT_EQ(workspace.addObserver(notifications::didWake, [] {}), 0u);
+    EXPECT_EQ(workspace.addObserver(notifications::kDidWake, [] {}), 0u);
     workspace.removeObserver(0);
 }
 

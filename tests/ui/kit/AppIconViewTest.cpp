@@ -48,21 +48,21 @@ INSTANTIATE_TEST_SUITE_P(OnboardingAndHeader, AppIconMetrics,
 
 TEST(AppIconView, DrawsPurpleToCyanOutlineWithTheMoonLowerLeft)
 {
-    constexpr int kSize = 64;
-    constexpr int kMargin = 4;
-    QImage img(kSize + 2 * kMargin, kSize + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);
+    constexpr int size = 64;
+    constexpr int margin = 4;
+    QImage img(size + 2 * margin, size + 2 * margin, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
-        AppIconView::paint(p, QPointF(kMargin, kMargin), kSize);
+        AppIconView::paint(p, QPointF(margin, margin), size);
     }
     auto at = [&](double x, double y) {
-        return QColor::fromRgba(img.pixel(int(x) + kMargin, int(y) + kMargin));
+        return QColor::fromRgba(img.pixel(int(x) + margin, int(y) + margin));
     };
 
     // Middle of the left and right edges of the outline: the gradient's two ends.
-    const QColor left = at(0, kSize / 2);
-    const QColor right = at(kSize - 1, kSize / 2);
+    const QColor left = at(0, size / 2);
+    const QColor right = at(size - 1, size / 2);
     EXPECT_EQ(left.alpha(), 255);
     EXPECT_EQ(right.alpha(), 255);
     EXPECT_GT(left.red(), right.red()) << "purple (leading) has more red than cyan";
@@ -70,9 +70,9 @@ TEST(AppIconView, DrawsPurpleToCyanOutlineWithTheMoonLowerLeft)
 
     // The moon sits in the lower-left corner: drawn 10 points in from the bottom-left
     // corner, and nothing in the matching spot of the upper-right.
-    EXPECT_EQ(at(14, kSize - 14).alpha(), 255);
-    EXPECT_EQ(at(kSize - 14, 14).alpha(), 0);
-    EXPECT_EQ(at(kSize / 2.0 + 8, kSize / 2.0 - 8).alpha(), 0);
+    EXPECT_EQ(at(14, size - 14).alpha(), 255);
+    EXPECT_EQ(at(size - 14, 14).alpha(), 0);
+    EXPECT_EQ(at(size / 2.0 + 8, size / 2.0 - 8).alpha(), 0);
 }
 
 TEST(AppIconView, WidgetReservesRoomForStrokeAndGlow)

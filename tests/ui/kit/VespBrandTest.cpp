@@ -43,7 +43,7 @@ TEST(VespBrand, AdaptiveColoursAreLighterInTheDarkAppearance)
     const struct {
         const char* name;
         vespera::AdaptiveColor colour;
-    } cases[] = {{"accent", VespBrand::accent}, {"nightVision", VespBrand::nightVision}};
+    } cases[] = {{"accent", VespBrand::kAccent}, {"nightVision", VespBrand::kNightVision}};
     for (const auto& c : cases) {
         const QColor light = c.colour.resolve(Appearance::Light);
         const QColor dark = c.colour.resolve(Appearance::Dark);
@@ -51,7 +51,7 @@ TEST(VespBrand, AdaptiveColoursAreLighterInTheDarkAppearance)
         EXPECT_EQ(light.alpha(), 255) << c.name;
         EXPECT_EQ(dark.alpha(), 255) << c.name;
     }
-    EXPECT_EQ(VespBrand::accent.resolve(Appearance::Dark), VespBrand::lightPurple());
+    EXPECT_EQ(VespBrand::kAccent.resolve(Appearance::Dark), VespBrand::lightPurple());
 }
 
 TEST(VespBrand, AdaptiveColoursFollowTheApplicationPalette)
@@ -60,11 +60,11 @@ TEST(VespBrand, AdaptiveColoursFollowTheApplicationPalette)
     QPalette dark = saved;
     dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
     QApplication::setPalette(dark);
-    EXPECT_EQ(VespBrand::accent.resolve(), VespBrand::accent.resolve(Appearance::Dark));
+    EXPECT_EQ(VespBrand::kAccent.resolve(), VespBrand::kAccent.resolve(Appearance::Dark));
 
     QPalette light = saved;
     light.setColor(QPalette::Window, QColor(0xEC, 0xEC, 0xEC));
     QApplication::setPalette(light);
-    EXPECT_EQ(VespBrand::accent.resolve(), VespBrand::accent.resolve(Appearance::Light));
+    EXPECT_EQ(VespBrand::kAccent.resolve(), VespBrand::kAccent.resolve(Appearance::Light));
     QApplication::setPalette(saved);
 }

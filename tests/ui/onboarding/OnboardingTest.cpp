@@ -258,12 +258,12 @@ TEST_F(Onboarding, RowsStayHiddenUntilPageTwoAppears)
 {
     open();
     mac.advance(1.0);
-    EXPECT_FALSE(mac.userDefaults().contains(keys::autoUpdateChoiceMade));
-    EXPECT_FALSE(mac.userDefaults().contains(platform::automaticInstallationDefaultsKey));
+    EXPECT_FALSE(mac.userDefaults().contains(keys::kAutoUpdateChoiceMade));
+    EXPECT_FALSE(mac.userDefaults().contains(platform::kAutomaticInstallationDefaultsKey));
     EXPECT_EQ(mac.loginItem().count(SimLoginItem::Call::Status), 0);
 
     HowItWorksPage& page = toSecondPage();
-    EXPECT_EQ(mac.userDefaults().boolValue(keys::autoUpdateChoiceMade), true)
+    EXPECT_EQ(mac.userDefaults().boolValue(keys::kAutoUpdateChoiceMade), true)
         << "answered by reaching page two, whatever the switches";
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(page.stepRow(i).reveal(), 0);
@@ -289,7 +289,7 @@ class AutomaticInstallation : public Onboarding,
 TEST_P(AutomaticInstallation, IsTurnedOnOnlyWhenTheUserNeverChose)
 {
     const StoredChoice& c = GetParam();
-    const QString& key = platform::automaticInstallationDefaultsKey;
+    const QString& key = platform::kAutomaticInstallationDefaultsKey;
     if (c.stored)
         mac.userDefaults().set(key, *c.stored);
     HowItWorksPage& page = toSecondPage();
@@ -320,7 +320,7 @@ TEST_F(Onboarding, WithoutAnUpdateFrameworkOnlyStartAtLoginIsOffered)
     EXPECT_FALSE(page.updatesSwitch().isVisible());
     EXPECT_FALSE(page.recommendation().text().contains(QStringLiteral("pdate")))
         << page.recommendation().text().toStdString();
-    EXPECT_FALSE(mac.userDefaults().contains(platform::automaticInstallationDefaultsKey));
+    EXPECT_FALSE(mac.userDefaults().contains(platform::kAutomaticInstallationDefaultsKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, AutomaticInstallation,

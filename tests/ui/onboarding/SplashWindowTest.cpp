@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override { delete window.data(); }
 
-    bool completed() { return mac.userDefaults().boolForKey(keys::hasCompletedOnboarding); }
+    bool completed() { return mac.userDefaults().boolForKey(keys::kHasCompletedOnboarding); }
 
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
@@ -64,7 +64,7 @@ TEST_F(OnboardingWindow, IsABorderlessFloatingTranslucentWindowCentredOnTheScree
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         << "the floating level, above normal windows";
     EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_EQ(window->property(platform::QtApplicationWindows::classNameProperty).toString(),
+    EXPECT_EQ(window->property(platform::QtApplicationWindows::kClassNameProperty).toString(),
               SplashWindow::kWindowClassName);
 
     const QRect content = window->contentGeometry();

@@ -26,8 +26,8 @@
 namespace vespera {
 namespace {
 
-constexpr double panelFraction = 10.5 / 26.0;
-constexpr int viewWidth = 248;
+constexpr double kPanelFraction = 10.5 / 26.0;
+constexpr int kViewWidth = 248;
 
 class BrightnessSliderViewTest : public ::testing::Test {
 protected:
@@ -35,8 +35,8 @@ protected:
     {
         controller =
             std::make_unique<KeyboardBrightnessController>(parts.platform(), parts.technique());
-        view = std::make_unique<BrightnessSliderView>(*controller, panelFraction, naming);
-        view->resize(viewWidth, view->sizeHint().height());
+        view = std::make_unique<BrightnessSliderView>(*controller, kPanelFraction, naming);
+        view->resize(kViewWidth, view->sizeHint().height());
         view->show();
         QObject::connect(controller.get(), &KeyboardBrightnessController::currentLevelChanged,
                          [this] { levelsApplied.push_back(controller->currentLevel()); });
@@ -85,7 +85,7 @@ struct LevelCase {
     bool markerHighlighted;
 };
 
-const LevelCase levelCases[] = {
+const LevelCase kLevelCases[] = {
     {0, "Off", "Backlight off", "Keyboard Brightness", "moon.stars", PanelColor::Accent, false},
     {1, "Sub-min 1", "Below the macOS minimum", "Night Vision Mode", "eye", PanelColor::NightVision,
      false},
@@ -100,7 +100,7 @@ const LevelCase levelCases[] = {
 
 TEST_F(BrightnessSliderViewTest, ShowsTextsSymbolAndColoursOfEachZone)
 {
-    for (const LevelCase& c : levelCases) {
+    for (const LevelCase& c : kLevelCases) {
         SCOPED_TRACE(c.level);
         controller->setLevel(c.level);
         EXPECT_EQ(text("levelText").text(), QString::fromUtf8(c.levelText));
@@ -148,12 +148,12 @@ TEST(PanelColors, ZoneColoursResolveToTheBrandColourOfTheAppearance)
 {
     const QPalette light = test::lightPanelPalette();
     const QPalette dark = test::darkPanelPalette();
-    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::accent.resolve(Appearance::Light));
-    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::accent.resolve(Appearance::Dark));
+    EXPECT_EQ(resolve(PanelColor::Accent, light), VespBrand::kAccent.resolve(Appearance::Light));
+    EXPECT_EQ(resolve(PanelColor::Accent, dark), VespBrand::kAccent.resolve(Appearance::Dark));
     EXPECT_EQ(resolve(PanelColor::NightVision, light),
-              VespBrand::nightVision.resolve(Appearance::Light));
+              VespBrand::kNightVision.resolve(Appearance::Light));
     EXPECT_EQ(resolve(PanelColor::NightVision, dark),
-              VespBrand::nightVision.resolve(Appearance::Dark));
+              VespBrand::kNightVision.resolve(Appearance::Dark));
 }
 
 // The marker is painted over the slider at x = (W - 21) * fraction + 10.5, y = H / 2 + 10,
@@ -162,7 +162,7 @@ TEST_F(BrightnessSliderViewTest, MarkerIsPaintedUnderTheTrackInTheCurrentAppeara
 {
     controller->setLevel(11);
     const LevelSlider& s = slider();
-    const QPoint inSlider(static_cast<int>(std::floor((s.width() - 21) * panelFraction + 10.5)),
+    const QPoint inSlider(static_cast<int>(std::floor((s.width() - 21) * kPanelFraction + 10.5)),
                           static_cast<int>(std::floor(s.height() * 0.5 + 10)));
     const QPoint inView = s.mapTo(view.get(), inSlider);
 
@@ -204,11 +204,11 @@ TEST_F(BrightnessSliderViewTest, ButtonsStepToggleAndClamp)
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from));
         controller->setLevel(c.from);
-        mac.defaults().remove(keys::level);
+        mac.defaults().remove(keys::kLevel);
         QTest::mouseClick(&button(c.button), Qt::LeftButton);
         EXPECT_EQ(controller->currentLevel(), c.expected);
         // The click reached setLevel even where the level could not move.
-        EXPECT_EQ(mac.defaults().integerValue(keys::level), c.expected);
+        EXPECT_EQ(mac.defaults().integerValue(keys::kLevel), c.expected);
     }
     // Brighter at the top applies full brightness again.
     controller->setLevel(26);
@@ -275,7 +275,7 @@ TEST_F(BrightnessSliderViewTest, DragAppliesEveryLevelItPassesOnce)
     for (int level = 1; level <= 12; ++level)
         upward.push_back(level);
     EXPECT_EQ(levelsApplied, upward);
-    EXPECT_EQ(mac.defaults().integerValue(keys::level), 12);
+    EXPECT_EQ(mac.defaults().integerValue(keys::kLevel), 12);
     EXPECT_FALSE(view->isDragging());
 
     levelsApplied.clear();
@@ -327,8 +327,8 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     mac.faults().frameworkMissing = true;
     SimMacParts parts{mac};
     KeyboardBrightnessController controller(parts.platform(), parts.technique());
-    BrightnessSliderView view(controller, panelFraction, SystemNaming::mac());
-    view.resize(viewWidth, view.sizeHint().height());
+    BrightnessSliderView view(controller, kPanelFraction, SystemNaming::mac());
+    view.resize(kViewWidth, view.sizeHint().height());
     view.show();
 
     auto* slider = view.findChild<LevelSlider*>(QStringLiteral("slider"));
@@ -342,7 +342,7 @@ TEST(BrightnessSliderViewUnavailable, SliderMovesButTheTextsStayOff)
     EXPECT_EQ(controller.currentLevel(), 0);
     EXPECT_EQ(view.findChild<PanelText*>(QStringLiteral("levelText"))->text(), "Off");
     EXPECT_EQ(view.findChild<PanelText*>(QStringLiteral("zoneText"))->text(), "Backlight off");
-    EXPECT_FALSE(mac.defaults().contains(keys::level));
+    EXPECT_FALSE(mac.defaults().contains(keys::kLevel));
 }
 
 TEST(BrightnessSliderViewWithoutFades, SubMinimumLevelsSayWhyTheyShowTheSystemMinimum)
@@ -351,8 +351,8 @@ TEST(BrightnessSliderViewWithoutFades, SubMinimumLevelsSayWhyTheyShowTheSystemMi
     mac.faults().missingMessages = {QStringLiteral("setBrightness:fadeSpeed:commit:forKeyboard:")};
     SimMacParts parts{mac};
     KeyboardBrightnessController controller(parts.platform(), parts.technique());
-    BrightnessSliderView view(controller, panelFraction, SystemNaming::mac());
-    view.resize(viewWidth, view.sizeHint().height());
+    BrightnessSliderView view(controller, kPanelFraction, SystemNaming::mac());
+    view.resize(kViewWidth, view.sizeHint().height());
     view.show();
     auto* zone = view.findChild<PanelText*>(QStringLiteral("zoneText"));
     ASSERT_NE(zone, nullptr);
@@ -360,7 +360,7 @@ TEST(BrightnessSliderViewWithoutFades, SubMinimumLevelsSayWhyTheyShowTheSystemMi
     controller.setLevel(4);
     EXPECT_EQ(zone->text(), controller.levelLimitation(4));
     EXPECT_FALSE(zone->text().isEmpty());
-    EXPECT_LE(zone->sizeHint().width(), viewWidth); // fits the panel on one line
+    EXPECT_LE(zone->sizeHint().width(), kViewWidth); // fits the panel on one line
     controller.setLevel(11);
     EXPECT_EQ(zone->text(), "The macOS minimum");
     controller.setLevel(0);

@@ -179,9 +179,9 @@ TEST_F(MenuBarContentViewTest, QuestionIsAskedOnlyWithoutAutomaticDownloadsOrAnA
         panel->hide();
         updater().setAutomaticallyDownloadsUpdates(c.automaticDownloads);
         if (c.choiceMade)
-            mac.defaults().set(keys::autoUpdateChoiceMade, *c.choiceMade);
+            mac.defaults().set(keys::kAutoUpdateChoiceMade, *c.choiceMade);
         else
-            mac.defaults().remove(keys::autoUpdateChoiceMade);
+            mac.defaults().remove(keys::kAutoUpdateChoiceMade);
         open();
         EXPECT_EQ(panel->showAutoUpdateChoice(), c.asked);
         EXPECT_EQ(question().isVisible(), c.asked);
@@ -197,7 +197,7 @@ TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpda
 {
     for (const AnswerCase& c : {AnswerCase{"notNow", false}, AnswerCase{"turnOn", true}}) {
         SCOPED_TRACE(c.button);
-        mac.defaults().remove(keys::autoUpdateChoiceMade);
+        mac.defaults().remove(keys::kAutoUpdateChoiceMade);
         build();
         updater().setAutomaticallyChecksForUpdates(false);
         updater().setAutomaticallyDownloadsUpdates(false);
@@ -206,7 +206,7 @@ TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpda
 
         QTest::mouseClick(&child<BorderedButton>(c.button), Qt::LeftButton);
         EXPECT_FALSE(panel->showAutoUpdateChoice());
-        EXPECT_EQ(mac.defaults().boolValue(keys::autoUpdateChoiceMade), true);
+        EXPECT_EQ(mac.defaults().boolValue(keys::kAutoUpdateChoiceMade), true);
         EXPECT_EQ(updater().automaticallyChecksForUpdates(), c.updatesOn);
         EXPECT_EQ(updater().automaticallyDownloadsUpdates(), c.updatesOn);
         // It fades out, then leaves the layout.
@@ -224,7 +224,7 @@ TEST_F(MenuBarContentViewTest, EitherAnswerIsRememberedAndOnlyTurnOnSwitchesUpda
 
 TEST_F(MenuBarContentViewTest, WithoutAnUpdaterNoUpdateIsOfferedOrAsked)
 {
-    mac.defaults().remove(keys::autoUpdateChoiceMade);
+    mac.defaults().remove(keys::kAutoUpdateChoiceMade);
     build(false, false);
     updater().setAutomaticallyDownloadsUpdates(false); // would be asked with an updater
     open();

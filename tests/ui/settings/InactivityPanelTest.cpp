@@ -152,7 +152,7 @@ TEST_P(InactivityPanelLoad, SelectsTheStoredTimeoutAndDimsTheWakeOptionsForNever
 {
     const StoredTimeout& c = GetParam();
     if (c.stored.isValid())
-        rig.mac.defaults().set(keys::idleOffTimeout, c.stored);
+        rig.mac.defaults().set(keys::kIdleOffTimeout, c.stored);
     startWithSystemTimeout(c.systemTimeout);
     open();
 
@@ -162,7 +162,7 @@ TEST_P(InactivityPanelLoad, SelectsTheStoredTimeoutAndDimsTheWakeOptionsForNever
     // Its switch is off, so the dependent option is dimmed either way.
     EXPECT_FALSE(panel->ignoreExternalKeyboardsRow().isEnabled());
     // Loading reads; it does not write the timeout.
-    EXPECT_EQ(rig.mac.defaults().object(keys::idleOffTimeout), c.stored);
+    EXPECT_EQ(rig.mac.defaults().object(keys::kIdleOffTimeout), c.stored);
 }
 
 const StoredTimeout kStoredTimeouts[] = {
@@ -211,7 +211,7 @@ TEST_F(InactivityPanelTest, EachChoiceStoresItsValueAndReplansTheMonitorsCheck)
         rig.mac.advance(1);
         click(*panel->timeKeys()[s.key]);
 
-        const QVariant stored = rig.mac.defaults().object(keys::idleOffTimeout);
+        const QVariant stored = rig.mac.defaults().object(keys::kIdleOffTimeout);
         EXPECT_EQ(stored.isValid(), s.stored.isValid());
         if (s.stored.isValid()) {
             EXPECT_EQ(stored.typeId(), QMetaType::Double);
@@ -237,30 +237,30 @@ TEST_F(InactivityPanelTest, WakeOptionsStoreTheirValueAndReplanTheCheck)
     rig.mac.advance(10);
     click(external);
     EXPECT_FALSE(external.isOn());
-    EXPECT_FALSE(defaults.contains(keys::ignoreExternalKeyboards));
+    EXPECT_FALSE(defaults.contains(keys::kIgnoreExternalKeyboards));
     EXPECT_EQ(waitOfPlannedCheck(), 20.0) << "the monitor was not told";
 
     // The title, far from the small key, is part of the row.
     click(keystrokes, QPoint(4, keystrokes.height() / 2));
     EXPECT_TRUE(keystrokes.isOn());
-    EXPECT_EQ(defaults.object(keys::wakeOnlyForKeystrokes), QVariant(true));
+    EXPECT_EQ(defaults.object(keys::kWakeOnlyForKeystrokes), QVariant(true));
     EXPECT_EQ(waitOfPlannedCheck(), 30.0) << "the controller told the monitor";
     EXPECT_TRUE(external.isEnabled());
 
     rig.mac.advance(10);
     click(external);
     EXPECT_TRUE(external.isOn());
-    EXPECT_EQ(defaults.object(keys::ignoreExternalKeyboards), QVariant(true));
+    EXPECT_EQ(defaults.object(keys::kIgnoreExternalKeyboards), QVariant(true));
     EXPECT_EQ(waitOfPlannedCheck(), 30.0);
 
     // Off again: the dependent option dims and keeps its value.
     rig.mac.advance(10);
     click(keystrokes);
-    EXPECT_EQ(defaults.object(keys::wakeOnlyForKeystrokes), QVariant(false));
+    EXPECT_EQ(defaults.object(keys::kWakeOnlyForKeystrokes), QVariant(false));
     EXPECT_EQ(waitOfPlannedCheck(), 30.0);
     EXPECT_FALSE(external.isEnabled());
     EXPECT_TRUE(external.isOn());
-    EXPECT_EQ(defaults.object(keys::ignoreExternalKeyboards), QVariant(true));
+    EXPECT_EQ(defaults.object(keys::kIgnoreExternalKeyboards), QVariant(true));
 }
 
 TEST_F(InactivityPanelTest, WakeOptionsLoadFromTheDefaults)
@@ -283,12 +283,12 @@ TEST_F(InactivityPanelTest, WakeOptionsLoadFromTheDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& defaults = rig.mac.defaults();
-        defaults.remove(keys::wakeOnlyForKeystrokes);
-        defaults.remove(keys::ignoreExternalKeyboards);
+        defaults.remove(keys::kWakeOnlyForKeystrokes);
+        defaults.remove(keys::kIgnoreExternalKeyboards);
         if (c.keystrokes.isValid())
-            defaults.set(keys::wakeOnlyForKeystrokes, c.keystrokes);
+            defaults.set(keys::kWakeOnlyForKeystrokes, c.keystrokes);
         if (c.external.isValid())
-            defaults.set(keys::ignoreExternalKeyboards, c.external);
+            defaults.set(keys::kIgnoreExternalKeyboards, c.external);
         open();
         EXPECT_EQ(panel->keystrokesOnly(), c.keystrokesOn);
         EXPECT_EQ(panel->keystrokesOnlyRow().isOn(), c.keystrokesOn);

@@ -26,12 +26,12 @@ namespace {
 // are in the picture too.
 class Stage : public QWidget {
 public:
-    static constexpr int margin = 40;
+    static constexpr int kMargin = 40;
 
     explicit Stage(int width)
     {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(margin, margin, margin, margin);
+        layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
         resize(width, 10);
     }
     void add(KeycapButton* c)
@@ -359,7 +359,7 @@ TEST(SwitchRowLayout, WithoutDetailIsALineShorter)
     SwitchRow single("Wake only for keystrokes", {});
     SwitchRow twoLines("Wake only for keystrokes", QString("Only key presses wake it"));
     EXPECT_LT(single.sizeHint().height(), twoLines.sizeHint().height());
-    EXPECT_EQ(single.sizeHint().height(), SwitchRow::keySize.height());
+    EXPECT_EQ(single.sizeHint().height(), SwitchRow::kKeySize.height());
 
     twoLines.setDetail(std::nullopt);
     EXPECT_EQ(twoLines.sizeHint().height(), single.sizeHint().height());

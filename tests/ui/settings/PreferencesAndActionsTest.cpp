@@ -157,14 +157,14 @@ TEST_P(AutomaticUpdatesLoad, ShowsTheSettingAndFlipsIt)
         updater->setAutomaticallyDownloadsUpdates(c.downloads);
         updater->setAutomaticallyChecksForUpdates(c.checks);
     } else {
-        defaults.set(platform::automaticInstallationDefaultsKey, c.downloads);
+        defaults.set(platform::kAutomaticInstallationDefaultsKey, c.downloads);
     }
 
     open(updater);
     KeycapToggle& key = keys->automaticUpdatesKey();
     EXPECT_EQ(keys->installsAutomatically(), c.shown);
     EXPECT_EQ(key.isOn(), c.shown);
-    EXPECT_EQ(defaults.boolForKey(keys::autoUpdateChoiceMade), c.choiceMadeAfterLoading);
+    EXPECT_EQ(defaults.boolForKey(keys::kAutoUpdateChoiceMade), c.choiceMadeAfterLoading);
     if (updater) {
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), c.checksAfterLoading);
     }
@@ -172,16 +172,16 @@ TEST_P(AutomaticUpdatesLoad, ShowsTheSettingAndFlipsIt)
     // On: checks and downloads on. Off: downloads off, checks as they were.
     bool checks = c.checksAfterLoading;
     for (const bool on : {!c.shown, c.shown}) {
-        defaults.remove(keys::autoUpdateChoiceMade);
+        defaults.remove(keys::kAutoUpdateChoiceMade);
         click(key);
         EXPECT_EQ(key.isOn(), on);
-        EXPECT_TRUE(defaults.boolForKey(keys::autoUpdateChoiceMade));
+        EXPECT_TRUE(defaults.boolForKey(keys::kAutoUpdateChoiceMade));
         if (updater) {
             EXPECT_EQ(updater->automaticallyDownloadsUpdates(), on);
             checks = checks || on;
             EXPECT_EQ(updater->automaticallyChecksForUpdates(), checks);
         } else {
-            EXPECT_EQ(defaults.object(platform::automaticInstallationDefaultsKey),
+            EXPECT_EQ(defaults.object(platform::kAutomaticInstallationDefaultsKey),
                       QVariant(c.downloads))
                 << "the framework's preference is only read";
         }
@@ -205,12 +205,12 @@ TEST_F(PreferenceKeysTest, WithoutAnUpdateFrameworkOnlyLaunchAtLoginIsOffered)
 {
     rig.start(rig.servicesWithoutUpdateFramework());
     auto& defaults = rig.mac.defaults();
-    defaults.set(platform::automaticInstallationDefaultsKey, true);
+    defaults.set(platform::kAutomaticInstallationDefaultsKey, true);
     open(nullptr);
     EXPECT_FALSE(keys->automaticUpdatesKey().isVisible());
     EXPECT_TRUE(keys->launchAtLoginKey().isVisible());
     EXPECT_EQ(keys->launchAtLoginKey().width(), kWidth);
-    EXPECT_FALSE(defaults.contains(keys::autoUpdateChoiceMade));
+    EXPECT_FALSE(defaults.contains(keys::kAutoUpdateChoiceMade));
 }
 
 class ActionKeysTest : public ::testing::Test {
@@ -303,7 +303,7 @@ TEST_F(ActionKeysTest, DiagnosticsSavedStaysDiagnostics)
 {
     open(nullptr);
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(Diagnostics::fileName);
+    const QString path = QDir(dir.path()).filePath(Diagnostics::kFileName);
     rig.savePanel.answerWith(path);
 
     click(key(ActionKeys::Key::Diagnostics));
@@ -321,7 +321,7 @@ TEST_F(ActionKeysTest, ResetAfterTheWindowIsGoneDoesNothing)
     click(key(ActionKeys::Key::Diagnostics));
     ASSERT_TRUE(keys->copied());
     keys.reset();
-    rig.mac.advance(ActionKeys::copiedDuration);
+    rig.mac.advance(ActionKeys::kCopiedDuration);
 }
 
 } // namespace

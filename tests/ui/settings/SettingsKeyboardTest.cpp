@@ -30,8 +30,8 @@ protected:
         AppState& state = rig.start();
         // Every control enabled: an updater for "Check Now", a timeout for the wake options.
         sim::SimUpdater& updater = rig.makeUpdater();
-        state.platform().defaults.set(keys::idleOffTimeout, 30.0);
-        state.platform().defaults.set(keys::wakeOnlyForKeystrokes, true);
+        state.platform().defaults.set(keys::kIdleOffTimeout, 30.0);
+        state.platform().defaults.set(keys::kWakeOnlyForKeystrokes, true);
         rig.monitor().settingsChanged(true);
         window = SettingsWindow::create(state, &updater);
         window->show();
@@ -104,7 +104,7 @@ TEST_F(SettingsKeyboardTest, SpaceAndReturnPressTheFocusedControl)
     fiveSeconds.setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     EXPECT_EQ(panel.choiceValue(), QVariant(5.0));
-    EXPECT_EQ(rig.mac.userDefaults().doubleValue(keys::idleOffTimeout), 5.0);
+    EXPECT_EQ(rig.mac.userDefaults().doubleValue(keys::kIdleOffTimeout), 5.0);
 
     // Held Space shows the pressed look and acts only on release.
     SwitchRow& row = panel.keystrokesOnlyRow();

@@ -69,7 +69,7 @@ struct SettingsRig : SimAppServices {
     {
         std::optional<double> found;
         for (const auto& timer : mac.scheduler().pendingTimers()) {
-            if (!timer.interval && timer.leeway == IdleOffMonitor::checkLeeway)
+            if (!timer.interval && timer.leeway == IdleOffMonitor::kCheckLeeway)
                 found = timer.deadline;
         }
         return found;

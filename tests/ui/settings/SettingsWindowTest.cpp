@@ -56,7 +56,7 @@ TEST_F(SettingsWindowTest, IsAFixedDarkWindowWithOnlyACloseButton)
         EXPECT_EQ(info.className, QStringLiteral("NSWindow"));
         EXPECT_TRUE(info.controllerClassName.isEmpty());
         EXPECT_TRUE(info.visible);
-        EXPECT_EQ(info.level, platform::normalWindowLevel);
+        EXPECT_EQ(info.level, platform::kNormalWindowLevel);
     }
     EXPECT_TRUE(listed);
 }
@@ -149,7 +149,7 @@ TEST_F(SettingsWindowTest, ContentIsAPaddedColumn520WideAtItsOwnHeight)
     }
 
     // Each row's place in the column, without the room its glows take.
-    const QMargins room = SettingsView::glowRoom;
+    const QMargins room = SettingsView::kGlowRoom;
     const QRect rows[] = {
         view.header().geometry().marginsRemoved(room),
         view.preferenceKeys().geometry().marginsRemoved(room),

@@ -32,7 +32,7 @@ protected:
     {
         const auto timers = mac.scheduler().pendingTimers();
         return std::any_of(timers.begin(), timers.end(), [](const auto& t) {
-            return t.interval == HighPeriodHistory::sampleInterval;
+            return t.interval == HighPeriodHistory::kSampleInterval;
         });
     }
 };
@@ -70,7 +70,7 @@ TEST_F(HighPeriodHistoryTest, SamplesAreTheDriversReadingsThroughAClimbAndHold)
     }
     EXPECT_LE(samples.front().highPeriod, 1);
     EXPECT_GE(highest, 7);
-    EXPECT_LE(widestGap, HighPeriodHistory::sampleInterval + HighPeriodHistory::sampleLeeway);
+    EXPECT_LE(widestGap, HighPeriodHistory::kSampleInterval + HighPeriodHistory::kSampleLeeway);
 }
 
 TEST_F(HighPeriodHistoryTest, MarksAreTheBrightnessCommandsAtTheirTimes)
@@ -99,7 +99,7 @@ TEST_F(HighPeriodHistoryTest, HoldHalvesStartWithTheHoldCommands)
     const std::vector<HighPeriodHistory::Sample> samples = history.samples();
     int halves[2] = {0, 0};
     for (const HighPeriodHistory::CommandMark& mark : history.marks()) {
-        if (mark.fadeSpeed != SubMinimumTechnique::holdFadeSpeed)
+        if (mark.fadeSpeed != SubMinimumTechnique::kHoldFadeSpeed)
             continue;
         // The sample taken at the command already shows the half it starts.
         const auto at = std::find_if(samples.begin(), samples.end(),
@@ -203,7 +203,7 @@ TEST(HighPeriodHistoryWatchTest, UnwatchedHoldWakesNoMoreThanTheControllerAlone)
     const std::size_t before = history.samples().size();
     mac.advance(1.0);
     EXPECT_GE(history.samples().size() - before,
-              static_cast<std::size_t>(0.9 / HighPeriodHistory::sampleInterval));
+              static_cast<std::size_t>(0.9 / HighPeriodHistory::kSampleInterval));
 }
 
 TEST_F(HighPeriodHistoryTest, ACommandWakesTheSamplingAgain)
@@ -225,12 +225,12 @@ TEST_F(HighPeriodHistoryTest, ALongHoldKeepsABoundedWindow)
     mac.advance(200.0);
 
     const std::vector<HighPeriodHistory::Sample> samples = history.samples();
-    EXPECT_EQ(samples.size(), HighPeriodHistory::sampleCapacity);
+    EXPECT_EQ(samples.size(), HighPeriodHistory::kSampleCapacity);
     EXPECT_EQ(samples.back().time, history.latest().time);
     EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end(),
                                [](const auto& a, const auto& b) { return a.time < b.time; }));
     // The buffer still spans more than the plot shows.
-    EXPECT_GT(samples.back().time - samples.front().time, HighPeriodHistory::window);
+    EXPECT_GT(samples.back().time - samples.front().time, HighPeriodHistory::kWindow);
 }
 
 struct TargetCase {

@@ -49,9 +49,9 @@ protected:
     // Moves the clock on by one sampling interval at a time, letting the plot paint.
     void run(double seconds)
     {
-        const int steps = static_cast<int>(seconds / HighPeriodHistory::sampleInterval);
+        const int steps = static_cast<int>(seconds / HighPeriodHistory::kSampleInterval);
         for (int i = 0; i < steps; ++i) {
-            mac.advance(HighPeriodHistory::sampleInterval);
+            mac.advance(HighPeriodHistory::kSampleInterval);
             QCoreApplication::processEvents();
         }
     }

@@ -55,7 +55,7 @@ protected:
     double sinceInput(quint32 type)
     {
         return mac.macApis().input.secondsSinceLastEventType(
-            platform::InputEventSource::hidSystemState, type);
+            platform::InputEventSource::kHidSystemState, type);
     }
 };
 
@@ -119,7 +119,7 @@ TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
         SCOPED_TRACE(mac.now());
         const HighPeriodHistory::Sample& latest = window.history().latest();
         ASSERT_LE(mac.now() - latest.time,
-                  HighPeriodHistory::sampleInterval + HighPeriodHistory::sampleLeeway);
+                  HighPeriodHistory::kSampleInterval + HighPeriodHistory::kSampleLeeway);
         ASSERT_EQ(window.keyboardView().highPeriod(), latest.highPeriod);
         EXPECT_EQ(window.keyboardView().glow(),
                   BacklightKeyboardView::glowForHighPeriod(latest.highPeriod));
@@ -204,11 +204,11 @@ INSTANTIATE_TEST_SUITE_P(Moments, BacklightStatusTest,
 TEST(BacklightGlowTest, EveryReadingLooksDifferentAndTheSubMinimumLevelsAreVisible)
 {
     EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(0), 0.0);
-    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(sim::SimulatedMac::totalPeriod), 1.0);
+    EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(sim::SimulatedMac::kTotalPeriod), 1.0);
     // Odd readings stay in range.
     EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(-3), 0.0);
     EXPECT_EQ(BacklightKeyboardView::glowForHighPeriod(5000), 1.0);
-    for (int hp = 1; hp <= sim::SimulatedMac::totalPeriod; ++hp)
+    for (int hp = 1; hp <= sim::SimulatedMac::kTotalPeriod; ++hp)
         ASSERT_GT(BacklightKeyboardView::glowForHighPeriod(hp),
                   BacklightKeyboardView::glowForHighPeriod(hp - 1))
             << hp;
@@ -216,8 +216,8 @@ TEST(BacklightGlowTest, EveryReadingLooksDifferentAndTheSubMinimumLevelsAreVisib
     // from one level to the next.
     constexpr double visible = 0.15;
     constexpr double step = 0.03;
-    const int first = 1 + SubMinimumTechnique::pwmTargetOffset;
-    const int last = Controller::maxSubMinimumLevel + SubMinimumTechnique::pwmTargetOffset;
+    const int first = 1 + SubMinimumTechnique::kPwmTargetOffset;
+    const int last = Controller::kMaxSubMinimumLevel + SubMinimumTechnique::kPwmTargetOffset;
     EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(first), visible);
     for (int hp = first + 1; hp <= last; ++hp)
         EXPECT_GE(BacklightKeyboardView::glowForHighPeriod(hp) -
@@ -324,7 +324,7 @@ TEST_F(SimulatedMacWindowTest, AHoldRepaintsOnlyTheKeysAndTheLinesThatChanged)
     for (int step = 0; step < 120; ++step) {
         if (step == 60)
             controller.setLevel(6);
-        mac.advance(HighPeriodHistory::sampleInterval);
+        mac.advance(HighPeriodHistory::kSampleInterval);
         QCoreApplication::processEvents();
     }
     ASSERT_GT(paints.count, 0) << "a hold changes the reading";
@@ -405,8 +405,8 @@ TEST_P(SimulatedMacControlsTest, KeyDoesWhatItSays)
 
 double since(sim::SimulatedMac& mac, quint32 type)
 {
-    return mac.macApis().input.secondsSinceLastEventType(platform::InputEventSource::hidSystemState,
-                                                         type);
+    return mac.macApis().input.secondsSinceLastEventType(
+        platform::InputEventSource::kHidSystemState, type);
 }
 
 void nothing(sim::SimulatedMac&) {}
@@ -434,16 +434,16 @@ INSTANTIATE_TEST_SUITE_P(
                         return c.activityKey(Activity::pressModifier);
                     },
                     [](sim::SimulatedMac& m, InputActivity&) {
-                        EXPECT_EQ(since(m, platform::InputEventSource::flagsChanged), 0.0);
-                        EXPECT_GE(since(m, platform::InputEventSource::keyDown), 5.0);
+                        EXPECT_EQ(since(m, platform::InputEventSource::kFlagsChanged), 0.0);
+                        EXPECT_GE(since(m, platform::InputEventSource::kKeyDown), 5.0);
                     }},
         ControlCase{"pointer", nothing,
                     [](SimulatedMacControls& c) -> MachineKey& {
                         return c.activityKey(Activity::movePointer);
                     },
                     [](sim::SimulatedMac& m, InputActivity&) {
-                        EXPECT_EQ(since(m, sim::SimInput::mouseMoved), 0.0);
-                        EXPECT_GE(since(m, platform::InputEventSource::keyDown), 5.0);
+                        EXPECT_EQ(since(m, sim::SimInput::kMouseMoved), 0.0);
+                        EXPECT_GE(since(m, platform::InputEventSource::kKeyDown), 5.0);
                     }},
         ControlCase{
             "attachKeyboard", nothing,
@@ -502,12 +502,12 @@ TEST_F(SimulatedMacWindowTest, KeysThatCannotActAreDisabled)
 TEST_F(SimulatedMacWindowTest, IdleDimKeysSetTheSystemTimeAndShowIt)
 {
     const QList<MachineKey*>& keys = controls().idleDimKeys();
-    ASSERT_EQ(static_cast<std::size_t>(keys.size()), SimulatedMacControls::idleDimTimes.size());
+    ASSERT_EQ(static_cast<std::size_t>(keys.size()), SimulatedMacControls::kIdleDimTimes.size());
     for (qsizetype i = 0; i < keys.size(); ++i) {
         keys[i]->click();
         SCOPED_TRACE(keys[i]->title().toStdString());
         EXPECT_EQ(mac.idleDimTime(),
-                  SimulatedMacControls::idleDimTimes[static_cast<std::size_t>(i)]);
+                  SimulatedMacControls::kIdleDimTimes[static_cast<std::size_t>(i)]);
         for (qsizetype j = 0; j < keys.size(); ++j)
             EXPECT_EQ(keys[j]->isLit(), i == j);
     }
@@ -524,14 +524,14 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     // the driver's reading at its time.
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
-        ASSERT_LE(sinceInput(platform::InputEventSource::keyDown),
+        ASSERT_LE(sinceInput(platform::InputEventSource::kKeyDown),
                   SimulatedMacControls::kRepeatInterval)
             << "at step " << step;
     }
     repeat.click();
     EXPECT_FALSE(repeat.isLit());
     mac.advance(3.0);
-    EXPECT_GE(sinceInput(platform::InputEventSource::keyDown), 3.0);
+    EXPECT_GE(sinceInput(platform::InputEventSource::kKeyDown), 3.0);
 }
 
 TEST_F(SimulatedMacWindowTest, RemovingTheExternalKeyboardStopsItsRepeat)
@@ -546,7 +546,7 @@ TEST_F(SimulatedMacWindowTest, RemovingTheExternalKeyboardStopsItsRepeat)
     EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isEnabled());
     // Nothing presses keys on the keyboard that is gone.
     mac.advance(3.0);
-    EXPECT_GE(sinceInput(platform::InputEventSource::keyDown), 3.0);
+    EXPECT_GE(sinceInput(platform::InputEventSource::kKeyDown), 3.0);
 }
 
 // The updater's delegates, recording what reaches them.
@@ -592,7 +592,7 @@ TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
         MachineKey& offer = window.controls().offerUpdateKey();
         ASSERT_TRUE(offer.isEnabled());
         offer.click();
-        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::offeredVersion});
+        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::kOfferedVersion});
         EXPECT_EQ(offer.detail().contains(QStringLiteral("not taken")), !taken);
     }
 }
@@ -606,10 +606,10 @@ namespace {
 // Every key's title and detail fit its face at full size, neither shrunk nor cut.
 void expectEveryLabelInFull(const SimulatedMacWindow& window, const char* when)
 {
-    const QFont title = OneLineText::systemFont(MachineKey::titlePixelSize, QFont::DemiBold);
-    const QFont detail = OneLineText::systemFont(MachineKey::detailPixelSize, QFont::Medium);
+    const QFont title = OneLineText::systemFont(MachineKey::kTitlePixelSize, QFont::DemiBold);
+    const QFont detail = OneLineText::systemFont(MachineKey::kDetailPixelSize, QFont::Medium);
     for (const MachineKey* key : window.findChildren<MachineKey*>()) {
-        const qreal room = key->width() - 2 * MachineKey::horizontalPadding;
+        const qreal room = key->width() - 2 * MachineKey::kHorizontalPadding;
         EXPECT_LE(OneLineText::naturalSize(key->title(), title).width(), room + 0.5)
             << when << ": " << key->title().toStdString();
         EXPECT_LE(OneLineText::naturalSize(key->detail(), detail).width(), room + 0.5)

@@ -21,7 +21,7 @@ struct PropertyChangePayload {
 using PropertyChangeBlock = GlobalBlock<void (*)(void*, id, id), PropertyChangePayload>;
 
 // (property name, value) -> void
-const BlockDescriptor propertyChangeDescriptor = {0, sizeof(PropertyChangeBlock), "v24@?0@8@16"};
+const BlockDescriptor kPropertyChangeDescriptor = {0, sizeof(PropertyChangeBlock), "v24@?0@8@16"};
 
 void invokePropertyChange(void* literal, id name, id value)
 {
@@ -214,7 +214,7 @@ bool vesp_client_register_notification(VespClientRef client, const char* const* 
             arrayClass, "arrayWithObjects:count:", strings, static_cast<unsigned long>(keyCount));
         // Never withdrawn, so the block lives as long as the process.
         PropertyChangeBlock* block =
-            makeGlobalBlock(&invokePropertyChange, &propertyChangeDescriptor,
+            makeGlobalBlock(&invokePropertyChange, &kPropertyChangeDescriptor,
                             PropertyChangePayload{function, context});
         if (array && block) {
             send<void, id, unsigned long long, void*>(receiver, name, array, keyboard, block);

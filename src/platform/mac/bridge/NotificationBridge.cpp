@@ -16,7 +16,7 @@ struct NotificationPayload {
 using NotificationBlock = GlobalBlock<void (*)(void*, id), NotificationPayload>;
 
 // (NSNotification) -> void
-const BlockDescriptor notificationDescriptor = {0, sizeof(NotificationBlock), "v16@?0@8"};
+const BlockDescriptor kNotificationDescriptor = {0, sizeof(NotificationBlock), "v16@?0@8"};
 
 void invokeNotification(void* literal, id)
 {
@@ -88,7 +88,7 @@ VespObservationRef vesp_center_add(int center, const char* name, VespNotificatio
         nameObject = reinterpret_cast<id>(const_cast<void*>(static_cast<const void*>(made)));
     }
     auto* observation = static_cast<VespObservation*>(calloc(1, sizeof(VespObservation)));
-    NotificationBlock* block = makeGlobalBlock(&invokeNotification, &notificationDescriptor,
+    NotificationBlock* block = makeGlobalBlock(&invokeNotification, &kNotificationDescriptor,
                                                NotificationPayload{function, context});
     if (!nameObject || !observation || !block) {
         free(block);

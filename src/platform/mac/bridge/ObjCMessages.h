@@ -93,8 +93,8 @@ struct BlockDescriptor {
     unsigned long size;
     const char* signature;
 };
-inline constexpr int blockIsGlobal = 1 << 28;
-inline constexpr int blockHasSignature = 1 << 30;
+inline constexpr int kBlockIsGlobal = 1 << 28;
+inline constexpr int kBlockHasSignature = 1 << 30;
 
 template <typename Invoke, typename Payload> struct GlobalBlock {
     void* isa;
@@ -114,7 +114,7 @@ makeGlobalBlock(Invoke invoke, const BlockDescriptor* descriptor, Payload payloa
     if (!block)
         return nullptr;
     block->isa = _NSConcreteGlobalBlock;
-    block->flags = blockIsGlobal | blockHasSignature;
+    block->flags = kBlockIsGlobal | kBlockHasSignature;
     block->invoke = invoke;
     block->descriptor = descriptor;
     block->payload = payload;

@@ -8,7 +8,7 @@
 namespace {
 
 // kIOReturnNoMemory: a matching dictionary could not be made.
-constexpr kern_return_t noMemory = static_cast<kern_return_t>(0xe00002bd);
+constexpr kern_return_t kNoMemory = static_cast<kern_return_t>(0xe00002bd);
 
 CFMutableDictionaryRef matching(int by, const char* value)
 {
@@ -32,7 +32,7 @@ int vesp_registry_matching_services(int by, const char* value, unsigned int* ite
     *iterator = 0;
     const CFMutableDictionaryRef dictionary = matching(by, value);
     if (!dictionary)
-        return noMemory;
+        return kNoMemory;
     return IOServiceGetMatchingServices(kIOMainPortDefault, dictionary, iterator);
 }
 

@@ -55,7 +55,7 @@ TEST_F(MacRegistryBridgeTest, PropertiesArriveAsTheyAreAndEveryCopyIsReleased)
     EXPECT_EQ(fakecf::world().matchingConsumed, 1);
 
     QVariant all;
-    ASSERT_EQ(registry.createProperties(entry, &all), kernSuccess);
+    ASSERT_EQ(registry.createProperties(entry, &all), kKernSuccess);
     const QVariantMap map = all.toMap();
     EXPECT_EQ(map.value("high-period"), QVariant(qint64(17)));
     EXPECT_EQ(map.value("enabled"), QVariant(true));
@@ -92,7 +92,7 @@ TEST_F(MacRegistryBridgeTest, TheEnginesBackendsGiveBackEverythingTheyTook)
                              "AppleHIDKeyboardEventDriverV2",
                              {{"Built-In", {builtIn}},
                               {"DebugState", table({{"LastReportTime", {2'000'000'000LL}}})}}});
-    w.secondsSince = {{InputEventSource::keyDown, 7}, {InputEventSource::flagsChanged, 9}};
+    w.secondsSince = {{InputEventSource::kKeyDown, 7}, {InputEventSource::kFlagsChanged, 9}};
     MacInputEventSource events;
     {
         IOKitPWMBackend backend(registry);

@@ -21,7 +21,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-constexpr int lazyBinding = 1;
+constexpr int kLazyBinding = 1;
 
 class MacBridgeRuntimeTest : public ::testing::Test {
 protected:
@@ -30,13 +30,13 @@ protected:
     static void SetUpTestSuite()
     {
         fake_foundation_start();
-        loaded = vesp_library_open(VESPERA_FAKE_FRAMEWORK, lazyBinding);
+        loaded = vesp_library_open(VESPERA_FAKE_FRAMEWORK, kLazyBinding);
     }
 
     void SetUp() override
     {
         ASSERT_NE(loaded, nullptr);
-        library = vesp_library_open(VESPERA_FAKE_FRAMEWORK, lazyBinding);
+        library = vesp_library_open(VESPERA_FAKE_FRAMEWORK, kLazyBinding);
         ASSERT_NE(library, nullptr);
         fake_clear_sent_messages();
         fake_set_identifiers(FakeIdentifiersTwoNumbers);
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MacBridgeRuntimeTest, ClassesAreFoundByNameAndMustBeObjects)
 {
-    EXPECT_EQ(vesp_library_open("/nonexistent/CoreBrightness", lazyBinding), nullptr);
+    EXPECT_EQ(vesp_library_open("/nonexistent/CoreBrightness", kLazyBinding), nullptr);
     EXPECT_EQ(vesp_class_lookup("KeyboardBrightnessClient"), VespClassFound);
     EXPECT_EQ(vesp_class_lookup("NoSuchClient"), VespClassMissing);
     EXPECT_EQ(vesp_class_lookup("OtherRoot"), VespClassNotAnObject);

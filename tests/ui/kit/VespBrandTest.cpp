@@ -27,7 +27,8 @@ TEST(VespBrand, FixedColoursAreOpaqueSrgbAndExactlyOnThe255Grid)
         {"lightPurple", VespBrand::lightPurple()},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.colour.spec(), QColor::Rgb) << c.name;
+        // Plain RGB: the same colour rebuilt from its 8-bit value.
+        EXPECT_EQ(QColor::fromRgba(c.colour.rgba()), c.colour) << c.name;
         // 16-bit components that are exact multiples of 257 are exact multiples of 1/255.
         const QRgba64 wide = c.colour.rgba64();
         EXPECT_EQ(wide.red() % 257, 0) << c.name;

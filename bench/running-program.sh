@@ -22,14 +22,8 @@ states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
 machines=${VESPERA_BENCH_MACHINES:-simulated linux}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../scripts/lib/program-test.sh"
+start_scratch
 
 fail() {
     echo "running-program: $*" >&2
@@ -40,7 +34,6 @@ for tool in Xvfb trayer xcompmgr xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-. "$(dirname "$0")/../scripts/lib/program-test.sh"
 
 # --- the desktop ----------------------------------------------------------------------------
 start_desktop

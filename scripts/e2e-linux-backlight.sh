@@ -10,23 +10,11 @@ set -euo pipefail
 app=$1
 out=$2
 device=$3
-missing=()
-for program in dbus-daemon gdbus umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool xwininfo; do
-    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "SKIP: the end-to-end backlight test needs ${missing[*]}"
-    exit 77
-fi
+. "$(dirname "$0")/lib/program-test.sh"
+require_programs "the end-to-end backlight test" dbus-daemon gdbus umockdev-run \
+    /usr/libexec/upowerd Xvfb trayer xdotool xwininfo
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_scratch
 
 fail() {
     echo "FAIL: $*"
@@ -34,8 +22,6 @@ fail() {
     for f in "$out"/vespera*.log; do echo "== $f"; cat "$f"; done
     exit 1
 }
-
-. "$(dirname "$0")/lib/program-test.sh"
 
 # The private system bus.
 start_bus system

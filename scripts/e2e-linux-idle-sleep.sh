@@ -13,25 +13,15 @@ app=$1
 out=$2
 device=$3
 timeout_s=3
-missing=()
-for program in dbus-daemon dbus-monitor gdbus umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool \
-    xwininfo; do
-    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-done
-/usr/bin/python3 -c 'import dbusmock' 2>/dev/null || missing+=(python3-dbusmock)
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "SKIP: the end-to-end inactivity and sleep test needs ${missing[*]}"
+. "$(dirname "$0")/lib/program-test.sh"
+require_programs "the end-to-end inactivity and sleep test" dbus-daemon dbus-monitor gdbus \
+    umockdev-run /usr/libexec/upowerd Xvfb trayer xdotool xwininfo
+if ! /usr/bin/python3 -c 'import dbusmock' 2>/dev/null; then
+    echo "SKIP: the end-to-end inactivity and sleep test needs python3-dbusmock"
     exit 77
 fi
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_scratch
 
 fail() {
     echo "FAIL: $*"
@@ -41,7 +31,6 @@ fail() {
     exit 1
 }
 
-. "$(dirname "$0")/lib/program-test.sh"
 
 start_bus system
 start_bus session

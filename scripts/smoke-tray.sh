@@ -7,17 +7,9 @@ set -euo pipefail
 app=$1
 out=$2
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    # The program saves its settings as it quits: let it finish before its home goes.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/lib/program-test.sh"
+start_scratch
+
 
 # Let the server pick a free display number.
 exec 3<> "$work/displayfd"

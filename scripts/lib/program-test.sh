@@ -1,5 +1,33 @@
-# Helpers shared by the scripts that test the whole program. Sourced; the caller keeps its
-# scratch folder in $work, the processes it started in the array pids, and defines fail.
+# Helpers shared by the scripts that test the whole program. Sourced; the caller calls
+# start_scratch first (its folder is $work, the processes it starts go into the array pids)
+# and defines fail.
+
+# A scratch folder, removed with every process in pids when the script exits: newest first,
+# each waited for, since the program saves its settings on the way out.
+start_scratch() {
+    work=$(mktemp -d)
+    pids=()
+    trap stop_scratch EXIT
+}
+stop_scratch() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+
+# Exits 77, which CTest counts as skipped, naming whichever of the programs $2... is missing;
+# $1 names the test that needs them.
+require_programs() {
+    local what=$1 missing=()
+    shift
+    for program in "$@"; do
+        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "SKIP: $what needs ${missing[*]}"
+        exit 77
+    fi
+}
 
 # Polls a command until it succeeds, for up to $1 tenths of a second.
 poll() {

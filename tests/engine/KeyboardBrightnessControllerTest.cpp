@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -265,34 +266,34 @@ TEST(ControllerTest, WithoutReadingsTheClimbPollsOnAndStopsAtTheSystemMinimum)
     }
 }
 
+struct WayIntoFive {
+    const char* name;
+    std::function<void(Rig&)> reach; // ends at level 5
+};
+
+// From off, from a standard level and from either side within the zone, each earlier level
+// first given `settle` seconds.
+std::vector<WayIntoFive> waysIntoLevelFive(double settle)
+{
+    const auto from = [settle](int earlier) {
+        return [settle, earlier](Rig& r) {
+            r.controller().setLevel(earlier);
+            r.advance(settle);
+            r.controller().setLevel(5);
+        };
+    };
+    return {
+        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
+        {"from a standard level", from(20)},
+        {"brighter within the zone", from(2)},
+        {"dimmer within the zone", from(9)},
+    };
+}
+
 TEST(ControllerTest, WithoutReadingsEveryWayIntoALevelEndsAtTheSystemMinimum)
 {
     // No reading cannot tell when it is dark: a move to a dimmer level must not wait for it.
-    const struct {
-        const char* name;
-        std::function<void(Rig&)> reach; // ends at level 5
-    } ways[] = {
-        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
-        {"from a standard level",
-         [](Rig& r) {
-             r.controller().setLevel(20);
-             r.advance(30);
-             r.controller().setLevel(5);
-         }},
-        {"brighter within the zone",
-         [](Rig& r) {
-             r.controller().setLevel(2);
-             r.advance(30);
-             r.controller().setLevel(5);
-         }},
-        {"dimmer within the zone",
-         [](Rig& r) {
-             r.controller().setLevel(9);
-             r.advance(30);
-             r.controller().setLevel(5);
-         }},
-    };
-    for (const auto& way : ways) {
+    for (const auto& way : waysIntoLevelFive(30)) {
         SCOPED_TRACE(way.name);
         Rig rig;
         rig.mac.faults().highPeriod = sim::Faults::HighPeriod::Absent;
@@ -601,43 +602,20 @@ TEST(ControllerTest, WithoutTheFadingSetASubMinimumLevelIsTheSystemMinimumSteadi
     // Every hold reversal would be a jump: 3 s dark, then a flash of the system minimum.
     const int systemMinimum =
         static_cast<int>(std::lround(960 * static_cast<double>(SubMinimumTechnique::kMacOSMin)));
-    const struct {
-        const char* name;
-        std::function<void(Rig&)> reach; // ends at level 5
-    } ways[] = {
-        {"from off", [](Rig& r) { r.controller().setLevel(5); }},
-        {"from a standard level",
-         [](Rig& r) {
-             r.controller().setLevel(20);
-             r.advance(1);
-             r.controller().setLevel(5);
-         }},
-        {"dimmer within the zone",
-         [](Rig& r) {
-             r.controller().setLevel(9);
-             r.advance(1);
-             r.controller().setLevel(5);
-         }},
-        {"brighter within the zone",
-         [](Rig& r) {
-             r.controller().setLevel(2);
-             r.advance(1);
-             r.controller().setLevel(5);
-         }},
-        {"back from inactivity",
-         [](Rig& r) {
-             r.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
-             r.controller().idleMonitor()->settingsChanged(true);
-             r.controller().setLevel(5);
-             r.advance(6);
-             ASSERT_TRUE(r.controller().isIdleOff());
-             r.mac.pressKey();
-             r.advance(0.1);
-             ASSERT_FALSE(r.controller().isIdleOff());
-             r.mac.defaults().set(keys::kIdleOffTimeout, 0.0); // stays lit for the minute
-             r.controller().idleMonitor()->settingsChanged(true);
-         }},
-    };
+    std::vector<WayIntoFive> ways = waysIntoLevelFive(1);
+    ways.push_back({"back from inactivity", [](Rig& r) {
+                        r.mac.defaults().set(keys::kIdleOffTimeout, 5.0);
+                        r.controller().idleMonitor()->settingsChanged(true);
+                        r.controller().setLevel(5);
+                        r.advance(6);
+                        ASSERT_TRUE(r.controller().isIdleOff());
+                        r.mac.pressKey();
+                        r.advance(0.1);
+                        ASSERT_FALSE(r.controller().isIdleOff());
+                        r.mac.defaults().set(keys::kIdleOffTimeout,
+                                             0.0); // stays lit for the minute
+                        r.controller().idleMonitor()->settingsChanged(true);
+                    }});
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         Rig rig;

@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace vespera {
 namespace {

@@ -11,6 +11,7 @@
 # code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
 # VESPERA_BENCH_STATES, an extended regular expression, keeps only the states whose names
 # match it ("start" names the start-up time), e.g. 'window shown|onboarding'.
+# VESPERA_BENCH_SMAPS, a folder, keeps each state's /proc/<pid>/smaps and thread names there.
 # VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
 # while it is measured (the figures then include perf's own cost).
 # Usage: bench/running-program.sh <vespera>
@@ -20,6 +21,7 @@ device=$(realpath "$(dirname "$0")/../tests/main/kbd_backlight_9.umockdev")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
+smaps=${VESPERA_BENCH_SMAPS:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
 machines=${VESPERA_BENCH_MACHINES:-simulated linux}
 . "$(dirname "$0")/../scripts/lib/program-test.sh"
@@ -258,6 +260,12 @@ measure() {
     private=$(awk '/^Private_(Clean|Dirty):/ {n += $2} END {print n}' "/proc/$pid/smaps_rollup")
     local threads
     threads=$(ls "/proc/$pid/task" | wc -l)
+    if [ -n "$smaps" ]; then
+        mkdir -p "$smaps"
+        local file="$smaps/$machine-${name//[^a-z]/-}"
+        cp "/proc/$pid/smaps" "$file.smaps"
+        cat /proc/"$pid"/task/*/comm >"$file.threads"
+    fi
     # A thread that started meanwhile counts from zero; one that ended is lost.
     local delta
     delta=$(awk 'NR == FNR {a[$1] = $2; next} {d += $2 - ($1 in a ? a[$1] : 0)} END {print d}' \

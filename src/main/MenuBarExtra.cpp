@@ -11,6 +11,7 @@
 #include "ui/panel/MenuBarIcon.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -179,8 +180,20 @@ QWidget* MenuBarExtra::ensurePanelWindow(bool asPopup)
     layout->addWidget(
         new MenuBarContentView(m_appState, m_delegate, m_updater, m_updateReminder, m_quit));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (asPopup)
+        window->installEventFilter(this);
     m_panelWindow = window;
     return window;
+}
+
+bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_panelWindow) {
+        // Forgotten at once: a click on the icon that closed the popup opens a new one.
+        m_panelWindow = nullptr;
+        watched->deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QPoint MenuBarExtra::popupPosition(const QSize& size) const

@@ -54,12 +54,16 @@ public:
     {
         m_isTrayAvailable = std::move(check);
     }
-    // The panel's window while it exists.
+    // The panel's window while it exists. The popup is built at each opening and goes when it
+    // closes, so a program left in the tray holds no panel.
     QWidget* panelWindow() const { return m_panelWindow; }
     void togglePanel();
     void openPanel();
     // Opening the settings counts as opening the program, as the panel's first showing does.
     void showSettings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showTray();

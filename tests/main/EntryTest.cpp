@@ -12,6 +12,7 @@
 #include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/onboarding/SplashWindow.h"
+#include "ui/panel/MenuBarContentView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/WindowCloseButton.h"
 
@@ -244,6 +245,35 @@ TEST_F(EntryTest, ATrayThatStartsLaterGetsTheIconAndTheWindowGoes)
     ASSERT_NE(extra->panelWindow(), nullptr);
     EXPECT_TRUE(extra->panelWindow()->windowFlags().testFlag(Qt::Popup))
         << "the panel now opens under the icon";
+}
+
+TEST_F(EntryTest, APopupPanelGoesWhenItClosesAndTheNextOpeningBuildsItAfresh)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "a tray host is running";
+    app().launch();
+    MenuBarExtra* extra = app().menuBarExtra();
+    extra->setTrayAvailableCheck([] { return true; });
+    mac.advance(MenuBarExtra::kTrayCheckInterval);
+    ASSERT_TRUE(extra->hasTray());
+
+    extra->openPanel();
+    QPointer<QWidget> first = extra->panelWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isVisible());
+    first->close(); // as a click outside the popup does
+    EXPECT_EQ(extra->panelWindow(), nullptr) << "a closed popup is not shown again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the closed popup is deleted";
+
+    extra->togglePanel();
+    QWidget* second = extra->panelWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(second->findChild<MenuBarContentView*>()) << "with its content";
+    extra->togglePanel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(extra->panelWindow(), nullptr) << "toggling closes it as well";
 }
 
 // Deleted windows go through deleteLater().

@@ -7,31 +7,25 @@
 # settings store leaves the file whole; no display is an error message and a status, not a
 # core dump. Prints a line per case. Usage: reliability-process.sh <vespera>
 set -uo pipefail
-work=$(mktemp -d)
+. "$(dirname "$0")/lib/program-test.sh"
+start_scratch
 # A copy of its own, so the relaunched process is found by its path and a failed relaunch
 # can be staged by taking the copy's execute bit away.
 mkdir -p "$work/bin"
 cp "$1" "$work/bin/vespera"
 app="$work/bin/vespera"
-xvfb=""
-helpers=()
+# The programs started here are not all in pids: a relaunch starts its own.
 cleanup() {
-    for p in "${helpers[@]}"; do kill "$p" 2>/dev/null; done
     for p in $(pgrep -f "^$app" 2>/dev/null); do kill "$p" 2>/dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
+    stop_scratch
 }
 trap cleanup EXIT
 failures=0
 report() { printf '%-44s %s\n' "$1" "$2"; }
-fail() { report "$1" "FAIL: $2"; failures=$((failures + 1)); }
+fail() { report "$1" "FAIL: ${2:-}"; failures=$((failures + 1)); }
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# No tray yet: one comes up later, in its own case.
+start_x_server
 
 # Starts the program in a fresh home with its own temporary folder; waits until it runs.
 # The log goes through a pipe, so a file size limit on the program does not silence it.
@@ -143,9 +137,7 @@ finish
 
 case="a tray that starts after the program"
 settings='{"hasCompletedOnboarding": true}' start lateTray
-trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
-    >"$work/trayer.log" 2>&1 &
-helpers+=($!)
+start_tray
 floating=1
 for _ in $(seq 100); do
     floating=$(xwininfo -root -tree | grep -c '"Vespera": ("vespera" "Vespera")  280x')
@@ -161,7 +153,7 @@ else
 fi
 kill -TERM "$pid"
 finish
-kill "${helpers[-1]}" 2>/dev/null
+kill "${pids[-1]}" 2>/dev/null
 
 for sig in TERM INT HUP; do
     case="SIG$sig with the simulator window open"

@@ -10,19 +10,12 @@ mkdir -p "$out"
 . "$(dirname "$0")/lib/program-test.sh"
 start_scratch
 
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
 
-# Let the server pick a free display number.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset QT_QPA_PLATFORM
-
-trayer --edge top --align right --widthtype request --height 28 --transparent false \
-    --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_desktop
 
 # A fresh home: first launch, its own settings, nothing of the user's touched.
 # A runtime folder of its own too: the program runs once per user, and another copy started
@@ -55,7 +48,7 @@ wait_for_setting() {
     echo "FAIL: the settings file never held '$1'"; cat "$settings_file" 2>/dev/null; exit 1
 }
 
-icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+icon=$(find_window 100 "$tray_icon_program")
 if [ -z "$icon" ]; then
     echo "FAIL: no Vespera icon in the tray"; cat "$out/vespera.log"; exit 1
 fi

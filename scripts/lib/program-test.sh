@@ -81,9 +81,15 @@ CONF
 tray_icon_program='/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}'
 
 # Starts Xvfb and trayer, the tray host, as an X11 desktop of their own and points the
-# program there: DISPLAY is exported, and nothing of a desktop around us (Wayland, Qt's
-# platform) is inherited.
+# program there.
 start_desktop() {
+    start_x_server
+    start_tray
+}
+
+# Starts Xvfb alone, a desktop without a tray yet: DISPLAY is exported, and nothing of a
+# desktop around us (Wayland, Qt's platform) is inherited.
+start_x_server() {
     exec 4<>"$work/displayfd"
     Xvfb -displayfd 4 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     pids+=($!)
@@ -91,6 +97,11 @@ start_desktop() {
     export DISPLAY=":$(head -n1 "$work/displayfd")"
     export XDG_SESSION_TYPE=x11
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
+}
+
+# Starts trayer on the X server in DISPLAY and waits for its panel; its pid is the last in
+# pids.
+start_tray() {
     trayer --edge top --align right --widthtype request --height 28 --transparent false \
         --tint 0x333333 --SetDockType true >"$work/trayer.log" 2>&1 &
     pids+=($!)

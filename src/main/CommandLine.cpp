@@ -77,7 +77,9 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
         QStringLiteral("NAME"));
     const QCommandLineOption replace(
         QStringLiteral("replace"),
-        QStringLiteral("Wait for the running program to end, then take its place."));
+        QStringLiteral("Wait up to %1 s for the running program to end, then take its place; "
+                       "if it is still running then, hand over to it.")
+            .arg(kReplaceWaitMs / 1000));
     parser.addOptions({help, versionOption, settings, level, brighter, dimmer, toggle, status,
                        simulated, device, replace});
 

@@ -17,6 +17,9 @@ struct CommandLine {
     QString device;         // the LED to drive instead of the one found
     bool replace = false;   // wait for a running instance to end, then take over
 
+    // How long a start with --replace waits for the running program to end.
+    static constexpr int kReplaceWaitMs = 10000;
+
     // What to print and the exit status when the program is not to run: --help,
     // --version, or an error.
     struct Exit {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/ApplicationId.h"
+
 #include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
@@ -19,7 +21,7 @@ class ControlBus : public QObject, protected QDBusContext {
     Q_PROPERTY(bool IsSuspendedForSleep READ isSuspendedForSleep)
 
 public:
-    static inline const QString kServiceName = QStringLiteral("app.vespera.Vespera");
+    static inline const QString kServiceName = kApplicationId;
     static inline const QString kObjectPath = QStringLiteral("/app/vespera/Vespera");
     static inline const QString kInterfaceName = QStringLiteral("app.vespera.Vespera");
 

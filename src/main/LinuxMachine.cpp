@@ -1,6 +1,7 @@
 #include "LinuxMachine.h"
 
 #include "engine/RawLevelTechnique.h"
+#include "main/ApplicationId.h"
 #include "platform/KeyboardBacklight.h"
 #include "platform/NoUpdateFramework.h"
 #include "platform/Settings.h"
@@ -21,10 +22,6 @@
 #include <QCoreApplication>
 
 namespace vespera {
-
-namespace {
-const QString kApplicationId = QStringLiteral("app.vespera.Vespera");
-}
 
 struct LinuxMachine::Impl {
     explicit Impl(std::unique_ptr<platform::KeyboardBacklight> light)

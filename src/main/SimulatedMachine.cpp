@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "engine/KeyboardBrightnessController.h"
 #include "engine/mac/MacMachineParts.h"
+#include "main/ApplicationId.h"
 #include "main/DesktopSystemInfo.h"
 #include "main/PersonInputRelay.h"
 #include "main/SimulatedSystemInfo.h"
@@ -24,10 +25,6 @@
 #include <QCoreApplication>
 
 namespace vespera {
-
-namespace {
-const QString kApplicationId = QStringLiteral("app.vespera.Vespera");
-}
 
 struct SimulatedMachine::Impl {
     platform::SettingsUserDefaults defaults{QStringLiteral("Vespera"), QStringLiteral("Vespera")};

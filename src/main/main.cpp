@@ -32,8 +32,6 @@ namespace {
 using vespera::CommandLine;
 using vespera::InstanceChannel;
 
-// How long a start with --replace waits for the running program to end.
-constexpr int kReplaceWaitMs = 10000;
 constexpr int kReplaceRetryMs = 100;
 
 QStringList argumentsOf(int argc, char* argv[])
@@ -157,7 +155,7 @@ int main(int argc, char* argv[])
         return requests.answer(request);
     };
     bool isListening = channel.listen(handler);
-    const QDeadlineTimer replaceDeadline(options.replace ? kReplaceWaitMs : 0);
+    const QDeadlineTimer replaceDeadline(options.replace ? CommandLine::kReplaceWaitMs : 0);
     while (!isListening && !replaceDeadline.hasExpired()) {
         QThread::msleep(kReplaceRetryMs);
         isListening = channel.listen(handler);

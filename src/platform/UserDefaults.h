@@ -18,7 +18,8 @@ public:
     virtual void remove(const QString& key) = 0;
 
     bool contains(const QString& key) const { return object(key).isValid(); }
-    // A boolean, or a number read as its truth value.
+    // A boolean, a number read as its truth value, or text naming one ("true", "no", "1",
+    // any case); other text is none.
     std::optional<bool> boolValue(const QString& key) const;
     // Any number other than a boolean.
     std::optional<double> doubleValue(const QString& key) const;

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineStops,
     ::testing::Values(
         Refused{"Help", {"--help"}, 0, "--brighter"},
+        Refused{"HelpGivesTheReplaceWait", {"--help"}, 0, "up to 10 s"},
         Refused{"HelpNamesTheProgram", {"--help"}, 0, "Usage: vespera [options]\n"},
         Refused{"UsageAfterAnErrorNamesTheProgram",
                 {"--brightest"},

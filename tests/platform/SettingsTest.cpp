@@ -41,7 +41,8 @@ TEST_F(SettingsTest, OddStoredValuesReadAsTheirSafeMeaning)
         {"timeout as text", keys::kIdleOffTimeout, QStringLiteral("30"), timeout, QVariant()},
         {"timeout 0 means never", keys::kIdleOffTimeout, 0.0, timeout, 0.0},
         {"flag as number", keys::kWakeOnlyForKeystrokes, 1, keystrokes, true},
-        {"flag as text", keys::kWakeOnlyForKeystrokes, QStringLiteral("yes"), keystrokes, false},
+        {"flag as other text", keys::kWakeOnlyForKeystrokes, QStringLiteral("maybe"), keystrokes,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "ScopedEnvironment.h"
 #include "common/FileSizeLimit.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/Settings.h"
 #include "platform/qt/SettingsUserDefaults.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace vespera;
 using namespace vespera::platform;
 
 namespace {
@@ -200,6 +203,51 @@ TEST(SettingsUserDefaults, ReadsOnlyItsOwnFileUnderAnAbsoluteConfigHome)
     defaults.set("level", 2);
     EXPECT_EQ(SettingsUserDefaults(own).integerValue("level"), 2);
     EXPECT_FALSE(QDir(home.path()).exists("relative"));
+}
+
+TEST(SettingsUserDefaults, AFlagWrittenAsTextByHandReadsAsTheBooleanItNames)
+{
+    const struct {
+        const char* json;         // the value as typed into the file
+        std::optional<bool> flag; // none: the key's default
+    } cases[] = {
+        {"\"true\"", true},   {"\"TRUE\"", true}, {"\"True\"", true},  {"\"yes\"", true},
+        {"\"YES\"", true},    {"\"1\"", true},    {"\" yes \"", true}, {"\"false\"", false},
+        {"\"False\"", false}, {"\"no\"", false},  {"\"NO\"", false},   {"\"0\"", false},
+        {"\"\"", {}},         {"\"on\"", {}},     {"\"2\"", {}},       {"\"truest\"", {}},
+        {"\"y\"", {}},        {"\"1.0\"", {}},    {"null", {}},        {"[true]", {}},
+        {"{\"a\": 1}", {}},   {"true", true},     {"0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vespera.json");
+        const QByteArray text = QByteArray("{\"wakeOnlyForKeystrokes\": ") + c.json +
+                                ", \"hasCompletedOnboarding\": " + c.json + ", \"level\": 4}";
+        writeFile(path, text);
+
+        SettingsUserDefaults store(path);
+        EXPECT_EQ(store.boolValue(keys::kWakeOnlyForKeystrokes), c.flag);
+        Settings settings(store);
+        EXPECT_EQ(settings.wakeOnlyForKeystrokes(), c.flag.value_or(false));
+        EXPECT_EQ(settings.hasCompletedOnboarding(), c.flag.value_or(false));
+
+        // Saving another setting keeps the text as it was typed.
+        settings.setLevel(6);
+        settings.setWakeOnlyForKeystrokes(c.flag.value_or(false)); // no change, no write
+        const QJsonObject expected = QJsonDocument::fromJson(text).object();
+        const QJsonObject saved = QJsonDocument::fromJson(contents(path)).object();
+        EXPECT_EQ(saved.value("wakeOnlyForKeystrokes"), expected.value("wakeOnlyForKeystrokes"));
+        EXPECT_EQ(saved.value("hasCompletedOnboarding"), expected.value("hasCompletedOnboarding"));
+        EXPECT_EQ(saved.value("level").toInteger(), 6);
+
+        // The program's own writes are real booleans.
+        settings.setHasCompletedOnboarding(!c.flag.value_or(false));
+        EXPECT_TRUE(QJsonDocument::fromJson(contents(path))
+                        .object()
+                        .value("hasCompletedOnboarding")
+                        .isBool());
+    }
 }
 
 TEST(SettingsUserDefaults, AChangeMadeByAnotherProcessIsKept)

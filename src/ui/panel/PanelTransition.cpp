@@ -36,7 +36,6 @@ PanelTransition::PanelTransition(QWidget& widget)
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         m_progress = 1.0;
         m_widget.update();
-        emit finished();
     });
 }
 
@@ -59,7 +58,6 @@ void PanelTransition::finish()
     m_animation->stop();
     m_progress = 1.0;
     m_widget.update();
-    emit finished();
 }
 
 bool PanelTransition::isRunning() const

@@ -46,9 +46,6 @@ public:
     // Eased progress; 1 when no transition runs.
     double progress() const { return m_progress; }
 
-signals:
-    void finished();
-
 private:
     QWidget& m_widget;
     QVariantAnimation* m_animation;

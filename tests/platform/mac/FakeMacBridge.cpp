@@ -40,9 +40,9 @@ std::unique_ptr<VespValue> build(const Plist& plist)
     for (const Plist& item : plist.items)
         value->children.push_back(build(item));
     for (const auto& entry : plist.entries)
-        value->children.push_back(build(entry.first));
+        value->children.push_back(build(entry.key));
     for (const auto& entry : plist.entries)
-        value->children.push_back(build(entry.second));
+        value->children.push_back(build(entry.value));
     return value;
 }
 
@@ -101,6 +101,11 @@ Plist Plist::of(long long i)
     return p;
 }
 
+Plist Plist::of(int i)
+{
+    return of(static_cast<long long>(i));
+}
+
 Plist Plist::of(double d)
 {
     Plist p;
@@ -133,7 +138,7 @@ Plist Plist::array(std::vector<Plist> items)
     return p;
 }
 
-Plist Plist::dictionary(std::vector<std::pair<Plist, Plist>> entries)
+Plist Plist::dictionary(std::vector<Entry> entries)
 {
     Plist p;
     p.kind = VespValueDictionary;
@@ -447,9 +452,9 @@ VespValueRef vesp_registry_copy_properties(unsigned int entry, int* status)
     *status = service->propertiesStatus;
     if (*status != 0)
         return nullptr;
-    std::vector<std::pair<fakemac::Plist, fakemac::Plist>> entries;
+    std::vector<fakemac::Plist::Entry> entries;
     for (const auto& [key, value] : service->properties)
-        entries.emplace_back(fakemac::Plist::of(key.c_str()), value);
+        entries.push_back({fakemac::Plist::of(key.c_str()), value});
     return fakemac::copyOut(fakemac::Plist::dictionary(std::move(entries)));
 }
 

@@ -15,23 +15,33 @@ namespace fakemac {
 
 // A property-list value as a test describes it.
 struct Plist {
+    // A dictionary's key and value, defined after Plist, and nothing that copies or destroys
+    // a Plist is defined inside it: a std::pair of Plists, or an entry still undefined, would
+    // be instantiated while incomplete, which clang with libstdc++ refuses.
+    struct Entry;
+
     int kind = VespValueOther;
     bool boolean = false;
     long long integer = 0;
     double real = 0;
     std::string text; // strings and data
     std::vector<Plist> items;
-    std::vector<std::pair<Plist, Plist>> entries;
+    std::vector<Entry> entries;
 
     static Plist of(bool b);
     static Plist of(long long i);
-    static Plist of(int i) { return of(static_cast<long long>(i)); }
+    static Plist of(int i);
     static Plist of(double d);
     static Plist of(const char* s);
     static Plist data(std::string bytes);
     static Plist array(std::vector<Plist> items);
-    static Plist dictionary(std::vector<std::pair<Plist, Plist>> entries);
+    static Plist dictionary(std::vector<Entry> entries);
     static Plist other();
+};
+
+struct Plist::Entry {
+    Plist key;
+    Plist value;
 };
 
 struct Service {

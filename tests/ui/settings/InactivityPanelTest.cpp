@@ -277,7 +277,8 @@ TEST_F(InactivityPanelTest, WakeOptionsLoadFromTheDefaults)
         {"both on", true, true, true, true},
         {"dependent kept while off", false, true, false, true},
         {"numbers as truth values", 1, 0, true, false},
-        {"not a boolean", QStringLiteral("yes"), QVariant(), false, false},
+        {"booleans written as text", QStringLiteral("Yes"), QStringLiteral("false"), true, false},
+        {"not a boolean", QStringLiteral("sometimes"), QVariant(), false, false},
     };
     startWithSystemTimeout(30);
     for (const Case& c : cases) {

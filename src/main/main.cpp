@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/LevelCommands.h"
 #include "engine/BacklightTechnique.h"
+#include "main/ApplicationId.h"
 #include "main/CommandLine.h"
 #include "main/ControlBus.h"
 #include "main/DisplayCheck.h"
@@ -130,6 +131,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vespera"));
     QApplication::setOrganizationName(QStringLiteral("Vespera"));
     QApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
+    // Lets the desktop match our windows to the installed entry (its name and icon).
+    QApplication::setDesktopFileName(vespera::kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
     qCDebug(lcStartup, "The application is up after %lld ms", sinceStart.elapsed());
 

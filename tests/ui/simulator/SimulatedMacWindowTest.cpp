@@ -20,6 +20,7 @@
 #include "ui/simulator/HighPeriodHistory.h"
 #include "ui/simulator/HighPeriodPlot.h"
 #include "ui/simulator/MachineKey.h"
+#include "ui/simulator/SimulatedMacActions.h"
 #include "ui/simulator/SimulatedMacControls.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ protected:
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
     Controller controller{parts.platform(), parts.technique()};
-    SimulatedMacWindow window{mac, controller, nullptr};
+    SimulatedMacActions actions{mac};
+    SimulatedMacWindow window{actions, controller};
 
     SimulatedMacControls& controls() { return window.controls(); }
 
@@ -525,7 +527,7 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         ASSERT_LE(sinceInput(platform::InputEventSource::kKeyDown),
-                  SimulatedMacControls::kRepeatInterval)
+                  SimulatedMacActions::kRepeatInterval)
             << "at step " << step;
     }
     repeat.click();
@@ -534,14 +536,31 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     EXPECT_GE(sinceInput(platform::InputEventSource::kKeyDown), 3.0);
 }
 
+// The window is deleted when closed in the program; a repeat set going in it goes on, and
+// the next window shows it.
+TEST_F(SimulatedMacWindowTest, ARepeatOutlivesTheWindowThatStartedIt)
+{
+    auto first = std::make_unique<SimulatedMacWindow>(actions, controller);
+    first->controls().repeatKey(Activity::movePointer).click();
+    first.reset();
+    mac.advance(3.0);
+    EXPECT_LE(sinceInput(sim::SimInput::kMouseMoved), SimulatedMacActions::kRepeatInterval);
+
+    const SimulatedMacWindow second(actions, controller);
+    MachineKey& repeat = second.controls().repeatKey(Activity::movePointer);
+    EXPECT_TRUE(repeat.isLit());
+    repeat.click();
+    EXPECT_FALSE(actions.isRepeating(Activity::movePointer));
+}
+
 TEST_F(SimulatedMacWindowTest, RemovingTheExternalKeyboardStopsItsRepeat)
 {
     controls().externalKeyboardKey().click();
     controls().repeatKey(Activity::typeExternal).click();
-    ASSERT_TRUE(controls().isRepeating(Activity::typeExternal));
+    ASSERT_TRUE(actions.isRepeating(Activity::typeExternal));
 
     controls().externalKeyboardKey().click();
-    EXPECT_FALSE(controls().isRepeating(Activity::typeExternal));
+    EXPECT_FALSE(actions.isRepeating(Activity::typeExternal));
     EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isLit());
     EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isEnabled());
     // Nothing presses keys on the keyboard that is gone.
@@ -587,12 +606,13 @@ TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
         delegates.answer = taken;
         const auto updaterController =
             mac.updateFramework().makeStandardUpdaterController(true, delegates, delegates);
-        SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+        SimulatedMacActions actions(mac);
+        SimulatedMacWindow window(actions, controller);
 
         MachineKey& offer = window.controls().offerUpdateKey();
         ASSERT_TRUE(offer.isEnabled());
         offer.click();
-        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::kOfferedVersion});
+        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacActions::kOfferedVersion});
         EXPECT_EQ(offer.detail().contains(QStringLiteral("not taken")), !taken);
     }
 }
@@ -625,7 +645,8 @@ TEST(SimulatedMacWindowLabels, EveryLabelReadsInFullAtTheDefaultSize)
     UpdateReminder reminder(parts.platform(), mac.windows(), mac.appServices().applicationCenter);
     const auto updaterController =
         mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
-    SimulatedMacWindow window{mac, controller, mac.updateFramework().updater()};
+    SimulatedMacActions actions{mac};
+    SimulatedMacWindow window{actions, controller};
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     QCoreApplication::processEvents();

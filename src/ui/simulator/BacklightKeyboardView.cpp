@@ -238,7 +238,7 @@ void BacklightKeyboardView::refresh()
     // Only what changed is drawn again: the keys for a new glow, a line for a new text.
     QRegion dirty;
     if (glowChangedNow)
-        dirty += wellRect().toAlignedRect();
+        dirty += layerRect();
     if (highPeriod != m_highPeriod)
         dirty += textArea(readingBox());
     if (status != m_status)
@@ -411,27 +411,40 @@ void BacklightKeyboardView::paintKeys(QPainter& painter, bool lit) const
     }
 }
 
+QRect BacklightKeyboardView::layerRect() const
+{
+    // The deck's well with its outline, which reaches half a pixel past it.
+    return wellRect().adjusted(-1, -1, 1, 1).toAlignedRect() & rect();
+}
+
 void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
 {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    m_layerRect = layerRect();
+    const QSize pixels = (QSizeF(m_layerRect.size()) * devicePixelRatio).toSize();
     auto layer = [&] {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatio);
         image.fill(Qt::transparent);
         return image;
     };
+    // Drawn in the view's own coordinates.
+    auto begin = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-m_layerRect.topLeft());
+    };
     // In the format windows are drawn in, so that text and edges come out as drawn there.
     m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_base.setDevicePixelRatio(devicePixelRatio);
     {
         QPainter p(&m_base);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBase(p);
+        begin(p);
+        paintCard(p);
+        paintDeck(p);
     }
     m_litLayer = layer();
     {
         QPainter p(&m_litLayer);
-        p.setRenderHint(QPainter::Antialiasing);
+        begin(p);
         // The light that spills past the keys into the well.
         const std::vector<QRectF> rects = keyRects(keyboardRect());
         const QRectF spillBounds = keyboardRect().adjusted(
@@ -451,7 +464,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
         QImage legends = layer();
         {
             QPainter lp(&legends);
-            lp.setRenderHint(QPainter::Antialiasing);
+            begin(lp);
             std::size_t index = 0;
             for (const auto& row : rows()) {
                 for (const Key& key : row) {
@@ -461,13 +474,13 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
                 }
             }
         }
-        p.drawImage(QPointF(0, 0),
+        p.drawImage(QPointF(m_layerRect.topLeft()),
                     GlowEffect::blurred(legends, kLegendGlowRadius * devicePixelRatio));
     }
     m_layerRatio = devicePixelRatio;
 }
 
-void BacklightKeyboardView::paintBase(QPainter& p) const
+void BacklightKeyboardView::paintCard(QPainter& p) const
 {
     // Every pixel is painted, the window's background in the card's corners, so the
     // window beneath is not repainted with each change.
@@ -485,14 +498,19 @@ void BacklightKeyboardView::paintBase(QPainter& p) const
     OneLineText::paint(p, unitBox, Qt::AlignRight, QStringLiteral("high-period"), detailFont,
                        VespBrand::mutedText());
 
-    // The deck: the keys' well and the trackpad, and the keys dark in it.
-    const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
-    p.fillPath(well, VespBrand::background());
-    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+    // The trackpad below the well.
     const QPainterPath trackpad =
         ContinuousRoundedRect::path(trackpadRect(), kTrackpadCornerRadius);
     p.fillPath(trackpad, VespBrand::background());
     p.strokePath(trackpad, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+}
+
+void BacklightKeyboardView::paintDeck(QPainter& p) const
+{
+    // The keys' well, and the keys dark in it.
+    const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
+    p.fillPath(well, VespBrand::background());
+    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
     paintKeys(p, false);
 }
 
@@ -512,15 +530,25 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
     const QFont statusFont = OneLineText::systemFont(kStatusPixelSize, QFont::Medium);
     const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
     const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
-    const QRect keys = wellRect().toAlignedRect();
-    // Rectangle by rectangle: the fixed drawing copied, then what changes over it.
+    const QRect keys = m_layerRect;
+    const auto fromLayer = [&](const QRect& r) {
+        return QRectF(QPointF(r.topLeft() - keys.topLeft()) * ratio, QSizeF(r.size()) * ratio);
+    };
+    // Rectangle by rectangle: the fixed drawing, copied where it is kept, then what changes
+    // over it.
     for (const QRect& dirty : event->region()) {
         p.setClipRect(dirty);
-        // Opaque throughout: a plain copy.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(dirty, m_base,
-                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QRect deck = dirty & keys;
+        if (deck != dirty)
+            paintCard(p);
+        if (!deck.isEmpty()) {
+            // Opaque throughout: a plain copy.
+            p.setClipRect(deck);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(deck, m_base, fromLayer(deck));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setClipRect(dirty);
+        }
         if (dirty.intersects(textArea(levelBox())) || dirty.intersects(textArea(detailBox()))) {
             const QRectF box = levelBox();
             const QRectF at = OneLineText::paintedRect(box, Qt::AlignLeft, m_level, levelFont);
@@ -532,10 +560,9 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
             OneLineText::paint(p, readingBox().adjusted(0, 0, -ofWidth, 0), Qt::AlignRight,
                                readingText(), readingFont, VespBrand::text());
         // The keyboard: the dark keys are in the copy, the lit layer blended in at the glow.
-        if (m_glow > 0 && dirty.intersects(keys)) {
+        if (m_glow > 0 && !deck.isEmpty()) {
             p.setOpacity(m_glow);
-            p.drawImage(dirty, m_litLayer,
-                        QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+            p.drawImage(deck, m_litLayer, fromLayer(deck));
             p.setOpacity(1);
         }
         if (dirty.intersects(textArea(statusBox())))

@@ -337,7 +337,6 @@ void BacklightKeyboardView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // Unseen, the layers are only memory: the next paint draws them afresh.
-    m_base = {};
     m_litLayer = {};
     m_layerRatio = 0;
 }
@@ -432,15 +431,6 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(-m_layerRect.topLeft());
     };
-    // In the format windows are drawn in, so that text and edges come out as drawn there.
-    m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_base.setDevicePixelRatio(devicePixelRatio);
-    {
-        QPainter p(&m_base);
-        begin(p);
-        paintCard(p);
-        paintDeck(p);
-    }
     m_litLayer = layer();
     {
         QPainter p(&m_litLayer);
@@ -480,11 +470,11 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
     m_layerRatio = devicePixelRatio;
 }
 
-void BacklightKeyboardView::paintCard(QPainter& p) const
+void BacklightKeyboardView::paintCard(QPainter& p, const QRect& area) const
 {
     // Every pixel is painted, the window's background in the card's corners, so the
     // window beneath is not repainted with each change.
-    p.fillRect(rect(), VespBrand::background());
+    p.fillRect(area, VespBrand::background());
     SimulatorCard::paint(p, rect());
 
     // The header's fixed words: the reading's unit and the whole period.
@@ -534,21 +524,13 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
     const auto fromLayer = [&](const QRect& r) {
         return QRectF(QPointF(r.topLeft() - keys.topLeft()) * ratio, QSizeF(r.size()) * ratio);
     };
-    // Rectangle by rectangle: the fixed drawing, copied where it is kept, then what changes
-    // over it.
+    // Rectangle by rectangle: the fixed drawing, then what changes over it.
     for (const QRect& dirty : event->region()) {
         p.setClipRect(dirty);
+        paintCard(p, dirty);
         const QRect deck = dirty & keys;
-        if (deck != dirty)
-            paintCard(p);
-        if (!deck.isEmpty()) {
-            // Opaque throughout: a plain copy.
-            p.setClipRect(deck);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(deck, m_base, fromLayer(deck));
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.setClipRect(dirty);
-        }
+        if (!deck.isEmpty())
+            paintDeck(p);
         if (dirty.intersects(textArea(levelBox())) || dirty.intersects(textArea(detailBox()))) {
             const QRectF box = levelBox();
             const QRectF at = OneLineText::paintedRect(box, Qt::AlignLeft, m_level, levelFont);
@@ -559,7 +541,7 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
         if (dirty.intersects(textArea(readingBox())))
             OneLineText::paint(p, readingBox().adjusted(0, 0, -ofWidth, 0), Qt::AlignRight,
                                readingText(), readingFont, VespBrand::text());
-        // The keyboard: the dark keys are in the copy, the lit layer blended in at the glow.
+        // The keyboard: the lit layer blended in over the dark keys at the glow.
         if (m_glow > 0 && !deck.isEmpty()) {
             p.setOpacity(m_glow);
             p.drawImage(deck, m_litLayer, fromLayer(deck));

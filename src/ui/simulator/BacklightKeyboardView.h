@@ -15,8 +15,8 @@ class KeyboardBrightnessController;
 // The simulated Mac's keyboard, lit by its backlight as it is right now: the keys' glow
 // follows the driver's latest high-period reading, with the level, the reading and what
 // the controller is doing written above and below. It repaints only what changed, when
-// the reading or the controller's state changes: the keys for a new glow, over a copy of
-// the dark keys, and a line of text for a new text.
+// the reading or the controller's state changes: the keys for a new glow, a line of text
+// for a new text; only the keys fully lit are kept drawn.
 class BacklightKeyboardView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow NOTIFY glowChanged)
@@ -119,11 +119,12 @@ private:
     QRectF statusBox() const;
     // What a line of text in `box` repaints.
     QRect textArea(const QRectF& box) const;
-    // What the layers cover: the deck's well.
+    // What the lit layer covers: the deck's well.
     QRect layerRect() const;
     void renderLayers(qreal devicePixelRatio);
-    // The card, its fixed words and the trackpad: everything but the well.
-    void paintCard(QPainter& painter) const;
+    // The card, its fixed words and the trackpad within `area` (the painter's clip):
+    // everything but the well.
+    void paintCard(QPainter& painter, const QRect& area) const;
     // The well with the keys dark in it, over the card.
     void paintDeck(QPainter& painter) const;
     void paintKeys(QPainter& painter, bool lit) const;
@@ -137,10 +138,8 @@ private:
     QString m_status;
     QString m_level;
     QString m_detail;
-    // Over the well only (the rest is painted as it is needed): the well with its keys dark,
-    // opaque; and the keys fully lit, which painting blends in at the glow: exact because
-    // every lit layer's opacity scales linearly with the glow.
-    QImage m_base;
+    // The keys fully lit, over the well only, which painting blends in over the dark keys
+    // at the glow: exact because every lit layer's opacity scales linearly with the glow.
     QImage m_litLayer;
     QRect m_layerRect;
     qreal m_layerRatio = 0;

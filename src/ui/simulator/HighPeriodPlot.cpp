@@ -56,6 +56,16 @@ QColor markColor(float brightness)
     return brightness > 0 ? VespBrand::cyan() : VespBrand::lightPurple();
 }
 
+// A translucent fill of many rows is split among threads, whose wake-ups cost more than
+// a strip's few pixels: it is filled a few rows at a time, each too few to split.
+void fillInRows(QPainter& p, const QRect& area, const QColor& color)
+{
+    constexpr int rows = 64;
+    for (int y = area.top(); y <= area.bottom(); y += rows)
+        p.fillRect(QRect(area.left(), y, area.width(), std::min(rows, area.bottom() + 1 - y)),
+                   color);
+}
+
 // Maps virtual time and high-period into the plot.
 struct Scale {
     QRectF plot;
@@ -393,8 +403,9 @@ void HighPeriodPlot::paintBackdrop(QPainter& p, const QRect& area) const
     }
 }
 
-void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
-                                double from, double to) const
+void HighPeriodPlot::paintBands(QPainter& p, const QRect& area,
+                                const std::vector<HighPeriodHistory::Sample>& samples, double from,
+                                double to) const
 {
     const QRectF plot = plotRect();
     const int top = plot.toAlignedRect().top();
@@ -418,8 +429,8 @@ void HighPeriodPlot::paintBands(QPainter& p, const std::vector<HighPeriodHistory
             const int left =
                 static_cast<int>(std::lround(scale.x(std::max(it->time, scale.start))));
             const int right = static_cast<int>(std::lround(scale.x(until)));
-            p.fillRect(QRect(left, top, right - left, static_cast<int>(plot.height())),
-                       bandColor(phase));
+            const QRect band(left, top, right - left, static_cast<int>(plot.height()));
+            fillInRows(p, band & area, bandColor(phase));
         }
         it = next;
     }
@@ -504,7 +515,7 @@ void HighPeriodPlot::paintEvent(QPaintEvent* event)
         if (area.isEmpty() || samples.empty())
             continue;
         p.setClipRect(area);
-        paintBands(p, samples, now - (right - area.left() + 1) / pps,
+        paintBands(p, area, samples, now - (right - area.left() + 1) / pps,
                    now - (right - area.right() - 2) / pps);
         paintData(p, samples, marks, now - (right - area.left() + kReach) / pps,
                   now - (right - area.right() - 1 - kReach) / pps);

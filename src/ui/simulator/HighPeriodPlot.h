@@ -102,9 +102,10 @@ private:
     // The card, grid, words and labels within `area` (the painter's clip).
     void paintBackdrop(QPainter& painter, const QRect& area) const;
     void paintLegend(QPainter& painter, const QRectF& header) const;
-    // Shades the bands between two times, within the painter's clip.
-    void paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
-                    double from, double to) const;
+    // Shades the bands between two times within `area`.
+    void paintBands(QPainter& painter, const QRect& area,
+                    const std::vector<HighPeriodHistory::Sample>& samples, double from,
+                    double to) const;
     void paintData(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
                    const std::vector<HighPeriodHistory::CommandMark>& marks, double from,
                    double to) const;

@@ -1,5 +1,6 @@
 // The simulated Mac's window on the virtual clock: what its keyboard and plot show, what
-// its controls do to the machine, and that closing it only hides it.
+// its controls do to the machine, and that closing it only hides it (the program deletes
+// it then), while what its controls set going goes on.
 #include "ui/simulator/SimulatedMacWindow.h"
 
 #include "app/UpdateReminder.h"

@@ -252,6 +252,9 @@ void BacklightKeyboardView::refresh()
     m_detail = detail;
     if (!dirty.isEmpty())
         update(dirty);
+    // Dark keys need no lit layer.
+    if (glow == 0)
+        releaseLitLayer();
     if (glowChangedNow)
         emit glowChanged();
 }
@@ -330,15 +333,14 @@ QRect BacklightKeyboardView::textArea(const QRectF& box) const
 void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_layerRatio = 0; // the layers are drawn afresh at the new size
+    m_layerRatio = 0; // the lit layer is drawn afresh at the new size
 }
 
 void BacklightKeyboardView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Unseen, the layers are only memory: the next paint draws them afresh.
-    m_litLayer = {};
-    m_layerRatio = 0;
+    // Unseen, the lit layer is only memory: the next paint draws it afresh.
+    releaseLitLayer();
 }
 
 void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
@@ -416,10 +418,16 @@ QRect BacklightKeyboardView::layerRect() const
     return wellRect().adjusted(-1, -1, 1, 1).toAlignedRect() & rect();
 }
 
-void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
+void BacklightKeyboardView::releaseLitLayer()
 {
-    m_layerRect = layerRect();
-    const QSize pixels = (QSizeF(m_layerRect.size()) * devicePixelRatio).toSize();
+    m_litLayer = {};
+    m_layerRatio = 0;
+}
+
+void BacklightKeyboardView::renderLitLayer(qreal devicePixelRatio)
+{
+    const QRect area = layerRect();
+    const QSize pixels = (QSizeF(area.size()) * devicePixelRatio).toSize();
     auto layer = [&] {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatio);
@@ -429,7 +437,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
     // Drawn in the view's own coordinates.
     auto begin = [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-m_layerRect.topLeft());
+        p.translate(-area.topLeft());
     };
     m_litLayer = layer();
     {
@@ -464,7 +472,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
                 }
             }
         }
-        p.drawImage(QPointF(m_layerRect.topLeft()),
+        p.drawImage(QPointF(area.topLeft()),
                     GlowEffect::blurred(legends, kLegendGlowRadius * devicePixelRatio));
     }
     m_layerRatio = devicePixelRatio;
@@ -507,12 +515,12 @@ void BacklightKeyboardView::paintDeck(QPainter& p) const
 void BacklightKeyboardView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    // The layers are drawn at the resolution of what is painted on, also when the view is
-    // rendered into an image of its own.
+    // The lit layer is drawn at the resolution of what is painted on, also when the view is
+    // rendered into an image of its own, and only once the keys are lit.
     const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
-    if (ratio != m_layerRatio)
-        renderLayers(ratio);
+    if (m_glow > 0 && ratio != m_layerRatio)
+        renderLitLayer(ratio);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont levelFont = OneLineText::systemFont(kLevelPixelSize, QFont::DemiBold);
     const QFont detailFont = OneLineText::systemFont(kDetailPixelSize, QFont::Medium);
@@ -520,7 +528,7 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
     const QFont statusFont = OneLineText::systemFont(kStatusPixelSize, QFont::Medium);
     const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
     const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
-    const QRect keys = m_layerRect;
+    const QRect keys = layerRect();
     const auto fromLayer = [&](const QRect& r) {
         return QRectF(QPointF(r.topLeft() - keys.topLeft()) * ratio, QSizeF(r.size()) * ratio);
     };

@@ -121,7 +121,8 @@ private:
     QRect textArea(const QRectF& box) const;
     // What the lit layer covers: the deck's well.
     QRect layerRect() const;
-    void renderLayers(qreal devicePixelRatio);
+    void renderLitLayer(qreal devicePixelRatio);
+    void releaseLitLayer();
     // The card, its fixed words and the trackpad within `area` (the painter's clip):
     // everything but the well.
     void paintCard(QPainter& painter, const QRect& area) const;
@@ -140,8 +141,8 @@ private:
     QString m_detail;
     // The keys fully lit, over the well only, which painting blends in over the dark keys
     // at the glow: exact because every lit layer's opacity scales linearly with the glow.
+    // Kept only while the keys are lit and shown.
     QImage m_litLayer;
-    QRect m_layerRect;
     qreal m_layerRatio = 0;
 };
 

@@ -111,6 +111,24 @@ TEST_F(SimulatedMacWindowTest, HiddenItLetsGoOfItsDrawingAndShownAgainDrawsTheSa
     EXPECT_EQ(window.plot().grab(plotFrame).toImage(), plot);
 }
 
+// The lit keys are drawn again once the keyboard has been dark meanwhile.
+TEST_F(SimulatedMacWindowTest, KeysLitAgainLookAsTheyDidBefore)
+{
+    window.show();
+    BacklightKeyboardView& view = window.keyboardView();
+    const auto litAt = [&](int level) {
+        controller.setLevel(level);
+        mac.advance(20.0); // the fade is long over
+        QCoreApplication::processEvents();
+        return view.grab().toImage();
+    };
+    const QImage lit = litAt(16);
+    ASSERT_GT(view.glow(), 0);
+    litAt(0);
+    ASSERT_EQ(view.glow(), 0);
+    EXPECT_EQ(litAt(16), lit);
+}
+
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
 {
     window.show();

@@ -24,7 +24,8 @@ public:
     virtual platform::AppServices appServices() = 0;
     virtual BacklightTechnique& technique() = 0;
     // A window of the machine's own beside the program's (the simulated Mac shows itself
-    // there); none on a real machine.
+    // there), made afresh at each call, as it is deleted when closed; none on a real
+    // machine.
     virtual std::unique_ptr<QWidget> makeMachineWindow(AppState& appState) = 0;
 
     // What the machine's update framework runs to relaunch the program after an update.

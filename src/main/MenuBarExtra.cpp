@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/UpdateReminder.h"
 #include "engine/KeyboardBrightnessController.h"
+#include "main/OnDemandWindow.h"
 #include "main/TrayBackground.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -88,7 +89,7 @@ void MenuBarExtra::showTray()
     m_settingsAction =
         m_menu->addAction(QStringLiteral("Settings…"), this, [this] { showSettings(); });
     m_menu->addAction(QStringLiteral("Quit"), this, [this] { m_quit(); });
-    for (const QPointer<QWidget>& window : std::as_const(m_windowItems))
+    for (const QPointer<OnDemandWindow>& window : std::as_const(m_windowItems))
         addWindowAction(window);
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
@@ -104,26 +105,22 @@ void MenuBarExtra::showTray()
         m_appState.platform().scheduler.postAfter(delay, this, [this] { updateIcon(); });
 }
 
-void MenuBarExtra::addWindowItem(QWidget* window)
+void MenuBarExtra::addWindowItem(OnDemandWindow& window)
+{
+    m_windowItems.append(&window);
+    if (m_menu)
+        addWindowAction(&window);
+}
+
+void MenuBarExtra::addWindowAction(OnDemandWindow* window)
 {
     if (!window)
         return;
-    m_windowItems.append(window);
-    if (m_menu)
-        addWindowAction(window);
-}
-
-void MenuBarExtra::addWindowAction(QWidget* window)
-{
-    QPointer<QWidget> guarded(window);
-    auto* action = new QAction(QStringLiteral("Show %1").arg(window->windowTitle()), m_menu.get());
+    QPointer<OnDemandWindow> guarded(window);
+    auto* action = new QAction(QStringLiteral("Show %1").arg(window->title()), m_menu.get());
     connect(action, &QAction::triggered, this, [guarded] {
-        if (!guarded)
-            return;
-        guarded->show();
-        guarded->showNormal();
-        guarded->raise();
-        guarded->activateWindow();
+        if (guarded)
+            guarded->show();
     });
     // Above "Settings…", in the order the windows were offered.
     m_menu->insertAction(m_settingsAction, action);

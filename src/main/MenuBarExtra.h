@@ -17,6 +17,7 @@ namespace vespera {
 
 class AppState;
 class MenuBarContentDelegate;
+class OnDemandWindow;
 class TrayBackground;
 class UpdateReminder;
 namespace platform {
@@ -46,8 +47,8 @@ public:
     // Shows the icon (or, without a tray, the panel's window).
     void show();
     // Offers "Show <title>" in the menu for a window of the machine's, which the person may
-    // have closed; it shows the window again and brings it to the front.
-    void addWindowItem(QWidget* window);
+    // have closed; it shows the window, built afresh if need be, and brings it to the front.
+    void addWindowItem(OnDemandWindow& window);
     bool hasTray() const;
     // Whether a tray host is there; QSystemTrayIcon's answer unless a test sets another.
     void setTrayAvailableCheck(std::function<bool()> check)
@@ -71,7 +72,7 @@ private:
     void updateIcon();
     QWidget* ensurePanelWindow(bool asPopup);
     QPoint popupPosition(const QSize& size) const;
-    void addWindowAction(QWidget* window);
+    void addWindowAction(OnDemandWindow* window);
 
     AppState& m_appState;
     MenuBarContentDelegate& m_delegate;
@@ -83,7 +84,7 @@ private:
     std::function<bool()> m_isTrayAvailable;
     platform::TimerHandle m_trayWatch;
     QPointer<QWidget> m_panelWindow;
-    QList<QPointer<QWidget>> m_windowItems;
+    QList<QPointer<OnDemandWindow>> m_windowItems;
     QAction* m_settingsAction = nullptr;
     TrayBackground* m_trayBackground;
 };

@@ -13,13 +13,18 @@ class SimulatedMac;
 // On the simulated Mac, the person at this desktop is the person at the Mac: a click or a
 // key press in one of the program's windows (the panel's level controls, settings) is
 // input the Mac's input counters see, as it would be on the Mac itself. The simulated Mac's
-// own window stands outside the Mac and is left out: its controls make input of their own.
+// own window, while there is one, stands outside the Mac and is left out: its controls make
+// input of their own.
 class PersonInputRelay final : public QObject {
     Q_OBJECT
 public:
     // Watches every event of the application while it exists.
-    PersonInputRelay(sim::SimulatedMac& mac, QWidget* machineWindow, QObject* parent = nullptr);
+    explicit PersonInputRelay(sim::SimulatedMac& mac, QWidget* machineWindow = nullptr,
+                              QObject* parent = nullptr);
     ~PersonInputRelay() override;
+
+    // The simulated Mac's window now; it is forgotten when deleted.
+    void setMachineWindow(QWidget* window) { m_machineWindow = window; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

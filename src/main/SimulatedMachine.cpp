@@ -20,6 +20,7 @@
 #include "platform/sim/SimBundleInfo.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "platform/sim/SimulatedMac.h"
+#include "ui/simulator/SimulatedMacActions.h"
 #include "ui/simulator/SimulatedMacWindow.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,11 @@ struct SimulatedMachine::Impl {
     platform::QtSavePanel savePanel;
     platform::XdgEmailComposer mail;
     platform::QtUrlOpener urlOpener;
+    // What the window's controls set going goes on while there is no window.
+    SimulatedMacActions actions{mac};
+    // The person here is the person at the Mac, with or without its window. Made before the
+    // driver starts, whose filter then runs first: an input is noted at the current time.
+    PersonInputRelay relay{mac};
 };
 
 SimulatedMachine::SimulatedMachine(QObject* parent)
@@ -66,10 +72,8 @@ BacklightTechnique& SimulatedMachine::technique()
 
 std::unique_ptr<QWidget> SimulatedMachine::makeMachineWindow(AppState& appState)
 {
-    auto window = std::make_unique<SimulatedMacWindow>(d->mac, appState.brightnessController(),
-                                                       d->mac.updateFramework().updater());
-    // While the window exists, the person here is the person at the Mac.
-    new PersonInputRelay(d->mac, window.get(), window.get());
+    auto window = std::make_unique<SimulatedMacWindow>(d->actions, appState.brightnessController());
+    d->relay.setMachineWindow(window.get());
     return window;
 }
 

@@ -24,6 +24,7 @@ public:
     platform::AppServices appServices() override;
     BacklightTechnique& technique() override;
     // The simulated Mac's window: what its backlight does, and the person and the machine.
+    // Each call makes a new one; the person's input elsewhere is the Mac's either way.
     std::unique_ptr<QWidget> makeMachineWindow(AppState& appState) override;
     sim::SimulatedMac& mac();
 

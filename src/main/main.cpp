@@ -11,6 +11,7 @@
 #include "main/Machine.h"
 #include "main/MachineChoice.h"
 #include "main/MenuBarExtra.h"
+#include "main/OnDemandWindow.h"
 #include "main/TerminationSignals.h"
 #include "main/VespApp.h"
 #include "platform/qt/ProcessRelauncher.h"
@@ -170,15 +171,15 @@ int main(int argc, char* argv[])
             return reportAnswer(*answer);
     }
 
-    // The icon first, then the machine's own window, then the onboarding on top of it.
-    std::unique_ptr<QWidget> machineWindow;
+    // The icon first, then the machine's own window, then the onboarding on top of it. The
+    // window goes when closed; the menu builds it again.
+    vespera::OnDemandWindow machineWindow(
+        [&] { return machine->makeMachineWindow(vesp.appState()); });
     vesp.launch([&] {
-        machineWindow = machine->makeMachineWindow(vesp.appState());
-        if (!machineWindow)
+        if (!machineWindow.show())
             return;
-        machineWindow->show();
         if (vespera::MenuBarExtra* extra = vesp.menuBarExtra())
-            extra->addWindowItem(machineWindow.get());
+            extra->addWindowItem(machineWindow);
         qCDebug(lcStartup, "The machine's window is shown after %lld ms", sinceStart.elapsed());
     });
     qCDebug(lcStartup, "The icon is shown after %lld ms", sinceStart.elapsed());

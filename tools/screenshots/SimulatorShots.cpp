@@ -11,6 +11,7 @@
 #include "ui/simulator/BacklightKeyboardView.h"
 #include "ui/simulator/HighPeriodHistory.h"
 #include "ui/simulator/MachineKey.h"
+#include "ui/simulator/SimulatedMacActions.h"
 #include "ui/simulator/SimulatedMacControls.h"
 #include "ui/simulator/SimulatedMacWindow.h"
 
@@ -24,8 +25,8 @@ namespace {
 constexpr qreal kRatio = 2.0;
 
 // Builds the machine, runs `script` on it with the window open, and grabs the window.
-using Script =
-    std::function<void(sim::SimulatedMac&, KeyboardBrightnessController&, SimulatedMacControls&)>;
+using Script = std::function<void(sim::SimulatedMac&, KeyboardBrightnessController&,
+                                  SimulatedMacActions&, SimulatedMacControls&)>;
 
 QImage renderWindow(const Script& script)
 {
@@ -35,11 +36,12 @@ QImage renderWindow(const Script& script)
     UpdateReminder reminder(parts.platform(), mac.windows(), mac.appServices().applicationCenter);
     const auto updaterController =
         mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
-    SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+    SimulatedMacActions actions(mac);
+    SimulatedMacWindow window(actions, controller);
     // The script runs while the window is hidden, so its keys show their final states at
     // once; the history samples all the same, as it would with the window open.
     window.history().setWatched(true);
-    script(mac, controller, window.controls());
+    script(mac, controller, actions, window.controls());
     window.resize(window.sizeHint());
     window.show();
     QCoreApplication::processEvents();
@@ -53,10 +55,10 @@ QImage renderWindow(const Script& script)
 const shots::Registration kHold{
     "simulator-hold-level-5", [] {
         return renderWindow([](sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
-                               SimulatedMacControls& controls) {
+                               SimulatedMacActions& actions, SimulatedMacControls& controls) {
             controls.externalKeyboardKey().click();
             controls.idleDimKeys()[2]->click();
-            controls.setRepeating(SimulatedMacControls::Activity::typeExternal, true);
+            actions.setRepeating(SimulatedMacActions::Activity::typeExternal, true);
             mac.advance(2.0);
             controller.setLevel(5);
             mac.advance(24.3);
@@ -68,7 +70,7 @@ const shots::Registration kHold{
 const shots::Registration kClimb{
     "simulator-climb", [] {
         return renderWindow([](sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
-                               SimulatedMacControls&) {
+                               SimulatedMacActions&, SimulatedMacControls&) {
             controller.setLevel(2);
             mac.advance(14.0);
             controller.setLevel(0);
@@ -88,7 +90,8 @@ const shots::Registration kLevels{
             MacMachineParts parts(mac.macApis(), mac.scheduler(), mac.scheduler(),
                                   mac.userDefaults());
             KeyboardBrightnessController controller(parts.platform(), parts.technique());
-            SimulatedMacWindow window(mac, controller, nullptr);
+            SimulatedMacActions actions(mac);
+            SimulatedMacWindow window(actions, controller);
             controller.setLevel(level);
             mac.advance(12.0);
             BacklightKeyboardView& view = window.keyboardView();
@@ -113,7 +116,8 @@ const shots::Registration kLongLabels{
                                 mac.appServices().applicationCenter);
         const auto updaterController =
             mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
-        SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+        SimulatedMacActions actions(mac);
+        SimulatedMacWindow window(actions, controller);
         window.show();
         QCoreApplication::processEvents();
         SimulatedMacControls& controls = window.controls();

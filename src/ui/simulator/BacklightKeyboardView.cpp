@@ -238,7 +238,7 @@ void BacklightKeyboardView::refresh()
     // Only what changed is drawn again: the keys for a new glow, a line for a new text.
     QRegion dirty;
     if (glowChangedNow)
-        dirty += wellRect().toAlignedRect();
+        dirty += layerRect();
     if (highPeriod != m_highPeriod)
         dirty += textArea(readingBox());
     if (status != m_status)
@@ -252,6 +252,9 @@ void BacklightKeyboardView::refresh()
     m_detail = detail;
     if (!dirty.isEmpty())
         update(dirty);
+    // Dark keys need no lit layer.
+    if (glow == 0)
+        releaseLitLayer();
     if (glowChangedNow)
         emit glowChanged();
 }
@@ -330,16 +333,14 @@ QRect BacklightKeyboardView::textArea(const QRectF& box) const
 void BacklightKeyboardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_layerRatio = 0; // the layers are drawn afresh at the new size
+    m_layerRatio = 0; // the lit layer is drawn afresh at the new size
 }
 
 void BacklightKeyboardView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Unseen, the layers are only memory: the next paint draws them afresh.
-    m_base = {};
-    m_litLayer = {};
-    m_layerRatio = 0;
+    // Unseen, the lit layer is only memory: the next paint draws it afresh.
+    releaseLitLayer();
 }
 
 void BacklightKeyboardView::paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
@@ -411,27 +412,37 @@ void BacklightKeyboardView::paintKeys(QPainter& painter, bool lit) const
     }
 }
 
-void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
+QRect BacklightKeyboardView::layerRect() const
 {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    // The deck's well with its outline, which reaches half a pixel past it.
+    return wellRect().adjusted(-1, -1, 1, 1).toAlignedRect() & rect();
+}
+
+void BacklightKeyboardView::releaseLitLayer()
+{
+    m_litLayer = {};
+    m_layerRatio = 0;
+}
+
+void BacklightKeyboardView::renderLitLayer(qreal devicePixelRatio)
+{
+    const QRect area = layerRect();
+    const QSize pixels = (QSizeF(area.size()) * devicePixelRatio).toSize();
     auto layer = [&] {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatio);
         image.fill(Qt::transparent);
         return image;
     };
-    // In the format windows are drawn in, so that text and edges come out as drawn there.
-    m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_base.setDevicePixelRatio(devicePixelRatio);
-    {
-        QPainter p(&m_base);
+    // Drawn in the view's own coordinates.
+    auto begin = [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
-        paintBase(p);
-    }
+        p.translate(-area.topLeft());
+    };
     m_litLayer = layer();
     {
         QPainter p(&m_litLayer);
-        p.setRenderHint(QPainter::Antialiasing);
+        begin(p);
         // The light that spills past the keys into the well.
         const std::vector<QRectF> rects = keyRects(keyboardRect());
         const QRectF spillBounds = keyboardRect().adjusted(
@@ -451,7 +462,7 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
         QImage legends = layer();
         {
             QPainter lp(&legends);
-            lp.setRenderHint(QPainter::Antialiasing);
+            begin(lp);
             std::size_t index = 0;
             for (const auto& row : rows()) {
                 for (const Key& key : row) {
@@ -461,17 +472,17 @@ void BacklightKeyboardView::renderLayers(qreal devicePixelRatio)
                 }
             }
         }
-        p.drawImage(QPointF(0, 0),
+        p.drawImage(QPointF(area.topLeft()),
                     GlowEffect::blurred(legends, kLegendGlowRadius * devicePixelRatio));
     }
     m_layerRatio = devicePixelRatio;
 }
 
-void BacklightKeyboardView::paintBase(QPainter& p) const
+void BacklightKeyboardView::paintCard(QPainter& p, const QRect& area) const
 {
     // Every pixel is painted, the window's background in the card's corners, so the
     // window beneath is not repainted with each change.
-    p.fillRect(rect(), VespBrand::background());
+    p.fillRect(area, VespBrand::background());
     SimulatorCard::paint(p, rect());
 
     // The header's fixed words: the reading's unit and the whole period.
@@ -485,26 +496,31 @@ void BacklightKeyboardView::paintBase(QPainter& p) const
     OneLineText::paint(p, unitBox, Qt::AlignRight, QStringLiteral("high-period"), detailFont,
                        VespBrand::mutedText());
 
-    // The deck: the keys' well and the trackpad, and the keys dark in it.
-    const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
-    p.fillPath(well, VespBrand::background());
-    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+    // The trackpad below the well.
     const QPainterPath trackpad =
         ContinuousRoundedRect::path(trackpadRect(), kTrackpadCornerRadius);
     p.fillPath(trackpad, VespBrand::background());
     p.strokePath(trackpad, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
+}
+
+void BacklightKeyboardView::paintDeck(QPainter& p) const
+{
+    // The keys' well, and the keys dark in it.
+    const QPainterPath well = ContinuousRoundedRect::path(wellRect(), kWellCornerRadius);
+    p.fillPath(well, VespBrand::background());
+    p.strokePath(well, QPen(VespBrand::border(), SimulatorCard::kBorderWidth));
     paintKeys(p, false);
 }
 
 void BacklightKeyboardView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    // The layers are drawn at the resolution of what is painted on, also when the view is
-    // rendered into an image of its own.
+    // The lit layer is drawn at the resolution of what is painted on, also when the view is
+    // rendered into an image of its own, and only once the keys are lit.
     const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
-    if (ratio != m_layerRatio)
-        renderLayers(ratio);
+    if (m_glow > 0 && ratio != m_layerRatio)
+        renderLitLayer(ratio);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont levelFont = OneLineText::systemFont(kLevelPixelSize, QFont::DemiBold);
     const QFont detailFont = OneLineText::systemFont(kDetailPixelSize, QFont::Medium);
@@ -512,15 +528,17 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
     const QFont statusFont = OneLineText::systemFont(kStatusPixelSize, QFont::Medium);
     const QString ofTotal = QStringLiteral(" / %1").arg(kTotalPeriod);
     const qreal ofWidth = OneLineText::naturalSize(ofTotal, detailFont).width();
-    const QRect keys = wellRect().toAlignedRect();
-    // Rectangle by rectangle: the fixed drawing copied, then what changes over it.
+    const QRect keys = layerRect();
+    const auto fromLayer = [&](const QRect& r) {
+        return QRectF(QPointF(r.topLeft() - keys.topLeft()) * ratio, QSizeF(r.size()) * ratio);
+    };
+    // Rectangle by rectangle: the fixed drawing, then what changes over it.
     for (const QRect& dirty : event->region()) {
         p.setClipRect(dirty);
-        // Opaque throughout: a plain copy.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(dirty, m_base,
-                    QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintCard(p, dirty);
+        const QRect deck = dirty & keys;
+        if (!deck.isEmpty())
+            paintDeck(p);
         if (dirty.intersects(textArea(levelBox())) || dirty.intersects(textArea(detailBox()))) {
             const QRectF box = levelBox();
             const QRectF at = OneLineText::paintedRect(box, Qt::AlignLeft, m_level, levelFont);
@@ -531,11 +549,10 @@ void BacklightKeyboardView::paintEvent(QPaintEvent* event)
         if (dirty.intersects(textArea(readingBox())))
             OneLineText::paint(p, readingBox().adjusted(0, 0, -ofWidth, 0), Qt::AlignRight,
                                readingText(), readingFont, VespBrand::text());
-        // The keyboard: the dark keys are in the copy, the lit layer blended in at the glow.
-        if (m_glow > 0 && dirty.intersects(keys)) {
+        // The keyboard: the lit layer blended in over the dark keys at the glow.
+        if (m_glow > 0 && !deck.isEmpty()) {
             p.setOpacity(m_glow);
-            p.drawImage(dirty, m_litLayer,
-                        QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+            p.drawImage(deck, m_litLayer, fromLayer(deck));
             p.setOpacity(1);
         }
         if (dirty.intersects(textArea(statusBox())))

@@ -16,7 +16,7 @@ class KeyboardBrightnessController;
 // follows the driver's latest high-period reading, with the level, the reading and what
 // the controller is doing written above and below. It repaints only what changed, when
 // the reading or the controller's state changes: the keys for a new glow, a line of text
-// for a new text, over a copy of what never changes.
+// for a new text; only the keys fully lit are kept drawn.
 class BacklightKeyboardView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow NOTIFY glowChanged)
@@ -119,8 +119,15 @@ private:
     QRectF statusBox() const;
     // What a line of text in `box` repaints.
     QRect textArea(const QRectF& box) const;
-    void renderLayers(qreal devicePixelRatio);
-    void paintBase(QPainter& painter) const;
+    // What the lit layer covers: the deck's well.
+    QRect layerRect() const;
+    void renderLitLayer(qreal devicePixelRatio);
+    void releaseLitLayer();
+    // The card, its fixed words and the trackpad within `area` (the painter's clip):
+    // everything but the well.
+    void paintCard(QPainter& painter, const QRect& area) const;
+    // The well with the keys dark in it, over the card.
+    void paintDeck(QPainter& painter) const;
     void paintKeys(QPainter& painter, bool lit) const;
     void paintLegends(QPainter& painter, const QRectF& rect, const Key& key,
                       const QColor& color) const;
@@ -132,10 +139,9 @@ private:
     QString m_status;
     QString m_level;
     QString m_detail;
-    // Everything that never changes, the keys dark included, opaque; and the keys fully
-    // lit, which painting blends in at the glow: exact because every lit layer's opacity
-    // scales linearly with the glow.
-    QImage m_base;
+    // The keys fully lit, over the well only, which painting blends in over the dark keys
+    // at the glow: exact because every lit layer's opacity scales linearly with the glow.
+    // Kept only while the keys are lit and shown.
     QImage m_litLayer;
     qreal m_layerRatio = 0;
 };

@@ -8,7 +8,6 @@
 #include "ui/kit/VespBrand.h"
 
 #include <QEvent>
-#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +54,16 @@ QColor bandColor(Phase phase)
 QColor markColor(float brightness)
 {
     return brightness > 0 ? VespBrand::cyan() : VespBrand::lightPurple();
+}
+
+// A translucent fill of many rows is split among threads, whose wake-ups cost more than
+// a strip's few pixels: it is filled a few rows at a time, each too few to split.
+void fillInRows(QPainter& p, const QRect& area, const QColor& color)
+{
+    constexpr int rows = 64;
+    for (int y = area.top(); y <= area.bottom(); y += rows)
+        p.fillRect(QRect(area.left(), y, area.width(), std::min(rows, area.bottom() + 1 - y)),
+                   color);
 }
 
 // Maps virtual time and high-period into the plot.
@@ -156,7 +165,6 @@ void HighPeriodPlot::updateRange()
     if (range == m_yMaximum)
         return;
     m_yMaximum = range;
-    m_backdrop = {};
     redrawAll();
     emit yMaximumChanged();
 }
@@ -198,74 +206,7 @@ void HighPeriodPlot::redrawAll()
 {
     m_column = columnAt(m_history.now());
     m_drawnMark = m_history.lastCommand() ? m_history.lastCommand()->time : 0;
-    m_data = {};
     update();
-}
-
-std::array<HighPeriodPlot::RingPiece, 2> HighPeriodPlot::ringPieces(const QRect& area) const
-{
-    const QRect content = contentRect();
-    const int width = content.width();
-    std::array<RingPiece, 2> pieces{};
-    if (area.isEmpty() || width <= 0)
-        return pieces;
-    const int start = (area.left() - content.left() + m_dataOffset) % width;
-    const int first = std::min(area.width(), width - start);
-    const int top = area.top() - content.top();
-    pieces[0] = {QRect(area.left(), area.top(), first, area.height()), QPoint(start, top)};
-    if (first < area.width())
-        pieces[1] = {QRect(area.left() + first, area.top(), area.width() - first, area.height()),
-                     QPoint(0, top)};
-    return pieces;
-}
-
-void HighPeriodPlot::renderData(int left, int right)
-{
-    const QRect content = contentRect();
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(content.size()) * ratio).toSize();
-    if (m_data.size() != pixels || m_data.devicePixelRatio() != ratio) {
-        m_data = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_data.setDevicePixelRatio(ratio);
-        m_dataOffset = 0;
-        left = content.left();
-        right = content.right() + 1;
-    }
-    const double pps = pixelsPerSecond();
-    const double now = shownTime();
-    const qreal edge = content.right() + 1;
-    const QRect strip = QRect(QPoint(left, content.top()), QPoint(right - 1, content.bottom()));
-    QPainter p(&m_data);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const RingPiece& piece : ringPieces(strip & content)) {
-        if (piece.shown.isEmpty())
-            continue;
-        p.save();
-        p.translate(piece.layer - piece.shown.topLeft());
-        p.setClipRect(piece.shown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(piece.shown, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintData(p, m_history.samples(), m_history.marks(),
-                  now - (edge - piece.shown.left() + kReach) / pps,
-                  now - (edge - piece.shown.right() - 1 - kReach) / pps);
-        p.restore();
-    }
-}
-
-void HighPeriodPlot::scrollData(int shift)
-{
-    // The layer is a ring, so a scroll only moves where its left edge is: exact while the
-    // shift and the ring's width are whole device pixels. Otherwise it is drawn afresh.
-    const qreal ratio = m_data.devicePixelRatio();
-    const int width = contentRect().width();
-    const qreal exact = shift * ratio;
-    if (m_data.isNull() || exact != std::round(exact) || width * ratio != m_data.width() ||
-        shift >= width) {
-        m_data = {};
-        return;
-    }
-    m_dataOffset = (m_dataOffset + shift) % width;
 }
 
 std::vector<QRect> HighPeriodPlot::fixedGridLines() const
@@ -312,7 +253,6 @@ void HighPeriodPlot::follow()
         m_column = column;
         // The data moves left; the grid stays put, so its lines are drawn again where
         // the scroll took them and where they belong.
-        scrollData(static_cast<int>(shift));
         scroll(static_cast<int>(-shift), 0, content);
         QRegion grid;
         for (const QRect& line : fixedGridLines())
@@ -323,15 +263,12 @@ void HighPeriodPlot::follow()
         return; // the newest data lies past the right edge until the next column
     const qreal x = content.right() + 1 - (shownTime() - from) * pps;
     const int left = std::max(content.left(), static_cast<int>(std::floor(x - kReach)));
-    if (!m_data.isNull())
-        renderData(left, content.right() + 1);
     update(QRect(QPoint(left, content.top()), content.bottomRight()));
 }
 
 void HighPeriodPlot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_backdrop = {};
     redrawAll();
 }
 
@@ -341,23 +278,11 @@ void HighPeriodPlot::showEvent(QShowEvent* event)
     redrawAll();
 }
 
-void HighPeriodPlot::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    // Unseen, the layers are only memory: the next showing draws them afresh.
-    m_backdrop = {};
-    m_upBand = {};
-    m_downBand = {};
-    m_data = {};
-}
-
 void HighPeriodPlot::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        m_backdrop = {};
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         update();
-    }
 }
 
 void HighPeriodPlot::paintLegend(QPainter& p, const QRectF& header) const
@@ -414,52 +339,41 @@ void HighPeriodPlot::paintLegend(QPainter& p, const QRectF& header) const
     }
 }
 
-void HighPeriodPlot::ensureBackdrops()
+void HighPeriodPlot::paintBackdrop(QPainter& p, const QRect& area) const
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_backdrop.size() == pixels && m_backdrop.devicePixelRatio() == ratio)
-        return;
-    m_backdrop = QImage(pixels, QImage::Format_RGB32);
-    m_backdrop.setDevicePixelRatio(ratio);
-    {
-        QPainter p(&m_backdrop);
-        paintBackdrop(p);
-    }
-    const QRect plot = plotRect().toAlignedRect();
-    const QRect source(plot.topLeft() * ratio, plot.size() * ratio);
-    for (auto [image, phase] : {std::pair{&m_upBand, Phase::up}, {&m_downBand, Phase::down}}) {
-        *image = m_backdrop.copy(source);
-        image->setDevicePixelRatio(ratio);
-        QPainter p(image);
-        p.fillRect(QRect(QPoint(0, 0), plot.size()), bandColor(phase));
-    }
-}
-
-void HighPeriodPlot::paintBackdrop(QPainter& p) const
-{
-    p.setRenderHint(QPainter::Antialiasing);
     // The window's own background shows in the card's corners.
-    p.fillRect(rect(), VespBrand::background());
+    p.fillRect(area, VespBrand::background());
     SimulatorCard::paint(p, rect());
 
+    // The words and labels lie outside the plotted data: a strip of it needs none of them.
+    const bool words = !contentRect().contains(area);
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QRectF header(inner.left(), inner.top(), inner.width(), kHeaderHeight);
-    OneLineText::paint(
-        p, header, Qt::AlignLeft,
-        QStringLiteral("High-period, last %1 s").arg(static_cast<int>(HighPeriodHistory::kWindow)),
-        OneLineText::systemFont(kTitlePixelSize, QFont::DemiBold), VespBrand::text());
-    paintLegend(p, header);
+    if (words) {
+        OneLineText::paint(p, header, Qt::AlignLeft,
+                           QStringLiteral("High-period, last %1 s")
+                               .arg(static_cast<int>(HighPeriodHistory::kWindow)),
+                           OneLineText::systemFont(kTitlePixelSize, QFont::DemiBold),
+                           VespBrand::text());
+        paintLegend(p, header);
+    }
 
     const QRectF plot = plotRect();
     if (plot.isEmpty())
         return;
     const QFont axisFont = OneLineText::systemFont(kAxisPixelSize, QFont::Medium);
+    // A line drawn only where it comes near what is painted; that leaves the pixels as
+    // they are.
+    const QRectF near = QRectF(area).adjusted(-2, -2, 2, 2);
     const int yStep = m_yMaximum == kFullRange ? kFullGridStep : kSubMinimumGridStep;
     for (int v = 0; v <= m_yMaximum; v += yStep) {
         const qreal y = plot.bottom() - static_cast<qreal>(v) / m_yMaximum * plot.height();
-        p.setPen(QPen(VespBrand::border(), kGridWidth));
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if (y >= near.top() && y <= near.bottom()) {
+            p.setPen(QPen(VespBrand::border(), kGridWidth));
+            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        if (!words)
+            continue;
         const QRectF label(inner.left(), y - kTimeLabelHeight / 2, kAxisLabelWidth,
                            kTimeLabelHeight);
         OneLineText::paint(p, label, Qt::AlignRight, QString::number(v), axisFont,
@@ -469,9 +383,11 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
     for (int k = 0; k <= timeLines; ++k) {
         const double ago = k * kTimeGridStep;
         const qreal x = plot.right() - ago / HighPeriodHistory::kWindow * plot.width();
-        p.setPen(QPen(VespBrand::border(), kGridWidth));
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        if (std::fmod(ago, kTimeLabelStep) != 0)
+        if (x >= near.left() && x <= near.right()) {
+            p.setPen(QPen(VespBrand::border(), kGridWidth));
+            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        }
+        if (!words || std::fmod(ago, kTimeLabelStep) != 0)
             continue;
         const QString text = k == 0 ? QStringLiteral("now")
                                     : QStringLiteral("\u2212%1 s").arg(static_cast<int>(ago));
@@ -487,14 +403,12 @@ void HighPeriodPlot::paintBackdrop(QPainter& p) const
     }
 }
 
-QRegion HighPeriodPlot::paintBands(QPainter& p,
-                                   const std::vector<HighPeriodHistory::Sample>& samples,
-                                   double from, double to) const
+void HighPeriodPlot::paintBands(QPainter& p, const QRect& area,
+                                const std::vector<HighPeriodHistory::Sample>& samples, double from,
+                                double to) const
 {
-    QRegion covered;
     const QRectF plot = plotRect();
-    const QPoint origin = plot.toAlignedRect().topLeft();
-    const qreal ratio = m_backdrop.devicePixelRatio();
+    const int top = plot.toAlignedRect().top();
     const double now = shownTime();
     const Scale scale{plot, now - HighPeriodHistory::kWindow, HighPeriodHistory::kWindow,
                       m_yMaximum};
@@ -515,16 +429,11 @@ QRegion HighPeriodPlot::paintBands(QPainter& p,
             const int left =
                 static_cast<int>(std::lround(scale.x(std::max(it->time, scale.start))));
             const int right = static_cast<int>(std::lround(scale.x(until)));
-            const QRect band(left, origin.y(), right - left, static_cast<int>(plot.height()));
-            const QImage& image = phase == Phase::up ? m_upBand : m_downBand;
-            p.drawImage(
-                band, image,
-                QRectF(QPointF(band.topLeft() - origin) * ratio, QSizeF(band.size()) * ratio));
-            covered += band & p.clipBoundingRect().toAlignedRect();
+            const QRect band(left, top, right - left, static_cast<int>(plot.height()));
+            fillInRows(p, band & area, bandColor(phase));
         }
         it = next;
     }
-    return covered;
 }
 
 void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory::Sample>& samples,
@@ -587,41 +496,29 @@ void HighPeriodPlot::paintData(QPainter& p, const std::vector<HighPeriodHistory:
 void HighPeriodPlot::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    ensureBackdrops();
-    const qreal ratio = m_backdrop.devicePixelRatio();
+    p.setRenderHint(QPainter::Antialiasing);
     const QRect content = contentRect();
     const double pps = pixelsPerSecond();
     const double now = shownTime();
     const bool plotted = !content.isEmpty() && pps > 0;
-    if (plotted && m_data.isNull())
-        renderData(content.left(), content.right() + 1);
     const std::vector<HighPeriodHistory::Sample> samples =
         plotted ? m_history.samples() : std::vector<HighPeriodHistory::Sample>();
-    // Rectangle by rectangle, and copies only: a clip of one rectangle keeps them plain.
-    const auto copyBackdrop = [&](const QRect& r) {
-        p.setClipRect(r);
-        p.drawImage(r, m_backdrop, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
-    };
+    const std::vector<HighPeriodHistory::CommandMark> marks =
+        plotted ? m_history.marks() : std::vector<HighPeriodHistory::CommandMark>();
+    const qreal right = content.right() + 1;
+    // Rectangle by rectangle, each with only what reaches into it: a strip the plot moved
+    // on by is the grid, a band and the data of a few samples.
     for (const QRect& dirty : event->region()) {
+        p.setClipRect(dirty);
+        paintBackdrop(p, dirty);
         const QRect area = dirty & content;
-        if (area.isEmpty() || samples.empty()) {
-            copyBackdrop(dirty);
+        if (area.isEmpty() || samples.empty())
             continue;
-        }
-        const qreal right = content.right() + 1;
         p.setClipRect(area);
-        // A band is the backdrop with its shade, so the backdrop is copied only beside them.
-        const QRegion banded = paintBands(p, samples, now - (right - area.left() + 1) / pps,
-                                          now - (right - area.right() - 2) / pps);
-        for (const QRect& bare : QRegion(dirty) - banded)
-            copyBackdrop(bare);
-        p.setClipRect(area);
-        for (const RingPiece& piece : ringPieces(area)) {
-            if (!piece.shown.isEmpty())
-                p.drawImage(
-                    piece.shown, m_data,
-                    QRectF(QPointF(piece.layer) * ratio, QSizeF(piece.shown.size()) * ratio));
-        }
+        paintBands(p, area, samples, now - (right - area.left() + 1) / pps,
+                   now - (right - area.right() - 2) / pps);
+        paintData(p, samples, marks, now - (right - area.left() + kReach) / pps,
+                  now - (right - area.right() - 1 - kReach) / pps);
     }
 }
 

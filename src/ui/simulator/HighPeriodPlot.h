@@ -2,12 +2,9 @@
 
 #include "HighPeriodHistory.h"
 
-#include <QImage>
 #include <QRectF>
-#include <QRegion>
 #include <QSize>
 #include <QWidget>
-#include <array>
 #include <vector>
 
 namespace vespera {
@@ -19,14 +16,12 @@ class KeyboardBrightnessController;
 // bands and every brightness command as a tick. The y axis shows the sub-minimum zone or
 // the whole period, by the zone of the level.
 //
-// Drawing costs little while a hold goes on: the card, grid, labels and legend are drawn
-// once per size into a backdrop, and the plot once more under each kind of band, so a band
-// is a copy; the plotted time stands on whole pixel columns, and when
-// a sample moves it on by a column the plotted area is scrolled and only the strip that
-// came in (and the fixed grid lines the scroll moved) is drawn afresh, into a data layer
-// kept as a ring so that nothing in it is moved. The widget paints
-// every pixel it covers, so nothing beneath it is repainted. It stands still while the
-// machine is at rest.
+// Drawing costs little while a hold goes on, and keeps no image of its own: the plotted
+// time stands on whole pixel columns, and when a sample moves it on by a column the
+// plotted area is scrolled on the window and only the strip that came in (and the fixed
+// grid lines the scroll moved) is painted afresh, with only the grid lines, bands and
+// samples that reach into it. The widget paints every pixel it covers, so nothing beneath
+// it is repainted. It stands still while the machine is at rest.
 class HighPeriodPlot : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int yMaximum READ yMaximum NOTIFY yMaximumChanged)
@@ -95,33 +90,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void updateRange();
     void follow();
     void redrawAll();
-    // Draws the data between two x positions into the data layer, the whole of it if new.
-    void renderData(int left, int right);
-    void scrollData(int shift);
-    // A rectangle of the content as at most two pieces of the data layer, where the ring
-    // wraps: each widget rectangle with the layer's top left for it, in logical pixels.
-    struct RingPiece {
-        QRect shown;
-        QPoint layer;
-    };
-    std::array<RingPiece, 2> ringPieces(const QRect& area) const;
     double pixelsPerSecond() const;
     qint64 columnAt(double time) const;
     std::vector<QRect> fixedGridLines() const;
-    void ensureBackdrops();
-    void paintBackdrop(QPainter& painter) const;
+    // The card, grid, words and labels within `area` (the painter's clip).
+    void paintBackdrop(QPainter& painter, const QRect& area) const;
     void paintLegend(QPainter& painter, const QRectF& header) const;
-    // Copies the bands between two times, within the painter's clip; returns where they
-    // lie.
-    QRegion paintBands(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
-                       double from, double to) const;
+    // Shades the bands between two times within `area`.
+    void paintBands(QPainter& painter, const QRect& area,
+                    const std::vector<HighPeriodHistory::Sample>& samples, double from,
+                    double to) const;
     void paintData(QPainter& painter, const std::vector<HighPeriodHistory::Sample>& samples,
                    const std::vector<HighPeriodHistory::CommandMark>& marks, double from,
                    double to) const;
@@ -133,16 +117,6 @@ private:
     qint64 m_column = 0;
     // The newest command mark already drawn: one noted late is drawn where it belongs.
     double m_drawnMark = 0;
-    // Opaque, so they are copied onto the window without blending: the whole widget
-    // without data, and the plot under each half's band (a band is drawn by copying).
-    QImage m_backdrop;
-    QImage m_upBand;
-    QImage m_downBand;
-    // The lines, ticks and marks over the content rectangle, on transparent: a paint only
-    // copies from it. A ring: the content's left edge lies at m_dataOffset, so a scroll
-    // moves no pixel of it.
-    QImage m_data;
-    int m_dataOffset = 0;
 };
 
 } // namespace vespera

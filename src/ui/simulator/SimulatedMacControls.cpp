@@ -3,8 +3,6 @@
 #include "MachineKey.h"
 #include "SimulatorCard.h"
 #include "app/TimeoutText.h"
-#include "platform/UpdateFramework.h"
-#include "platform/sim/SimUpdater.h"
 #include "platform/sim/SimulatedMac.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/PaintedItem.h"
@@ -43,11 +41,10 @@ std::size_t SimulatedMacControls::indexOf(Activity activity)
     return static_cast<std::size_t>(activity);
 }
 
-SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdater* updater,
-                                           QWidget* parent)
+SimulatedMacControls::SimulatedMacControls(SimulatedMacActions& actions, QWidget* parent)
     : QWidget(parent)
-    , m_mac(mac)
-    , m_updater(updater)
+    , m_actions(actions)
+    , m_mac(actions.mac())
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -57,15 +54,18 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     auto* person = new QGridLayout;
     person->setHorizontalSpacing(kKeySpacing);
     person->setVerticalSpacing(kRowSpacing);
-    for (Activity activity : kActivities) {
+    for (Activity activity : SimulatedMacActions::kActivities) {
         const std::size_t i = indexOf(activity);
         const ActivityText& text = kActivityTexts[i];
         m_activityKeys[i] = new MachineKey(
             QString::fromUtf8(text.title), QString::fromUtf8(text.detail),
-            [this, activity] { perform(activity); }, this);
+            [this, activity] { m_actions.perform(activity); }, this);
         m_repeatKeys[i] = new MachineKey(
             QStringLiteral("Repeat"), QString(),
-            [this, activity] { setRepeating(activity, !isRepeating(activity)); }, this);
+            [this, activity] {
+                m_actions.setRepeating(activity, !m_actions.isRepeating(activity));
+            },
+            this);
         person->addWidget(m_activityKeys[i], 0, static_cast<int>(i));
         person->addWidget(m_repeatKeys[i], 1, static_cast<int>(i));
     }
@@ -78,13 +78,10 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     m_externalKeyboardKey = new MachineKey(
         QString(), QString(),
         [this] {
-            if (m_mac.hasExternalKeyboard()) {
-                setRepeating(Activity::typeExternal, false);
-                m_mac.removeExternalKeyboard();
-            } else {
-                m_mac.attachExternalKeyboard();
-            }
-            refresh();
+            if (m_mac.hasExternalKeyboard())
+                m_actions.removeExternalKeyboard();
+            else
+                m_actions.attachExternalKeyboard();
         },
         this);
     m_displayKey = new MachineKey(
@@ -140,7 +137,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     auto* updates = new QHBoxLayout;
     updates->setSpacing(kKeySpacing);
     m_offerUpdateKey = new MachineKey(
-        QStringLiteral("Offer update"), QString(), [this] { offerUpdate(); }, this);
+        QStringLiteral("Offer update"), QString(), [this] { m_actions.offerUpdate(); }, this);
     updates->addWidget(m_offerUpdateKey);
     // The key takes a quarter of the row, like the keys above it.
     updates->addStretch(3);
@@ -148,6 +145,7 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
     stack->addLayout(updates);
     stack->addStretch();
 
+    connect(&m_actions, &SimulatedMacActions::changed, this, &SimulatedMacControls::refresh);
     // Sleep and wake can also come from elsewhere (the program's own tests, the driver).
     platform::NotificationCenter& center = m_mac.macApis().workspaceCenter;
     for (const QString& name :
@@ -176,10 +174,11 @@ SimulatedMacControls::SimulatedMacControls(sim::SimulatedMac& mac, sim::SimUpdat
 
 QString SimulatedMacControls::offerText(std::optional<bool> taken)
 {
+    const QString& version = SimulatedMacActions::kOfferedVersion;
     if (!taken)
-        return QStringLiteral("%1, downloaded").arg(kOfferedVersion);
-    return *taken ? QStringLiteral("%1 taken: installs at display sleep").arg(kOfferedVersion)
-                  : QStringLiteral("%1 not taken").arg(kOfferedVersion);
+        return QStringLiteral("%1, downloaded").arg(version);
+    return *taken ? QStringLiteral("%1 taken: installs at display sleep").arg(version)
+                  : QStringLiteral("%1 not taken").arg(version);
 }
 
 SimulatedMacControls::~SimulatedMacControls()
@@ -208,71 +207,18 @@ MachineKey& SimulatedMacControls::repeatKey(Activity activity) const
     return *m_repeatKeys[indexOf(activity)];
 }
 
-bool SimulatedMacControls::isRepeating(Activity activity) const
-{
-    return m_repeats[indexOf(activity)].isActive();
-}
-
-bool SimulatedMacControls::canPerform(Activity activity) const
-{
-    return activity != Activity::typeExternal || m_mac.hasExternalKeyboard();
-}
-
-void SimulatedMacControls::setRepeating(Activity activity, bool repeating)
-{
-    platform::TimerHandle& timer = m_repeats[indexOf(activity)];
-    if (repeating == timer.isActive())
-        return;
-    if (repeating && canPerform(activity)) {
-        perform(activity);
-        timer = m_mac.scheduler().repeating(kRepeatInterval, kRepeatInterval, kRepeatLeeway,
-                                            [this, activity] { perform(activity); });
-    } else {
-        timer.cancel();
-    }
-    refresh();
-}
-
-void SimulatedMacControls::perform(Activity activity)
-{
-    if (!canPerform(activity))
-        return;
-    switch (activity) {
-    case Activity::typeBuiltIn:
-        m_mac.pressKey(sim::KeyboardKind::BuiltIn);
-        break;
-    case Activity::typeExternal:
-        m_mac.pressKey(sim::KeyboardKind::External);
-        break;
-    case Activity::pressModifier:
-        m_mac.pressModifier(sim::KeyboardKind::BuiltIn);
-        break;
-    case Activity::movePointer:
-        m_mac.movePointer();
-        break;
-    }
-}
-
-void SimulatedMacControls::offerUpdate()
-{
-    if (!m_updater)
-        return;
-    const bool taken = m_updater->announceDownloadedUpdate(platform::UpdateItem{kOfferedVersion});
-    m_offerResult = offerText(taken);
-    refresh();
-}
-
 void SimulatedMacControls::refresh()
 {
     const bool external = m_mac.hasExternalKeyboard();
-    for (Activity activity : kActivities) {
+    for (Activity activity : SimulatedMacActions::kActivities) {
         const std::size_t i = indexOf(activity);
-        const bool possible = canPerform(activity);
+        const bool possible = m_actions.canPerform(activity);
+        const bool repeating = m_actions.isRepeating(activity);
         m_activityKeys[i]->setEnabled(possible);
         m_repeatKeys[i]->setEnabled(possible);
-        m_repeatKeys[i]->setLit(isRepeating(activity));
-        m_repeatKeys[i]->setDetail(isRepeating(activity) ? QStringLiteral("every second")
-                                                         : QStringLiteral("off"));
+        m_repeatKeys[i]->setLit(repeating);
+        m_repeatKeys[i]->setDetail(repeating ? QStringLiteral("every second")
+                                             : QStringLiteral("off"));
     }
     activityKey(Activity::typeExternal)
         .setDetail(external ? QStringLiteral("external keyboard")
@@ -303,10 +249,9 @@ void SimulatedMacControls::refresh()
     for (qsizetype i = 0; i < m_idleDimKeys.size(); ++i)
         m_idleDimKeys[i]->setLit(dimTime == kIdleDimTimes[static_cast<std::size_t>(i)]);
 
-    m_offerUpdateKey->setEnabled(!m_updater.isNull());
-    m_offerUpdateKey->setDetail(!m_updater                ? QStringLiteral("no updater")
-                                : m_offerResult.isEmpty() ? offerText(std::nullopt)
-                                                          : m_offerResult);
+    m_offerUpdateKey->setEnabled(m_actions.hasUpdater());
+    m_offerUpdateKey->setDetail(m_actions.hasUpdater() ? offerText(m_actions.offerTaken())
+                                                       : QStringLiteral("no updater"));
 }
 
 void SimulatedMacControls::showEvent(QShowEvent* event)

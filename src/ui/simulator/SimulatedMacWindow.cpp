@@ -3,12 +3,12 @@
 #include "BacklightKeyboardView.h"
 #include "HighPeriodHistory.h"
 #include "HighPeriodPlot.h"
+#include "SimulatedMacActions.h"
 #include "SimulatedMacControls.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/PaintedItem.h"
 #include "ui/kit/VespBrand.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPainter>
@@ -31,19 +31,20 @@ QFont subtitleFont()
 
 } // namespace
 
-SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
-                                       KeyboardBrightnessController& controller,
-                                       sim::SimUpdater* updater, QWidget* parent)
+SimulatedMacWindow::SimulatedMacWindow(SimulatedMacActions& actions,
+                                       KeyboardBrightnessController& controller, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_history(new HighPeriodHistory(mac, controller, this))
+    , m_history(new HighPeriodHistory(actions.mac(), controller, this))
     , m_keyboard(new BacklightKeyboardView(*m_history, controller, this))
     , m_plot(new HighPeriodPlot(*m_history, controller, this))
-    , m_controls(new SimulatedMacControls(mac, updater, this))
+    , m_controls(new SimulatedMacControls(actions, this))
     , m_titleItem(new PaintedItem(OneLineText::naturalSize(kTitle, titleFont()), Qt::Horizontal))
     , m_subtitleItem(
           new PaintedItem(OneLineText::naturalSize(kSubtitle, subtitleFont()), Qt::Horizontal))
 {
     setWindowTitle(kTitle);
+    // The program goes on without it.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_history->setWatched(false);
     // The desktop's close shortcut, for a desktop that draws no close button.
     auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
@@ -67,13 +68,6 @@ SimulatedMacWindow::SimulatedMacWindow(sim::SimulatedMac& mac,
 }
 
 SimulatedMacWindow::~SimulatedMacWindow() = default;
-
-void SimulatedMacWindow::closeEvent(QCloseEvent* event)
-{
-    // Closed is only hidden: the program goes on, and so does the history.
-    event->ignore();
-    hide();
-}
 
 void SimulatedMacWindow::showEvent(QShowEvent* event)
 {

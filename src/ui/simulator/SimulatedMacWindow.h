@@ -10,17 +10,14 @@ class HighPeriodHistory;
 class HighPeriodPlot;
 class KeyboardBrightnessController;
 class PaintedItem;
+class SimulatedMacActions;
 class SimulatedMacControls;
-
-namespace sim {
-class SimulatedMac;
-class SimUpdater;
-} // namespace sim
 
 // The simulated Mac made visible, for a machine without the real backlight: its keyboard
 // lit as the driver reports, a plot of the driver's high-period with the controller's
 // target and commands, and controls for the person and the machine. An ordinary window;
-// closing it only hides it, and showing it again finds it as it was. The history samples
+// closing it hides it and leaves the program running (whoever built it may delete it
+// then: what its controls set going lives on in the actions). The history samples
 // steadily only while the window is shown.
 class SimulatedMacWindow : public QWidget {
     Q_OBJECT
@@ -37,9 +34,8 @@ public:
     static constexpr int kTitlePixelSize = 20;
     static constexpr int kSubtitlePixelSize = 12;
 
-    // `updater` may be null (no update can be offered then); it is not owned.
-    SimulatedMacWindow(sim::SimulatedMac& mac, KeyboardBrightnessController& controller,
-                       sim::SimUpdater* updater, QWidget* parent = nullptr);
+    SimulatedMacWindow(SimulatedMacActions& actions, KeyboardBrightnessController& controller,
+                       QWidget* parent = nullptr);
     ~SimulatedMacWindow() override;
 
     HighPeriodHistory& history() const { return *m_history; }
@@ -48,7 +44,6 @@ public:
     SimulatedMacControls& controls() const { return *m_controls; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

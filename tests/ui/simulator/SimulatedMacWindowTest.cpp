@@ -1,5 +1,6 @@
 // The simulated Mac's window on the virtual clock: what its keyboard and plot show, what
-// its controls do to the machine, and that closing it only hides it.
+// its controls do to the machine, and that closing it only hides it (the program deletes
+// it then), while what its controls set going goes on.
 #include "ui/simulator/SimulatedMacWindow.h"
 
 #include "app/UpdateReminder.h"
@@ -20,6 +21,7 @@
 #include "ui/simulator/HighPeriodHistory.h"
 #include "ui/simulator/HighPeriodPlot.h"
 #include "ui/simulator/MachineKey.h"
+#include "ui/simulator/SimulatedMacActions.h"
 #include "ui/simulator/SimulatedMacControls.h"
 
 #include <QApplication>
@@ -48,7 +50,8 @@ protected:
     sim::SimulatedMac mac;
     SimMacParts parts{mac};
     Controller controller{parts.platform(), parts.technique()};
-    SimulatedMacWindow window{mac, controller, nullptr};
+    SimulatedMacActions actions{mac};
+    SimulatedMacWindow window{actions, controller};
 
     SimulatedMacControls& controls() { return window.controls(); }
 
@@ -106,6 +109,24 @@ TEST_F(SimulatedMacWindowTest, HiddenItLetsGoOfItsDrawingAndShownAgainDrawsTheSa
     QCoreApplication::processEvents();
     EXPECT_EQ(view.grab(keys).toImage(), keyboard);
     EXPECT_EQ(window.plot().grab(plotFrame).toImage(), plot);
+}
+
+// The lit keys are drawn again once the keyboard has been dark meanwhile.
+TEST_F(SimulatedMacWindowTest, KeysLitAgainLookAsTheyDidBefore)
+{
+    window.show();
+    BacklightKeyboardView& view = window.keyboardView();
+    const auto litAt = [&](int level) {
+        controller.setLevel(level);
+        mac.advance(20.0); // the fade is long over
+        QCoreApplication::processEvents();
+        return view.grab().toImage();
+    };
+    const QImage lit = litAt(16);
+    ASSERT_GT(view.glow(), 0);
+    litAt(0);
+    ASSERT_EQ(view.glow(), 0);
+    EXPECT_EQ(litAt(16), lit);
 }
 
 TEST_F(SimulatedMacWindowTest, KeyboardShowsTheLiveReading)
@@ -525,7 +546,7 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     for (int step = 0; step < 40; ++step) {
         mac.advance(0.25);
         ASSERT_LE(sinceInput(platform::InputEventSource::kKeyDown),
-                  SimulatedMacControls::kRepeatInterval)
+                  SimulatedMacActions::kRepeatInterval)
             << "at step " << step;
     }
     repeat.click();
@@ -534,14 +555,31 @@ TEST_F(SimulatedMacWindowTest, RepeatKeepsThePersonBusyUntilStopped)
     EXPECT_GE(sinceInput(platform::InputEventSource::kKeyDown), 3.0);
 }
 
+// The window is deleted when closed in the program; a repeat set going in it goes on, and
+// the next window shows it.
+TEST_F(SimulatedMacWindowTest, ARepeatOutlivesTheWindowThatStartedIt)
+{
+    auto first = std::make_unique<SimulatedMacWindow>(actions, controller);
+    first->controls().repeatKey(Activity::movePointer).click();
+    first.reset();
+    mac.advance(3.0);
+    EXPECT_LE(sinceInput(sim::SimInput::kMouseMoved), SimulatedMacActions::kRepeatInterval);
+
+    const SimulatedMacWindow second(actions, controller);
+    MachineKey& repeat = second.controls().repeatKey(Activity::movePointer);
+    EXPECT_TRUE(repeat.isLit());
+    repeat.click();
+    EXPECT_FALSE(actions.isRepeating(Activity::movePointer));
+}
+
 TEST_F(SimulatedMacWindowTest, RemovingTheExternalKeyboardStopsItsRepeat)
 {
     controls().externalKeyboardKey().click();
     controls().repeatKey(Activity::typeExternal).click();
-    ASSERT_TRUE(controls().isRepeating(Activity::typeExternal));
+    ASSERT_TRUE(actions.isRepeating(Activity::typeExternal));
 
     controls().externalKeyboardKey().click();
-    EXPECT_FALSE(controls().isRepeating(Activity::typeExternal));
+    EXPECT_FALSE(actions.isRepeating(Activity::typeExternal));
     EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isLit());
     EXPECT_FALSE(controls().repeatKey(Activity::typeExternal).isEnabled());
     // Nothing presses keys on the keyboard that is gone.
@@ -587,12 +625,13 @@ TEST(SimulatedMacOfferUpdateTest, OffersADownloadedUpdateToTheProgram)
         delegates.answer = taken;
         const auto updaterController =
             mac.updateFramework().makeStandardUpdaterController(true, delegates, delegates);
-        SimulatedMacWindow window(mac, controller, mac.updateFramework().updater());
+        SimulatedMacActions actions(mac);
+        SimulatedMacWindow window(actions, controller);
 
         MachineKey& offer = window.controls().offerUpdateKey();
         ASSERT_TRUE(offer.isEnabled());
         offer.click();
-        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacControls::kOfferedVersion});
+        EXPECT_EQ(delegates.offered, std::vector<QString>{SimulatedMacActions::kOfferedVersion});
         EXPECT_EQ(offer.detail().contains(QStringLiteral("not taken")), !taken);
     }
 }
@@ -625,7 +664,8 @@ TEST(SimulatedMacWindowLabels, EveryLabelReadsInFullAtTheDefaultSize)
     UpdateReminder reminder(parts.platform(), mac.windows(), mac.appServices().applicationCenter);
     const auto updaterController =
         mac.updateFramework().makeStandardUpdaterController(true, reminder, reminder);
-    SimulatedMacWindow window{mac, controller, mac.updateFramework().updater()};
+    SimulatedMacActions actions{mac};
+    SimulatedMacWindow window{actions, controller};
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     QCoreApplication::processEvents();

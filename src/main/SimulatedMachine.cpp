@@ -55,6 +55,7 @@ SimulatedMachine::SimulatedMachine(QObject* parent)
 {
     // Installing a simulated update starts this program afresh, as the real updater would.
     d->mac.updateFramework().setRelaunchHook([this] { relaunch(); });
+    d->mac.setKeepsMessages(false);
     d->driver.start();
 }
 

@@ -83,5 +83,20 @@ TEST_F(SimulatedMachineTest, ThePanelIsTheMacsInputWithOrWithoutTheMachinesWindo
     EXPECT_LT(sincePointer(), kLong);
 }
 
+TEST_F(SimulatedMachineTest, TheProgramKeepsNoRecordOfItsCallsYetItsObserversHearThem)
+{
+    int heard = 0;
+    const int id = machine.mac().addMessageObserver([&heard](const sim::SentMessage&) { ++heard; });
+    app.appState().start();
+    for (int level : {5, 14, 0, 20}) {
+        app.appState().brightnessController().setLevel(level);
+        QTest::qWait(20);
+    }
+    machine.mac().removeMessageObserver(id);
+    EXPECT_GT(heard, 0);
+    EXPECT_TRUE(machine.mac().messages().empty())
+        << "a record of every call would grow for as long as the program runs";
+}
+
 } // namespace
 } // namespace vespera

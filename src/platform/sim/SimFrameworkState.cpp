@@ -24,12 +24,20 @@ SimFrameworkState::SimFrameworkState(const platform::Clock& clock, SimBrightness
 
 void SimFrameworkState::record(std::string_view selector, QVariantList arguments)
 {
-    m_messages.push_back({m_clock.uptime(), fromLatin1(selector), std::move(arguments)});
+    const SentMessage message{m_clock.uptime(), fromLatin1(selector), std::move(arguments)};
+    if (m_keepsMessages)
+        m_messages.push_back(message);
     // A copy, so an observer may remove itself while it is called.
     const auto observers = m_messageObservers;
-    const SentMessage message = m_messages.back();
     for (const auto& entry : observers)
         entry.second(message);
+}
+
+void SimFrameworkState::setKeepsMessages(bool keeps)
+{
+    m_keepsMessages = keeps;
+    if (!keeps)
+        m_messages = {};
 }
 
 int SimFrameworkState::addMessageObserver(MessageObserver observer)

@@ -38,6 +38,9 @@ public:
     void record(std::string_view selector, QVariantList arguments);
     void recordUnrecognised(std::string_view selector);
     const std::vector<SentMessage>& messages() const { return m_messages; }
+    // On by default, for tests that read the calls back; a long-running program turns it
+    // off, and its observers still hear of every call.
+    void setKeepsMessages(bool keeps);
     const std::vector<SentMessage>& unrecognised() const { return m_unrecognised; }
     void clearMessages();
     // Called right after each message is recorded, on the sender's thread.
@@ -82,6 +85,7 @@ private:
     SimBrightnessService& m_service;
     const Faults& m_faults;
     std::vector<SentMessage> m_messages;
+    bool m_keepsMessages = true;
     std::vector<SentMessage> m_unrecognised;
     std::vector<std::pair<int, MessageObserver>> m_messageObservers;
     int m_nextObserverId = 1;

@@ -283,6 +283,11 @@ void SimulatedMac::clearMessages()
     d->framework.clearMessages();
 }
 
+void SimulatedMac::setKeepsMessages(bool keeps)
+{
+    d->framework.setKeepsMessages(keeps);
+}
+
 int SimulatedMac::addMessageObserver(std::function<void(const SentMessage&)> observer)
 {
     return d->framework.addMessageObserver(std::move(observer));

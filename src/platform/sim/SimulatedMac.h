@@ -77,6 +77,9 @@ public:
     // each answered zero.
     const std::vector<SentMessage>& unrecognisedMessages() const;
     void clearMessages();
+    // Whether messages() keeps every message sent (the default, for tests); the program
+    // turns it off, or the record would grow for as long as it runs.
+    void setKeepsMessages(bool keeps);
     // Hears of every message sent to the brightness client, right after it is recorded and
     // on the sender's thread (the main thread). Answers an id for removeMessageObserver().
     int addMessageObserver(std::function<void(const SentMessage&)> observer);

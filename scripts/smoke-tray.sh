@@ -55,7 +55,7 @@ wait_for_setting() {
     echo "FAIL: the settings file never held '$1'"; cat "$settings_file" 2>/dev/null; exit 1
 }
 
-icon=$(find_window 100 '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}')
+icon=$(tray_icon_place 10)
 if [ -z "$icon" ]; then
     echo "FAIL: no Vespera icon in the tray"; cat "$out/vespera.log"; exit 1
 fi

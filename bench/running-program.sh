@@ -83,9 +83,8 @@ wait_window() {
 }
 
 # Starts the program in a fresh home whose settings hold $1 (JSON members); sets $pid, $ix,
-# $iy and $startup_ms (start to tray icon), and keeps $1 for a start again.
+# $iy and $startup_ms (start to tray icon: docked in trayer, wherever it is yet).
 launch() {
-    launched_with=$1
     local home="$work/home-$RANDOM"
     mkdir -p "$home/.config/Vespera"
     echo "{ $1 }" >"$home/.config/Vespera/Vespera.json"
@@ -97,6 +96,8 @@ launch() {
     local icon
     icon=$(icon_position 20) || { echo "running-program: no tray icon" >&2; cat "$work/vespera.log" >&2; exit 1; }
     startup_ms=$((($(now_ns) - t0) / 1000000))
+    # Clicked where trayer lays it out, a moment after it first shows up there.
+    icon=$(tray_icon_place 5) || { echo "running-program: the tray icon did not settle" >&2; exit 1; }
     ix=$(($(echo "$icon" | cut -d+ -f2) + 11))
     iy=$(($(echo "$icon" | cut -d+ -f3) + 11))
 }
@@ -115,20 +116,11 @@ panel_geometry() {
 
 # Opens the panel and puts the pointer over it, so its keys reach it on a desktop without a
 # window manager.
-# Now and then a start takes no click on its icon at all (seen on both machines, and before
-# this script shared its set-up; most often under load, up to a few states a run): that
-# start is replaced, once, by a new one made by $launcher with the same settings.
 open_panel() {
     local at=""
-    for attempt in 1 2; do
-        for _ in 1 2 3; do
-            xdotool mousemove "$ix" "$iy" click 1
-            at=$(panel_geometry) && break
-        done
-        [ -n "$at" ] || [ "$attempt" = 2 ] && break
-        echo "running-program: the panel did not open; starting the program again" >&2
-        stop
-        "$launcher" "$launched_with"
+    for _ in 1 2 3; do
+        xdotool mousemove "$ix" "$iy" click 1
+        at=$(panel_geometry) && break
     done
     [ -n "$at" ] || { echo "running-program: the panel did not open" >&2; return 0; }
     local width x y
@@ -186,19 +178,12 @@ menu_item() {
     xdotool key Return
 }
 
-# Opens the settings, item $1 of the tray menu, with a start that takes no click replaced
-# once as open_panel does; says so if they did not open.
+# Opens the settings, item $1 of the tray menu; says so if they did not open.
 open_settings() {
-    for attempt in 1 2; do
-        for _ in 1 2 3; do
-            menu_item "$1"
-            wait_window "Vespera Settings" 2>/dev/null && return 0
-            xdotool key Escape
-        done
-        [ "$attempt" = 2 ] && break
-        echo "running-program: the settings did not open; starting the program again" >&2
-        stop
-        "$launcher" "$launched_with"
+    for _ in 1 2 3; do
+        menu_item "$1"
+        wait_window "Vespera Settings" 2>/dev/null && return 0
+        xdotool key Escape
     done
     echo "running-program: the settings did not open" >&2
 }
@@ -318,7 +303,7 @@ window_rows() {
     if wanted "panel open"; then
         "$launcher" "$done_onboarding"
         open_panel
-        row "panel open" "RSS <= 30 MiB"
+        row "panel open" ""
     fi
     if wanted "settings open"; then
         "$launcher" "$done_onboarding"

@@ -43,7 +43,7 @@ start_vespera() {
     "$app" >"$out/vespera-$1.log" 2>&1 &
     vespera=$!
     pids+=($vespera)
-    icon=$(find_window 100 "$tray_icon_program")
+    icon=$(tray_icon_place 10)
     [ -n "$icon" ] || fail "no Vespera icon in the tray"
     x=$(echo "$icon" | cut -d+ -f2)
     y=$(echo "$icon" | cut -d+ -f3)

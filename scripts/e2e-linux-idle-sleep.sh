@@ -71,7 +71,7 @@ printf '{"idleOffTimeout": %s, "hasCompletedOnboarding": true}\n' "$timeout_s" \
 QT_LOGGING_RULES="com.vesp.*=true" "$app" >"$out/vespera-idle.log" 2>&1 &
 vespera=$!
 pids+=($vespera)
-icon=$(find_window 100 "$tray_icon_program")
+icon=$(tray_icon_place 10)
 [ -n "$icon" ] || fail "no Vespera icon in the tray"
 x=$(echo "$icon" | cut -d+ -f2)
 y=$(echo "$icon" | cut -d+ -f3)

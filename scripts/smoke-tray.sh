@@ -48,7 +48,7 @@ wait_for_setting() {
     echo "FAIL: the settings file never held '$1'"; cat "$settings_file" 2>/dev/null; exit 1
 }
 
-icon=$(find_window 100 "$tray_icon_program")
+icon=$(tray_icon_place 10)
 if [ -z "$icon" ]; then
     echo "FAIL: no Vespera icon in the tray"; cat "$out/vespera.log"; exit 1
 fi

@@ -77,8 +77,45 @@ CONF
 }
 
 # The awk program that picks the Vespera icon's line (ending in +X+Y) out of trayer's part
-# of the window tree.
+# of the window tree: the icon docked, wherever trayer has it yet.
 tray_icon_program='/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}'
+
+# The same, printing +X+Y only while the icon lies inside trayer's panel and the panel inside
+# the screen, whose width is given as the variable width.
+tray_icon_inside_program='
+function box(field, n, b,    size, at) {
+    split(field[n - 1], size, /[x+]/)
+    split(field[n], at, /[+]/)
+    b["w"] = size[1] + 0; b["h"] = size[2] + 0; b["x"] = at[2] + 0; b["y"] = at[3] + 0
+}
+/"panel": \("panel" "trayer"\)/ {n = split($0, f, / +/); box(f, n, panel); p = 1; next}
+p && /"Vespera": \("vespera"/ {
+    n = split($0, f, / +/)
+    box(f, n, icon)
+    if (panel["x"] + panel["w"] <= width && icon["x"] >= panel["x"] && icon["y"] >= panel["y"] &&
+        icon["x"] + icon["w"] <= panel["x"] + panel["w"] &&
+        icon["y"] + icon["h"] <= panel["y"] + panel["h"]) print f[n]
+    exit
+}'
+
+# Prints +X+Y of the Vespera icon once trayer has laid it out, looking again and again for up
+# to $1 seconds. trayer docks an icon in a 1x1 slot beyond its own edge, then grows and
+# moves it in steps, slower under load: a click at a place seen on the way lands beside the
+# icon, and the start seems to take no click. The place counts once the icon lies inside
+# the panel and holds still from one look to the next.
+tray_icon_place() {
+    local deadline=$(($(date +%s%N) + $1 * 1000000000)) previous="" found="" width
+    width=$(xwininfo -root 2>/dev/null | awk '/Width:/ {print $2}')
+    while [ "$(date +%s%N)" -lt "$deadline" ]; do
+        found=$(xwininfo -root -tree 2>/dev/null | awk -v width="${width:-0}" "$tray_icon_inside_program")
+        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
+            echo "$found"
+            return 0
+        fi
+        previous=$found
+    done
+    return 1
+}
 
 # Starts Xvfb and trayer, the tray host, as an X11 desktop of their own and points the
 # program there.

@@ -61,14 +61,15 @@ std::unique_ptr<KeyboardBacklight> KeyboardBacklightFinder::find(const QString& 
             notes << QStringLiteral("%1/%2: no such LED").arg(ledsRoot, deviceName);
         } else if (upowerMax && keyboardLeds == QStringList{deviceName}) {
             // The only LED UPower could have chosen is the one asked for.
-            found = std::make_unique<UPowerKeyboardBacklight>(bus, deviceName);
+            found = std::make_unique<UPowerKeyboardBacklight>(bus, deviceName, upowerMax);
         } else {
             found = ledBacklight(bus, ledsRoot, deviceName, notes);
         }
     } else if (upowerMax) {
         found = std::make_unique<UPowerKeyboardBacklight>(
-            bus, keyboardLeds.size() == 1 ? keyboardLeds.constFirst()
-                                          : QLatin1String(kUpowerLedPattern));
+            bus,
+            keyboardLeds.size() == 1 ? keyboardLeds.constFirst() : QLatin1String(kUpowerLedPattern),
+            upowerMax);
     } else {
         notes << QStringLiteral("%1/*%2*: %3")
                      .arg(ledsRoot, QLatin1String(kUpowerLedPattern),

@@ -53,7 +53,7 @@ std::optional<int> UPowerKeyboardBacklight::probe(QDBusConnection bus)
 }
 
 UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString ledName,
-                                                 QObject* parent)
+                                                 std::optional<int> probedMax, QObject* parent)
     : KeyboardBacklight(parent)
     , m_bus(std::move(bus))
     , m_name(std::move(ledName))
@@ -71,7 +71,14 @@ UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString le
     m_bus.connect(QLatin1String(kService), QLatin1String(kObjectPath), QLatin1String(kInterface),
                   QStringLiteral("BrightnessChangedWithSource"), this,
                   SLOT(onBrightnessChangedWithSource(int, QString)));
-    readState();
+    if (!usableMax(probedMax)) {
+        readState();
+        return;
+    }
+    // UPower answered the probe a moment ago: it runs and serves this range.
+    m_running = true;
+    m_max = *probedMax;
+    brightness();
 }
 
 bool UPowerKeyboardBacklight::isPresent() const

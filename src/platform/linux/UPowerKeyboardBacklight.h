@@ -26,8 +26,10 @@ public:
     // The maximum UPower reports, when it serves a usable keyboard backlight.
     static std::optional<int> probe(QDBusConnection bus);
 
-    // ledName: the LED UPower drives, as far as we can tell from sysfs.
-    UPowerKeyboardBacklight(QDBusConnection bus, QString ledName, QObject* parent = nullptr);
+    // ledName: the LED UPower drives, as far as we can tell from sysfs. probedMax: what
+    // probe() just answered, so the start asks UPower once less; without it, it is asked.
+    UPowerKeyboardBacklight(QDBusConnection bus, QString ledName,
+                            std::optional<int> probedMax = std::nullopt, QObject* parent = nullptr);
 
     bool isPresent() const override;
     QString name() const override { return m_name; }

@@ -146,8 +146,11 @@ TYPED_TEST(SchedulerContract, ARepeatingTimerFirstFiresAfterItsDelayThenEveryPer
     ASSERT_EQ(fired.size(), 4u);
     EXPECT_FALSE(handle.isActive());
     EXPECT_GE(fired[0] - start, 0.1 - 1e-6);
+    // Each firing keeps to the timer's schedule: never before its turn, whatever a late one
+    // before it did (a busy machine delays one firing, and the next comes on time).
     for (std::size_t i = 1; i < fired.size(); ++i)
-        EXPECT_GE(fired[i] - fired[i - 1], 0.02 - 2e-3) << i; // a timer's own granularity
+        EXPECT_GE(fired[i] - start, 0.1 + static_cast<double>(i) * 0.02 - 2e-3)
+            << i; // a timer's own granularity
     r.runFor(0.1);
     EXPECT_EQ(fired.size(), 4u);
 }

@@ -3,7 +3,8 @@
 # with real clicks and keys (xdotool), on each machine it runs on here: the simulated Mac,
 # then the Linux machine (the real upowerd on a fake LED from umockdev, logind mocked, on a
 # private system bus). For each, prints the time from start to the tray icon (median of 5),
-# then for each state the resident and private memory, the CPU share and the context
+# then for each state the resident memory (all of it, its anonymous part, and its proportional
+# share: shared pages divided among the processes that map them), the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
 # VESPERA_BENCH_MACHINES picks the machines ("simulated linux" by default); the Linux
 # machine is skipped, saying why, where a program it needs is missing.
@@ -239,10 +240,10 @@ measure() {
     switches >"$work/s1"
     local hz
     hz=$(getconf CLK_TCK)
-    local rss anon private
+    local rss anon pss
     rss=$(kib VmRSS "/proc/$pid/status")
     anon=$(kib RssAnon "/proc/$pid/status")
-    private=$(awk '/^Private_(Clean|Dirty):/ {n += $2} END {print n}' "/proc/$pid/smaps_rollup")
+    pss=$(awk '$1 == "Pss:" {print $2}' "/proc/$pid/smaps_rollup")
     local threads
     threads=$(ls "/proc/$pid/task" | wc -l)
     if [ -n "$smaps" ]; then
@@ -255,10 +256,10 @@ measure() {
     local delta
     delta=$(awk 'NR == FNR {a[$1] = $2; next} {d += $2 - ($1 in a ? a[$1] : 0)} END {print d}' \
         "$work/s0" "$work/s1")
-    awk -v name="$name" -v goal="$goal" -v rss="$rss" -v anon="$anon" -v priv="$private" \
+    awk -v name="$name" -v goal="$goal" -v rss="$rss" -v anon="$anon" -v pss="$pss" \
         -v cpu=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) -v cs="$delta" -v th="$threads" \
         'BEGIN {s = ns / 1e9; printf "%-34s %8.1f %8.1f %8.1f %7.2f %9.2f %4d   %s\n",
-                name, rss / 1024, anon / 1024, priv / 1024, 100 * cpu / hz / s, cs / s, th, goal}'
+                name, rss / 1024, anon / 1024, pss / 1024, 100 * cpu / hz / s, cs / s, th, goal}'
 }
 
 done_onboarding='"hasCompletedOnboarding": true, "autoUpdateChoiceMade": true'
@@ -280,7 +281,7 @@ startup_and_heading() {
         echo "Start to tray icon: median $median ms of ${times[*]} ms"
         echo
     fi
-    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "private" "CPU %" "switch/s" thr goal
+    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
 }
 
 row() {

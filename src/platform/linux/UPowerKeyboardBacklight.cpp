@@ -71,14 +71,7 @@ UPowerKeyboardBacklight::UPowerKeyboardBacklight(QDBusConnection bus, QString le
     m_bus.connect(QLatin1String(kService), QLatin1String(kObjectPath), QLatin1String(kInterface),
                   QStringLiteral("BrightnessChangedWithSource"), this,
                   SLOT(onBrightnessChangedWithSource(int, QString)));
-    if (!usableMax(probedMax)) {
-        readState();
-        return;
-    }
-    // UPower answered the probe a moment ago: it runs and serves this range.
-    m_running = true;
-    m_max = *probedMax;
-    brightness();
+    readState(probedMax);
 }
 
 bool UPowerKeyboardBacklight::isPresent() const
@@ -163,11 +156,13 @@ void UPowerKeyboardBacklight::onBrightnessChangedWithSource(int value, const QSt
     adopt(value, source == QLatin1String("internal"));
 }
 
-void UPowerKeyboardBacklight::readState()
+void UPowerKeyboardBacklight::readState(std::optional<int> knownMax)
 {
-    const auto max = callForInt("GetMaxBrightness");
-    m_running =
-        m_bus.interface() && m_bus.interface()->isServiceRegistered(QLatin1String(kService));
+    // A maximum UPower answered a moment ago also says that it runs.
+    const bool known = usableMax(knownMax);
+    const auto max = known ? knownMax : callForInt("GetMaxBrightness");
+    m_running = known || (m_bus.interface() &&
+                          m_bus.interface()->isServiceRegistered(QLatin1String(kService)));
     m_max = usableMax(max) ? *max : 0;
     m_current.reset();
     m_unanswered.clear();

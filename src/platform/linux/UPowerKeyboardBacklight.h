@@ -46,7 +46,8 @@ private slots:
 
 private:
     // Asks for everything again, after a start or when UPower came back.
-    void readState();
+    // Asks UPower for its maximum unless `knownMax` is one it gave a moment ago.
+    void readState(std::optional<int> knownMax = std::nullopt);
     void onServiceRegistered();
     void onServiceUnregistered();
     void adopt(int value, bool fromHardware);

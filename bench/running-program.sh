@@ -41,16 +41,11 @@ done
 # --- the desktop ----------------------------------------------------------------------------
 start_desktop
 if [ "${VESPERA_BENCH_BUS:-session}" = session ]; then
-    start_bus session
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
-    export DBUS_SESSION_BUS_ADDRESS
+    start_session_bus
 else
-    unset DBUS_SESSION_BUS_ADDRESS
+    start_session_bus none
 fi
-# The program's own instance channel, so that a Vespera running elsewhere on this machine
-# (another benchmark, the user's own) never takes the launches here over.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 
 now_ns() { date +%s%N; }
 

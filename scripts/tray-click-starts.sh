@@ -18,13 +18,8 @@ fail() {
 
 require_programs "the tray click test" Xvfb trayer xdotool xwininfo
 start_desktop
-# A session bus of its own, as in a desktop session, and a runtime folder of its own, so a
-# Vespera running elsewhere never takes these starts over.
-start_bus session
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
-export DBUS_SESSION_BUS_ADDRESS
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+start_session_bus
+private_runtime_dir
 
 panel_program='/"Vespera": \("vespera" "Vespera"\)  280x/ {print $(NF-1); exit}'
 missed=0

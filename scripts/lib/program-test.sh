@@ -76,6 +76,26 @@ CONF
     poll 50 test -s "$work/$1.address" || fail "dbus-daemon ($1) did not start"
 }
 
+# A session bus of the program's own, as in a desktop session (without one, Qt's tray code
+# starts dbus-launch at every start); "none" gives it none.
+start_session_bus() {
+    if [ "${1:-}" = none ]; then
+        unset DBUS_SESSION_BUS_ADDRESS
+        return
+    fi
+    start_bus session
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A runtime folder of the program's own, and with it its own instance channel: a Vespera
+# running elsewhere on this machine (another test, the user's own) never takes a start here
+# over.
+private_runtime_dir() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
 # The awk program that picks the Vespera icon's line (ending in +X+Y) out of trayer's part
 # of the window tree: the icon docked, wherever trayer has it yet.
 tray_icon_program='/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"Vespera": \("vespera"/ {print $NF; exit}'

@@ -102,6 +102,20 @@ TEST_F(OnDemandWindowTest, ShownAgainBeforeTheClosedOneIsDeletedItBuildsANewOne)
     EXPECT_EQ(built, 2);
 }
 
+TEST_F(OnDemandWindowTest, MinimisedTheWindowIsKept)
+{
+    ASSERT_TRUE(onDemand.show());
+    QPointer<QWidget> window = onDemand.window();
+    window->showMinimized();
+    deleteClosedWindows();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(onDemand.window(), window);
+    ASSERT_TRUE(onDemand.show());
+    EXPECT_EQ(onDemand.window(), window) << "shown again, the minimised window comes back";
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(built, 1);
+}
+
 TEST_F(OnDemandWindowTest, AFactoryThatMakesNoWindowShowsNothing)
 {
     OnDemandWindow none{[] { return std::unique_ptr<QWidget>(); }};

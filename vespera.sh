@@ -31,7 +31,7 @@ run) exec scripts/run.sh "$build" ;;
 test) exec scripts/test.sh "$build" ;;
 bench)
     "$build/bench/vespera_bench"
-    exec bench/running-program.sh "$build/src/main/vespera"
+    exec bench/running-program.sh "$build/src/main/vespera" "$build/bench/vespera_bench_tray_floor"
     ;;
 screenshots) exec scripts/screenshots.sh "$build" ;;
 package) exec scripts/check-package.sh "$build" ;;

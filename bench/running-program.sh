@@ -6,8 +6,10 @@
 # then for each state the resident memory (all of it, its anonymous part, and its proportional
 # share: shared pages divided among the processes that map them), the CPU share and the context
 # switches per second (all threads) over VESPERA_BENCH_SECONDS (default 60), with the goals.
-# VESPERA_BENCH_MACHINES picks the machines ("simulated linux" by default); the Linux
-# machine is skipped, saying why, where a program it needs is missing.
+# VESPERA_BENCH_MACHINES picks the machines ("simulated linux floor" by default); the Linux
+# machine is skipped, saying why, where a program it needs is missing. "floor" is not
+# Vespera: it is the bare Qt 6 tray utility given as the second argument, measured the same
+# way, for the memory any such program takes here.
 # The program gets a session bus of its own, as in a desktop session (without one, Qt's tray
 # code starts dbus-launch at every start); VESPERA_BENCH_BUS=none measures it without.
 # VESPERA_BENCH_STATES, an extended regular expression, keeps only the states whose names
@@ -15,16 +17,18 @@
 # VESPERA_BENCH_SMAPS, a folder, keeps each state's /proc/<pid>/smaps and thread names there.
 # VESPERA_BENCH_PROFILE, a folder, has each state recorded there with `perf record --call-graph dwarf`
 # while it is measured (the figures then include perf's own cost).
-# Usage: bench/running-program.sh <vespera>
+# Usage: bench/running-program.sh <vespera> [<tray floor>]
 set -euo pipefail
 app=$(realpath "$1")
+floor=${2:+$(realpath "$2")}
+app_args=()
 device=$(realpath "$(dirname "$0")/../tests/main/kbd_backlight_9.umockdev")
 seconds=${VESPERA_BENCH_SECONDS:-60}
 states=${VESPERA_BENCH_STATES:-}
 profile=${VESPERA_BENCH_PROFILE:-}
 smaps=${VESPERA_BENCH_SMAPS:-}
 settle=${VESPERA_BENCH_SETTLE:-3}
-machines=${VESPERA_BENCH_MACHINES:-simulated linux}
+machines=${VESPERA_BENCH_MACHINES:-simulated linux floor}
 . "$(dirname "$0")/../scripts/lib/program-test.sh"
 start_scratch
 
@@ -86,7 +90,7 @@ launch() {
     echo "{ $1 }" >"$home/.config/Vespera/Vespera.json"
     local t0
     t0=$(now_ns)
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$work/vespera.log" 2>&1 &
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" "${app_args[@]}" >"$work/vespera.log" 2>&1 &
     pid=$!
     pids+=("$pid")
     local icon
@@ -439,6 +443,33 @@ linux_machine() {
     top_off
 }
 
+# The floor: an icon, then a popup with two lines of text opened by a click and closed.
+tray_floor() {
+    echo "== For reference: a bare Qt 6 tray utility (bench/TrayFloor.cpp), not Vespera"
+    echo
+    if [ -z "$floor" ]; then
+        echo "Skipped: no tray floor program given"
+        return 0
+    fi
+    local vespera=$app
+    # Under Vespera's window class, so the tray is searched the same way.
+    app=$floor app_args=(-name vespera)
+    launcher=launch
+    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
+    if wanted "icon only"; then
+        launch ""
+        row "icon only" ""
+    fi
+    if wanted "after its popup"; then
+        launch ""
+        xdotool mousemove "$ix" "$iy" click 1
+        sleep 1
+        close_panel
+        row "after its popup" ""
+    fi
+    app=$vespera app_args=()
+}
+
 echo "The running program under Xvfb with trayer: $seconds s per state (VESPERA_BENCH_SECONDS)," \
     "session bus: ${VESPERA_BENCH_BUS:-session}"
 for machine in $machines; do
@@ -446,6 +477,7 @@ for machine in $machines; do
     case "$machine" in
     simulated) simulated_mac ;;
     linux) linux_machine ;;
-    *) fail "no machine \"$machine\" (VESPERA_BENCH_MACHINES: simulated, linux)" ;;
+    floor) tray_floor ;;
+    *) fail "no machine \"$machine\" (VESPERA_BENCH_MACHINES: simulated, linux, floor)" ;;
     esac
 done

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-material-design-icons-iconfont fonts-dejavu-core
+    fonts-material-design-icons-iconfont fonts-dejavu-core fonttools
     xvfb xauth trayer xcompmgr x11-utils xdotool imagemagick
     desktop-file-utils appstream lintian clang-format python3
     clang-14 lld-14 llvm-14 libobjc-12-dev

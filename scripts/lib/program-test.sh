@@ -133,6 +133,7 @@ tray_icon_place() {
             return 0
         fi
         previous=$found
+        sleep 0.02
     done
     return 1
 }

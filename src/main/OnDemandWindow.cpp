@@ -11,7 +11,10 @@ OnDemandWindow::OnDemandWindow(Factory make, QObject* parent)
 
 OnDemandWindow::~OnDemandWindow()
 {
-    delete m_window;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        delete m_window;
+    }
 }
 
 bool OnDemandWindow::show()
@@ -21,7 +24,6 @@ bool OnDemandWindow::show()
         if (!made)
             return false;
         m_window = made.release();
-        m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->installEventFilter(this);
         m_title = m_window->windowTitle();
         if (!m_geometry.isEmpty())
@@ -36,9 +38,16 @@ bool OnDemandWindow::show()
 
 bool OnDemandWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Where it was last seen, for the next one.
-    if (watched == m_window && event->type() == QEvent::Hide)
-        m_geometry = m_window->saveGeometry();
+    // Closed or hidden, not minimised (the window system's own hide): the window is let go
+    // at once, so a show before it is deleted builds a new one instead of showing one that
+    // is about to go. Where it was is kept for the next one.
+    if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous()) {
+        QWidget* closed = m_window;
+        m_geometry = closed->saveGeometry();
+        closed->removeEventFilter(this);
+        m_window = nullptr;
+        closed->deleteLater();
+    }
     return QObject::eventFilter(watched, event);
 }
 

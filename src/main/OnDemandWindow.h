@@ -11,7 +11,7 @@
 namespace vespera {
 
 // A window that exists only while it is shown: built when it is to be shown, deleted when
-// the person closes it, so one nobody looks at holds no widgets, drawing or backing store.
+// it is closed, so one nobody looks at holds no widgets, drawing or backing store.
 // Built again, it opens where the last one was closed.
 class OnDemandWindow final : public QObject {
     Q_OBJECT

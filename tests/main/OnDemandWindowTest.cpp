@@ -84,6 +84,38 @@ TEST_F(OnDemandWindowTest, ClosingDeletesTheWindowAndShowingBuildsAWorkingOne)
     EXPECT_EQ(clicks, 1) << "the new window works";
 }
 
+TEST_F(OnDemandWindowTest, ShownAgainBeforeTheClosedOneIsDeletedItBuildsANewOne)
+{
+    ASSERT_TRUE(onDemand.show());
+    QPointer<QWidget> closed = onDemand.window();
+    closed->close();
+    // Closed and shown again within one turn of the event loop.
+    ASSERT_TRUE(onDemand.show());
+    QPointer<QWidget> shown = onDemand.window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, closed);
+    deleteClosedWindows();
+    EXPECT_TRUE(closed.isNull());
+    ASSERT_FALSE(shown.isNull()) << "the window shown is not the one deleted";
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(onDemand.window(), shown);
+    EXPECT_EQ(built, 2);
+}
+
+TEST_F(OnDemandWindowTest, MinimisedTheWindowIsKept)
+{
+    ASSERT_TRUE(onDemand.show());
+    QPointer<QWidget> window = onDemand.window();
+    window->showMinimized();
+    deleteClosedWindows();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(onDemand.window(), window);
+    ASSERT_TRUE(onDemand.show());
+    EXPECT_EQ(onDemand.window(), window) << "shown again, the minimised window comes back";
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(built, 1);
+}
+
 TEST_F(OnDemandWindowTest, AFactoryThatMakesNoWindowShowsNothing)
 {
     OnDemandWindow none{[] { return std::unique_ptr<QWidget>(); }};

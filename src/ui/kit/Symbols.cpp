@@ -229,7 +229,8 @@ QPainterPath arrowDownCircle(bool filled, qreal extra)
     return stroked(lines, kArrowLine + 2 * extra);
 }
 
-// Symbols taken from the icon font, by the font's public codepoints.
+// Symbols taken from the icon font, by the font's public codepoints. The build keeps only
+// the glyphs listed here, one entry to a line, in the font it builds into the program.
 struct GlyphEntry {
     const char* name;
     char32_t codepoint;

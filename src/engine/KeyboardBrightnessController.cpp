@@ -127,9 +127,13 @@ void KeyboardBrightnessController::refreshFromDevice()
 
 void KeyboardBrightnessController::turnOffForIdle()
 {
-    // A level chosen with the keys meanwhile is the one to go dark from.
+    // A level set elsewhere meanwhile is adopted first. Adopting it restarts the inactivity
+    // count, so the monitor is lit again: going dark now would leave nothing to bring the
+    // light back on input.
     m_technique.refreshFromDevice();
     if (!m_isActive || m_isIdleOff || m_isSuspendedForSleep)
+        return;
+    if (m_idleMonitor && !m_idleMonitor->isDark())
         return;
     cancelAll();
     setIsIdleOff(true);

@@ -112,9 +112,10 @@ void KeyboardBrightnessController::restoreAfterRelaunch(int level)
 
 void KeyboardBrightnessController::reapply()
 {
+    // setLevel() cancels what runs and starts over; the level stays lit throughout, so
+    // nothing is announced.
     if (!m_isActive)
         return;
-    setIsActive(false);
     setLevel(m_currentLevel);
 }
 

@@ -313,6 +313,22 @@ TEST_F(RawLevelTechniqueTest, ALevelFoundAtTheTimeoutLeavesTheLightAndTheMonitor
     }
 }
 
+// A driver that reports more than its maximum is read as lit at the maximum, once: it is not
+// taken for a new level at every look, which would keep the keys from ever going dark.
+TEST_F(RawLevelTechniqueTest, AReadingPastTheMaximumIsNotANewLevelEachTime)
+{
+    build(255);
+    input.pushesResume = false;
+    defaults.set(keys::kIdleOffTimeout, 30.0);
+    controller->setLevel(26);
+    clock.advance(1);
+    led->changeSilently(300);
+    controller->refreshFromDevice();
+    EXPECT_EQ(controller->currentLevel(), 26);
+    clock.advance(40);
+    EXPECT_TRUE(controller->isIdleOff());
+}
+
 // An LED already lit at start (the keys before login, an instance that was killed): its level
 // is shown from the start, and opening the panel, which reads the LED again, agrees. Nothing is
 // written until a level is picked, and the next level goes on from there.

@@ -112,9 +112,10 @@ void KeyboardBrightnessController::restoreAfterRelaunch(int level)
 
 void KeyboardBrightnessController::reapply()
 {
+    // setLevel() cancels what runs and starts over; the level stays lit throughout, so
+    // nothing is announced.
     if (!m_isActive)
         return;
-    setIsActive(false);
     setLevel(m_currentLevel);
 }
 
@@ -127,9 +128,13 @@ void KeyboardBrightnessController::refreshFromDevice()
 
 void KeyboardBrightnessController::turnOffForIdle()
 {
-    // A level chosen with the keys meanwhile is the one to go dark from.
+    // A level set elsewhere meanwhile is adopted first. Adopting it restarts the inactivity
+    // count, so the monitor is lit again: going dark now would leave nothing to bring the
+    // light back on input.
     m_technique.refreshFromDevice();
     if (!m_isActive || m_isIdleOff || m_isSuspendedForSleep)
+        return;
+    if (m_idleMonitor && !m_idleMonitor->isDark())
         return;
     cancelAll();
     setIsIdleOff(true);

@@ -120,7 +120,9 @@ void RawLevelTechnique::refreshFromDevice()
     if (!m_backlight.isPresent() || m_fadeTimer.isActive())
         return;
     const std::optional<int> now = m_backlight.brightness();
-    if (now && *now != m_currentRaw)
+    // Compared as adopted: a reading past the range would otherwise count as a change at
+    // every look, and each adoption restarts the inactivity count.
+    if (now && std::clamp(*now, 0, m_map.maxRaw()) != m_currentRaw)
         adopt(*now);
 }
 

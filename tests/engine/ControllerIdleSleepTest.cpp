@@ -256,9 +256,15 @@ TEST(ControllerSleepTest, TheSecondResumeOfAWakeAppliesTheLevelAgain)
     rig.controller().suspendForSleep();
     rig.mark();
     rig.controller().resumeFromSleep();
+    int activeChanges = 0;
+    QObject::connect(&rig.controller(), &KeyboardBrightnessController::isActiveChanged,
+                     [&] { ++activeChanges; });
     rig.controller().resumeFromSleep();
     EXPECT_EQ(rig.names(), kLightLevel20 + kLightLevel20);
     EXPECT_TRUE(rig.controller().isActive());
+    // Lit before and after: nothing to announce (the sleep delay would be let go and taken
+    // again for nothing).
+    EXPECT_EQ(activeChanges, 0);
 }
 
 struct RestoreCase {

@@ -10,6 +10,7 @@
 #include "platform/sim/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace vespera {
@@ -276,6 +277,56 @@ TEST_F(RawLevelTechniqueTest, AnUnannouncedChangeIsReadBackWhenThePanelOpensAndB
     EXPECT_EQ(controller->currentLevel(), 0);
     EXPECT_FALSE(controller->isIdleOff());
     EXPECT_EQ(led->writes.size(), writesBefore);
+}
+
+// A level found set elsewhere at the moment the timeout is reached restarts the inactivity
+// count; the backlight and the monitor must agree afterwards, so that input always brings
+// the light back.
+TEST_F(RawLevelTechniqueTest, ALevelFoundAtTheTimeoutLeavesTheLightAndTheMonitorInStep)
+{
+    for (const bool pushesResume : {true, false}) {
+        SCOPED_TRACE(pushesResume ? "pushed resume" : "polled");
+        build(255);
+        input.pushesResume = pushesResume;
+        input.age = std::numeric_limits<double>::infinity();
+        defaults.set(keys::kIdleOffTimeout, 30.0);
+        controller->setLevel(18);
+        clock.advance(1);
+
+        led->changeSilently(64); // the desktop dims it, announcing nothing
+        clock.advance(40);
+        if (controller->isIdleOff()) {
+            EXPECT_TRUE(controller->idleMonitor()->isDark()) << "dark, yet not watching for input";
+        } else {
+            EXPECT_EQ(led->value(), 64) << "lit, at the level set elsewhere";
+        }
+
+        // The person comes back and keeps typing: the light is on.
+        input.resume();
+        for (int i = 0; i < 40; ++i) {
+            input.age = 0;
+            clock.advance(1);
+        }
+        EXPECT_FALSE(controller->isIdleOff());
+        EXPECT_EQ(controller->currentLevel(), 14);
+        EXPECT_EQ(led->value(), technique->map().raw(14));
+    }
+}
+
+// A driver that reports more than its maximum is read as lit at the maximum, once: it is not
+// taken for a new level at every look, which would keep the keys from ever going dark.
+TEST_F(RawLevelTechniqueTest, AReadingPastTheMaximumIsNotANewLevelEachTime)
+{
+    build(255);
+    input.pushesResume = false;
+    defaults.set(keys::kIdleOffTimeout, 30.0);
+    controller->setLevel(26);
+    clock.advance(1);
+    led->changeSilently(300);
+    controller->refreshFromDevice();
+    EXPECT_EQ(controller->currentLevel(), 26);
+    clock.advance(40);
+    EXPECT_TRUE(controller->isIdleOff());
 }
 
 // An LED already lit at start (the keys before login, an instance that was killed): its level

@@ -36,8 +36,14 @@ ControlBus::ControlBus(KeyboardBrightnessController& controller, LevelCommands& 
 
 ControlBus::~ControlBus()
 {
+    withdraw();
+}
+
+void ControlBus::withdraw()
+{
     if (!m_isPublished)
         return;
+    m_isPublished = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterObject(kObjectPath);
     bus.unregisterService(kServiceName);

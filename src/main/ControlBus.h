@@ -32,6 +32,8 @@ public:
     // Registers the object and takes the name on the session bus; false (and logged) when
     // there is no session bus or the name is taken.
     bool publish();
+    // Gives the name and the object up, so that a successor can take them.
+    void withdraw();
 
     int level() const;
     bool isIdleOff() const;

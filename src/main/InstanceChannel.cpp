@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -141,6 +144,20 @@ std::optional<QJsonObject> decode(const QByteArray& line)
     return document.object();
 }
 
+// Held while a start looks for a running instance and takes the socket: otherwise two
+// starts at once both find nobody, and the later one unlinks the other's socket. -1 when no
+// lock can be had; the start then goes on without one.
+int takeListenLock(const QByteArray& socketPath)
+{
+    const int fd =
+        ::open((socketPath + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, kSocketMode);
+    if (fd >= 0) {
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    return fd;
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(QString socketPath, QObject* parent)
@@ -204,9 +221,14 @@ bool InstanceChannel::listen(Handler handler)
 {
     if (m_socketPath.isEmpty() || m_listenFd >= 0)
         return false;
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    const int lock = takeListenLock(path);
+    const auto unlock = qScopeGuard([lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
     if (send(QJsonObject{{QStringLiteral("command"), QStringLiteral("ping")}}))
         return false;
-    const QByteArray path = QFile::encodeName(m_socketPath);
     sockaddr_un address{};
     if (!addressFor(path, address)) {
         qCWarning(lcInstance, "Cannot listen on %s: the path is too long",

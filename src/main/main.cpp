@@ -140,11 +140,27 @@ int main(int argc, char* argv[])
     const std::unique_ptr<vespera::Machine> machine =
         vespera::MachineChoice::choose({options.simulated, options.device});
     const vespera::BacklightTechnique& technique = machine->technique();
+    bool hasSuccessor = false;
+    vespera::ControlBus* published = nullptr;
     vespera::VespApp vesp(machine->platform(), machine->technique(), machine->appServices(),
-                          [&technique] { quitOnceSettled(technique); });
+                          [&technique, &channel, &hasSuccessor, &published] {
+                              // A start while the quit settles comes up on its own, with the
+                              // bus name, instead of handing its request to a program that is
+                              // ending. A relaunch's successor waits for this process to end.
+                              if (!hasSuccessor) {
+                                  channel.close();
+                                  if (published)
+                                      published->withdraw();
+                              }
+                              quitOnceSettled(technique);
+                          });
     // An installed update starts the program afresh, then this process ends.
-    machine->setRelaunchHandler(
-        [&vesp] { vesp.relaunch(vespera::platform::ProcessRelauncher::startAgain); });
+    machine->setRelaunchHandler([&vesp, &hasSuccessor] {
+        vesp.relaunch([&hasSuccessor] {
+            hasSuccessor = vespera::platform::ProcessRelauncher::startAgain();
+            return hasSuccessor;
+        });
+    });
     vespera::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &vespera::TerminationSignals::received, &vesp,
                      [&vesp](int number) {
@@ -185,6 +201,7 @@ int main(int argc, char* argv[])
     qCDebug(lcStartup, "The icon is shown after %lld ms", sinceStart.elapsed());
     vespera::ControlBus bus(vesp.appState().brightnessController(), commands);
     bus.publish();
+    published = &bus;
     // After the launch's own step, so the settings open on top of the machine's window.
     if (options.command == CommandLine::Command::settings)
         QTimer::singleShot(0, &vesp, [&vesp] { vesp.menuBarExtra()->showSettings(); });

@@ -5,7 +5,10 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <array>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <latch>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +128,65 @@ TEST_F(InstanceChannelTest, GarbageAndEndlessLinesGetNoCommandThrough)
     // Cut off without an answer.
     EXPECT_TRUE(endless.waitForDisconnected(2000));
     EXPECT_FALSE(endless.readAll().contains("did"));
+}
+
+// A start on a thread of its own, which keeps answering once it listens.
+class RacingStart {
+public:
+    RacingStart() { m_thread.start(); }
+    ~RacingStart()
+    {
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_channel; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    // Listens on `path` once every start has reached `go`.
+    void listen(const QString& path, std::latch& go)
+    {
+        QMetaObject::invokeMethod(m_context, [this, path, &go] {
+            m_channel = new InstanceChannel(path);
+            go.arrive_and_wait();
+            m_result = m_channel->listen([](const QJsonObject&) { return QJsonObject{}; });
+        });
+    }
+    // Whether it listens, once it knows.
+    bool isListening()
+    {
+        while (m_result.load() < 0)
+            QThread::msleep(1);
+        return m_result.load() == 1;
+    }
+
+private:
+    QThread m_thread;
+    QObject* m_context = [this] {
+        auto* context = new QObject;
+        context->moveToThread(&m_thread);
+        return context;
+    }();
+    InstanceChannel* m_channel = nullptr;
+    std::atomic<int> m_result{-1};
+};
+
+TEST_F(InstanceChannelTest, OfStartsAtTheSameMomentExactlyOneListens)
+{
+    constexpr int rounds = 40;
+    int roundsWithTwo = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QString at = m_dir.filePath(QStringLiteral("race-%1").arg(round));
+        std::array<RacingStart, 2> starts;
+        std::latch go(starts.size());
+        for (RacingStart& start : starts)
+            start.listen(at, go);
+        int listening = 0;
+        for (RacingStart& start : starts)
+            listening += start.isListening() ? 1 : 0;
+        EXPECT_GE(listening, 1);
+        roundsWithTwo += listening > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(roundsWithTwo, 0) << "both starts came up, one of them unreachable";
 }
 
 TEST(InstanceChannelPath, IsPrivateAndRefusesAFolderThatIsNotOurs)

@@ -340,6 +340,8 @@ TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)
          executable},
         {"entry path is a directory", [&] { QDir().mkpath(entryPath); }, executable},
         {"program path with an equals sign", [] {}, makeFile("bin=x/vespera")},
+        // Written through env, which would take the path for a variable to set.
+        {"program path with an equals and a percent sign", [] {}, makeFile("bin=x 100%/vespera")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

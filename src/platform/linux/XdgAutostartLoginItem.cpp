@@ -71,9 +71,14 @@ std::optional<QString> XdgAutostartLoginItem::desktopFileText(bool hidden) const
     // A '%' in the program's path must be written "%%", which GLib's launcher expands only
     // when it runs the entry: it looks the program up unexpanded first and refuses the entry.
     // Through env the program it looks up is env, and env gets the expanded path.
+    // env takes any word with a '=' for a variable to set, and would start nothing: such a
+    // path is refused here as it is when it comes first.
     QStringList commandLine{m_executablePath};
-    if (m_executablePath.contains(u'%'))
+    if (m_executablePath.contains(u'%')) {
+        if (m_executablePath.contains(u'='))
+            return std::nullopt;
         commandLine.prepend(QStringLiteral("env"));
+    }
     const auto exec = DesktopEntry::execValue(commandLine);
     if (!exec)
         return std::nullopt;

@@ -122,10 +122,16 @@ bool XdgAutostartLoginItem::startsThisProgram(const QHash<QString, QString>& key
     const auto exec = DesktopEntry::splitExecValue(keys.value(QStringLiteral("Exec")));
     if (!exec || exec->isEmpty())
         return false;
-    QString program = exec->front();
-    if (QFileInfo(program).fileName() == QStringLiteral("env") && exec->size() > 1)
-        program = exec->at(1);
-    return sameFile(program, m_executablePath);
+    qsizetype program = 0;
+    if (QFileInfo(exec->front()).fileName() == QStringLiteral("env")) {
+        // env sets each NAME=value before it starts the program that follows them.
+        program = 1;
+        while (program < exec->size() && exec->at(program).contains(u'='))
+            ++program;
+        if (program == exec->size())
+            return false;
+    }
+    return sameFile(exec->at(program), m_executablePath);
 }
 
 bool XdgAutostartLoginItem::startsAtLogin(const Entry& entry) const

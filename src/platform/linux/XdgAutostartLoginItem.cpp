@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -131,7 +132,11 @@ bool XdgAutostartLoginItem::startsThisProgram(const QHash<QString, QString>& key
         if (program == exec->size())
             return false;
     }
-    return sameFile(exec->at(program), m_executablePath);
+    QString path = exec->at(program);
+    // A bare name is the program the desktop finds on PATH.
+    if (!path.contains(u'/'))
+        path = QStandardPaths::findExecutable(path);
+    return !path.isEmpty() && sameFile(path, m_executablePath);
 }
 
 bool XdgAutostartLoginItem::startsAtLogin(const Entry& entry) const

@@ -124,6 +124,9 @@ TEST_F(XdgAutostartLoginItemTest, StatusIsWhatTheDesktopWillDoAtTheNextLogin)
              "\nX-GNOME-Autostart-enabled=false\nX-Vespera-Managed=true\n",
          LoginItemStatus::NotRegistered},
         {"through env", "[Desktop Entry]\nExec=env " + exec + "\n", LoginItemStatus::Enabled},
+        {"through env, setting variables first",
+         "[Desktop Entry]\nExec=env GDK_BACKEND=x11 QT_SCALE_FACTOR=1 " + exec + "\n",
+         LoginItemStatus::Enabled},
         {"ours for another executable",
          "[Desktop Entry]\nExec=/usr/bin/other\nX-Vespera-Managed=true\n",
          LoginItemStatus::NotRegistered},
@@ -187,6 +190,48 @@ TEST_F(XdgAutostartLoginItemTest, TheUsersChoiceWinsOverAnotherEntryForThisProgr
     // Turning off again removes our own entry.
     EXPECT_TRUE(loginItem.unregisterItem(nullptr));
     EXPECT_FALSE(QFileInfo::exists(entryPath));
+}
+
+// Startup-application tools copy the application's own entry, which names the program
+// only: the desktop finds it on PATH.
+TEST_F(XdgAutostartLoginItemTest, AnEntryNamingTheProgramIsTheOneFoundOnThePath)
+{
+    const auto makeProgram = [&](const QString& relative) {
+        const QString path = makeFile(relative);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QString program = makeProgram("bin/vespera");
+    makeProgram("other bin/vespera");
+    const QString bin = root.path() + QStringLiteral("/bin");
+    const QString otherBin = root.path() + QStringLiteral("/other bin");
+    const struct {
+        const char* name;
+        QString path;
+        const char* exec;
+        LoginItemStatus expected;
+    } cases[] = {
+        {"found on the path", bin, "vespera", LoginItemStatus::Enabled},
+        {"through env", bin, "env FOO=1 vespera", LoginItemStatus::Enabled},
+        {"another program of that name comes first", otherBin + u':' + bin, "vespera",
+         LoginItemStatus::NotRegistered},
+        {"not on the path", otherBin, "vespera-other", LoginItemStatus::NotRegistered},
+    };
+    XdgAutostartLoginItem loginItem(kAppId, "Vespera", program);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment path("PATH", c.path.toUtf8());
+        writeEntry(QStringLiteral("[Desktop Entry]\nType=Application\nExec=") +
+                   QLatin1String(c.exec) + u'\n');
+        EXPECT_EQ(loginItem.status(), c.expected);
+    }
+
+    // Switched off, the copied entry is shadowed by ours, hidden.
+    ScopedEnvironment path("PATH", bin.toUtf8());
+    writeEntry("[Desktop Entry]\nType=Application\nExec=vespera\n");
+    EXPECT_TRUE(loginItem.unregisterItem(nullptr));
+    EXPECT_EQ(loginItem.status(), LoginItemStatus::NotRegistered);
+    EXPECT_EQ(readEntry(), *loginItem.desktopFileText(true));
 }
 
 TEST_F(XdgAutostartLoginItemTest, ASystemWideEntryIsShadowedWhenSwitchedOff)
@@ -340,6 +385,8 @@ TEST_F(XdgAutostartLoginItemTest, FailuresAreReportedWithAReason)
          executable},
         {"entry path is a directory", [&] { QDir().mkpath(entryPath); }, executable},
         {"program path with an equals sign", [] {}, makeFile("bin=x/vespera")},
+        // Written through env, which would take the path for a variable to set.
+        {"program path with an equals and a percent sign", [] {}, makeFile("bin=x 100%/vespera")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

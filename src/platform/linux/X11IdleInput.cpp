@@ -16,7 +16,10 @@ namespace vespera::platform {
 
 namespace {
 
-constexpr int kXiMinimumVersion = 201; // raw events reach the root window whatever grabs exist
+// 2.1: raw events reach the root window whatever grabs exist; 2.2: touches among them. An
+// older server answers the touch selection with an error, which Xlib's default handler
+// turns into an exit.
+constexpr int kXiMinimumVersion = 202;
 
 using EventMask = std::array<unsigned char, XIMaskLen(XI_LASTEVENT)>;
 

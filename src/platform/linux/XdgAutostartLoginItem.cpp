@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,9 +72,14 @@ std::optional<QString> XdgAutostartLoginItem::desktopFileText(bool hidden) const
     // A '%' in the program's path must be written "%%", which GLib's launcher expands only
     // when it runs the entry: it looks the program up unexpanded first and refuses the entry.
     // Through env the program it looks up is env, and env gets the expanded path.
+    // env takes any word with a '=' for a variable to set, and would start nothing: such a
+    // path is refused here as it is when it comes first.
     QStringList commandLine{m_executablePath};
-    if (m_executablePath.contains(u'%'))
+    if (m_executablePath.contains(u'%')) {
+        if (m_executablePath.contains(u'='))
+            return std::nullopt;
         commandLine.prepend(QStringLiteral("env"));
+    }
     const auto exec = DesktopEntry::execValue(commandLine);
     if (!exec)
         return std::nullopt;
@@ -117,10 +123,20 @@ bool XdgAutostartLoginItem::startsThisProgram(const QHash<QString, QString>& key
     const auto exec = DesktopEntry::splitExecValue(keys.value(QStringLiteral("Exec")));
     if (!exec || exec->isEmpty())
         return false;
-    QString program = exec->front();
-    if (QFileInfo(program).fileName() == QStringLiteral("env") && exec->size() > 1)
-        program = exec->at(1);
-    return sameFile(program, m_executablePath);
+    qsizetype program = 0;
+    if (QFileInfo(exec->front()).fileName() == QStringLiteral("env")) {
+        // env sets each NAME=value before it starts the program that follows them.
+        program = 1;
+        while (program < exec->size() && exec->at(program).contains(u'='))
+            ++program;
+        if (program == exec->size())
+            return false;
+    }
+    QString path = exec->at(program);
+    // A bare name is the program the desktop finds on PATH.
+    if (!path.contains(u'/'))
+        path = QStandardPaths::findExecutable(path);
+    return !path.isEmpty() && sameFile(path, m_executablePath);
 }
 
 bool XdgAutostartLoginItem::startsAtLogin(const Entry& entry) const

@@ -155,9 +155,11 @@ bool Diagnostics::exportReport(AppState& appState, const DateText& dateText)
 {
     const QString report = buildReport(appState, dateText);
     const platform::AppServices& services = appState.services();
+    // A report that cannot be written where it was asked for goes on the clipboard, as a
+    // cancelled one does, rather than be lost behind a save that seemed to work.
     if (const std::optional<QString> path = services.savePanel.runModal(kFileName)) {
-        writeAtomically(*path, report); // a failed write is not reported
-        return true;
+        if (writeAtomically(*path, report))
+            return true;
     }
     services.clipboard.clear();
     services.clipboard.setText(report);

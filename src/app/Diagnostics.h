@@ -27,8 +27,9 @@ public:
     // Lines separated by a line feed, none after the last.
     static QString buildReport(AppState& appState, const DateText& dateText = currentDateText);
 
-    // Saves the report where the user picks, or copies it when the panel is cancelled.
-    // True when it was saved. (The action is "export", a reserved word in C++.)
+    // Saves the report where the user picks, or copies it when the panel is cancelled or
+    // the file cannot be written. True when it was saved. (The action is "export", a
+    // reserved word in C++.)
     static bool exportReport(AppState& appState, const DateText& dateText = currentDateText);
 
     // Leaves the report in the user's private directory (it outlives the program, as the

@@ -359,19 +359,21 @@ TEST_F(DiagnosticsTest, ASaveOnAFullDiskLeavesTheEarlierFileWhole)
     {
         test::FileSizeLimit full(64); // far less than a report
         LogCapture log("com.vesp.Diagnostics");
-        EXPECT_TRUE(Diagnostics::exportReport(appState(), fixedDateText));
+        EXPECT_FALSE(Diagnostics::exportReport(appState(), fixedDateText));
         EXPECT_EQ(log.texts(QtWarningMsg).size(), 1) << "the failure is reported";
     }
+    EXPECT_EQ(sim.clipboard.text(), Diagnostics::buildReport(appState(), fixedDateText))
+        << "the report is not lost";
     EXPECT_EQ(readFile(path), QStringLiteral("the earlier report"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
         << "no half-written file beside it";
 }
 
-TEST_F(DiagnosticsTest, FailedSaveIsStillASave)
+TEST_F(DiagnosticsTest, AReportThatCannotBeSavedIsCopiedInstead)
 {
     sim.savePanel.answerWith(QStringLiteral("/nonexistent-folder/Vesp-Diagnostics.txt"));
-    EXPECT_TRUE(Diagnostics::exportReport(appState(), fixedDateText));
-    EXPECT_TRUE(sim.clipboard.operations().isEmpty());
+    EXPECT_FALSE(Diagnostics::exportReport(appState(), fixedDateText));
+    EXPECT_EQ(sim.clipboard.text(), Diagnostics::buildReport(appState(), fixedDateText));
 }
 
 // --- bug report ---

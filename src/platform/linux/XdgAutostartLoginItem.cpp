@@ -37,14 +37,17 @@ bool sameFile(const QString& a, const QString& b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+// Booleans as the desktop's key-file reader takes them: "1" and "0" too.
 bool isTrue(const QHash<QString, QString>& keys, const QString& key)
 {
-    return keys.value(key).trimmed() == QStringLiteral("true");
+    const QString value = keys.value(key).trimmed();
+    return value == QStringLiteral("true") || value == QStringLiteral("1");
 }
 
 bool isFalse(const QHash<QString, QString>& keys, const QString& key)
 {
-    return keys.value(key).trimmed() == QStringLiteral("false");
+    const QString value = keys.value(key).trimmed();
+    return value == QStringLiteral("false") || value == QStringLiteral("0");
 }
 
 QString entryName(const QString& applicationId)

@@ -15,13 +15,37 @@
 namespace vespera {
 namespace {
 
-// The running instance lives on a thread of its own: a request blocks the caller until
-// the answer comes, as it does between two processes.
-class RunningInstance {
+// A channel on a thread of its own, as in another process: a request blocks the caller
+// until the answer comes.
+class ChannelThread {
+public:
+    ChannelThread() { m_thread.start(); }
+    ~ChannelThread()
+    {
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_channel; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    ChannelThread(const ChannelThread&) = delete;
+    ChannelThread& operator=(const ChannelThread&) = delete;
+
+protected:
+    QThread m_thread;
+    QObject* m_context = [this] {
+        auto* context = new QObject;
+        context->moveToThread(&m_thread);
+        return context;
+    }();
+    InstanceChannel* m_channel = nullptr;
+};
+
+// The running instance.
+class RunningInstance : public ChannelThread {
 public:
     explicit RunningInstance(const QString& path)
     {
-        m_thread.start();
         QMetaObject::invokeMethod(
             m_context,
             [this, path] {
@@ -33,24 +57,9 @@ public:
             },
             Qt::BlockingQueuedConnection);
     }
-    ~RunningInstance()
-    {
-        QMetaObject::invokeMethod(
-            m_context, [this] { delete m_channel; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_context;
-    }
     bool isListening() const { return m_isListening; }
 
 private:
-    QThread m_thread;
-    QObject* m_context = [this] {
-        auto* context = new QObject;
-        context->moveToThread(&m_thread);
-        return context;
-    }();
-    InstanceChannel* m_channel = nullptr;
     bool m_isListening = false;
 };
 
@@ -131,17 +140,8 @@ TEST_F(InstanceChannelTest, GarbageAndEndlessLinesGetNoCommandThrough)
 }
 
 // A start on a thread of its own, which keeps answering once it listens.
-class RacingStart {
+class RacingStart : public ChannelThread {
 public:
-    RacingStart() { m_thread.start(); }
-    ~RacingStart()
-    {
-        QMetaObject::invokeMethod(
-            m_context, [this] { delete m_channel; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_context;
-    }
     // Listens on `path` once every start has reached `go`.
     void listen(const QString& path, std::latch& go)
     {
@@ -160,13 +160,6 @@ public:
     }
 
 private:
-    QThread m_thread;
-    QObject* m_context = [this] {
-        auto* context = new QObject;
-        context->moveToThread(&m_thread);
-        return context;
-    }();
-    InstanceChannel* m_channel = nullptr;
     std::atomic<int> m_result{-1};
 };
 

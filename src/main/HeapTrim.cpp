@@ -1,7 +1,10 @@
 #include "HeapTrim.h"
 
+#include "ui/kit/Symbols.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QWidget>
 
 #ifdef __GLIBC__
@@ -23,12 +26,15 @@ HeapTrim::HeapTrim(std::function<void()> trim, std::chrono::milliseconds quiet, 
     });
 }
 
-std::function<void()> HeapTrim::defaultTrim()
+void HeapTrim::releaseMemory()
 {
+    Symbols::releaseOutlines();
+    // Drops Qt's font cache, and with it every font engine no text in hand still uses: their
+    // glyph caches and shaping tables, and the font files FreeType keeps mapped (most of what
+    // text costs). Fonts and metrics held elsewhere find their engines again on next use.
+    QFont::cleanup();
 #ifdef __GLIBC__
-    return [] { ::malloc_trim(0); };
-#else
-    return {};
+    ::malloc_trim(0);
 #endif
 }
 

@@ -1,5 +1,11 @@
 #include "main/HeapTrim.h"
 
+#include "ui/kit/Symbols.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -39,6 +45,68 @@ TEST(HeapTrimTest, TrimsAfterTheStartAndAfterAWindowGoesButNotForAnInnerWidget)
         if (!deleted)
             delete other;
     }
+}
+
+// The font files this process has mapped, where the system says (Linux).
+QStringList mappedFontFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QStringList files;
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') &&
+            (file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".otf")) ||
+             file.endsWith(QLatin1String(".ttc"))))
+            files << file;
+    }
+    return files;
+}
+
+// Text and a drawn symbol, with a font and metrics that live across the release.
+struct Drawing {
+    QFont font;
+    QString text = QStringLiteral("Sub-min 3 \u00b7 System min");
+
+    Drawing() { font.setPixelSize(13); }
+
+    QImage draw() const
+    {
+        QImage image(220, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(QPointF(4, 18), text);
+        QFont bold = font;
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(QPointF(4, 36), text);
+        Symbols::paint(painter, QStringLiteral("light.max"), QRectF(190, 6, 26, 26), Qt::black,
+                       Symbols::Weight::Semibold);
+        return image;
+    }
+};
+
+TEST(HeapTrimTest, ReleasedDrawingCachesLetTheFontFilesGoAndDrawTheSameAgain)
+{
+    const Drawing drawing;
+    const QFontMetrics metrics(drawing.font);
+    const int advance = metrics.horizontalAdvance(drawing.text);
+    const QImage before = drawing.draw();
+    const bool filesSeen = !mappedFontFiles().isEmpty();
+
+    HeapTrim::releaseMemory();
+    if (filesSeen) {
+        EXPECT_EQ(mappedFontFiles(), QStringList()) << "no engine should keep its font open";
+    }
+
+    EXPECT_EQ(drawing.draw(), before);
+    EXPECT_EQ(metrics.horizontalAdvance(drawing.text), advance);
+    // Released twice over, and drawn between, still the same.
+    HeapTrim::releaseMemory();
+    HeapTrim::releaseMemory();
+    EXPECT_EQ(drawing.draw(), before);
 }
 
 } // namespace

@@ -343,22 +343,40 @@ QPainterPath makeUnitPath(const QString& name, Symbols::Weight weight)
 }
 
 // Outlines in the unit square, built once per name and weight: views draw them on every
-// frame, and the boolean operations behind them are not free.
+// frame, and the boolean operations behind them are not free. Kept only while drawing goes
+// on: released (releaseOutlines) once the windows are gone.
+struct OutlineCache {
+    std::mutex mutex;
+    QHash<QString, QPainterPath> outlines;
+};
+
+OutlineCache& outlineCache()
+{
+    static OutlineCache cache;
+    return cache;
+}
+
 QPainterPath unitPath(const QString& name, Symbols::Weight weight)
 {
-    static std::mutex mutex;
-    static QHash<QString, QPainterPath> cache;
+    OutlineCache& cache = outlineCache();
     const QString key = name + QLatin1Char('/') + QString::number(static_cast<int>(weight));
-    const std::lock_guard lock(mutex);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
+    const std::lock_guard lock(cache.mutex);
+    const auto found = cache.outlines.constFind(key);
+    if (found != cache.outlines.constEnd())
         return *found;
     const QPainterPath p = makeUnitPath(name, weight);
-    cache.insert(key, p);
+    cache.outlines.insert(key, p);
     return p;
 }
 
 } // namespace
+
+void Symbols::releaseOutlines()
+{
+    OutlineCache& cache = outlineCache();
+    const std::lock_guard lock(cache.mutex);
+    cache.outlines = {};
+}
 
 QStringList Symbols::names()
 {

@@ -38,6 +38,10 @@ public:
     static QPainterPath path(const QString& name, const QPointF& center, qreal pointSize,
                              Weight weight = Weight::Regular);
 
+    // Lets go of the outlines kept for drawing (a few hundred KiB once the panel has drawn);
+    // each is built again, in a few milliseconds, when next drawn.
+    static void releaseOutlines();
+
     static void paint(QPainter& painter, const QString& name, const QRectF& box,
                       const QBrush& brush, Weight weight = Weight::Regular);
     static void paint(QPainter& painter, const QString& name, const QPointF& center,

@@ -43,6 +43,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vespera.app)
 # The shared libraries it links decide the dependencies; the daemons it talks to are
 # recommended, since it falls back quietly without them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at run time for X11 input, so the linker does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxi6, libxss1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "upower, dbus-user-session")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

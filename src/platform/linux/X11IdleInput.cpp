@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <array>
+#include <dlfcn.h>
 #include <limits>
 
 // Xlib's headers define names (Bool, None, Status...) that clash with Qt's: they come last.
@@ -28,6 +29,50 @@ void setMask(EventMask& mask, int event)
     mask[static_cast<size_t>(event >> 3)] |= static_cast<unsigned char>(1 << (event & 7));
 }
 
+// The XInput and screen saver client libraries, opened when an X server is first used for
+// input rather than linked: a simulated machine or a Wayland session never maps them. They
+// stay loaded, as extension libraries hook into the displays they have seen.
+struct XExtensions {
+    decltype(&::XIQueryVersion) queryVersion = nullptr;
+    decltype(&::XISelectEvents) selectEvents = nullptr;
+    decltype(&::XIQueryDevice) queryDevice = nullptr;
+    decltype(&::XIFreeDeviceInfo) freeDeviceInfo = nullptr;
+    decltype(&::XIGetProperty) getProperty = nullptr;
+    // Null without the screen saver library.
+    decltype(&::XScreenSaverQueryExtension) screenSaverQueryExtension = nullptr;
+    decltype(&::XScreenSaverQueryInfo) screenSaverQueryInfo = nullptr;
+
+    bool hasInput() const
+    {
+        return queryVersion && selectEvents && queryDevice && freeDeviceInfo && getProperty;
+    }
+};
+
+template <typename Function> void resolve(void* library, const char* name, Function& function)
+{
+    function = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
+const XExtensions& extensions()
+{
+    static const XExtensions loaded = [] {
+        XExtensions x;
+        void* input = dlopen("libXi.so.6", RTLD_LAZY | RTLD_LOCAL);
+        resolve(input, "XIQueryVersion", x.queryVersion);
+        resolve(input, "XISelectEvents", x.selectEvents);
+        resolve(input, "XIQueryDevice", x.queryDevice);
+        resolve(input, "XIFreeDeviceInfo", x.freeDeviceInfo);
+        resolve(input, "XIGetProperty", x.getProperty);
+        void* screenSaver = dlopen("libXss.so.1", RTLD_LAZY | RTLD_LOCAL);
+        resolve(screenSaver, "XScreenSaverQueryExtension", x.screenSaverQueryExtension);
+        resolve(screenSaver, "XScreenSaverQueryInfo", x.screenSaverQueryInfo);
+        if (!x.screenSaverQueryInfo)
+            x.screenSaverQueryExtension = nullptr;
+        return x;
+    }();
+    return loaded;
+}
+
 // Xlib's default handler ends the process; a device unplugged while we ask about it is no
 // reason to.
 int ignoreErrors(Display*, XErrorEvent*)
@@ -41,6 +86,9 @@ std::unique_ptr<X11IdleInput> X11IdleInput::open(const QString& displayName,
                                                  BuiltInKeyboardRule rule,
                                                  std::unique_ptr<DesktopIdleDelay> delay)
 {
+    const XExtensions& x = extensions();
+    if (!x.hasInput())
+        return nullptr;
     const QByteArray name = displayName.toLocal8Bit();
     Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : name.constData());
     if (!display)
@@ -51,12 +99,13 @@ std::unique_ptr<X11IdleInput> X11IdleInput::open(const QString& displayName,
     int major = 2;
     int minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
-        XIQueryVersion(display, &major, &minor) != Success ||
+        x.queryVersion(display, &major, &minor) != Success ||
         major * 100 + minor < kXiMinimumVersion) {
         XCloseDisplay(display);
         return nullptr;
     }
-    const bool hasScreenSaver = XScreenSaverQueryExtension(display, &firstEvent, &firstError);
+    const bool hasScreenSaver = x.screenSaverQueryExtension &&
+                                x.screenSaverQueryExtension(display, &firstEvent, &firstError);
     return std::unique_ptr<X11IdleInput>(
         new X11IdleInput(display, opcode, hasScreenSaver, std::move(rule), std::move(delay)));
 }
@@ -106,8 +155,8 @@ void X11IdleInput::selectEvents(bool pointer)
         {XIAllMasterDevices, static_cast<int>(raw.size()), raw.data()},
         {XIAllDevices, static_cast<int>(hierarchy.size()), hierarchy.data()},
     }};
-    XISelectEvents(m_display, XDefaultRootWindow(m_display), masks.data(),
-                   static_cast<int>(masks.size()));
+    extensions().selectEvents(m_display, XDefaultRootWindow(m_display), masks.data(),
+                              static_cast<int>(masks.size()));
     XFlush(m_display);
     m_pointerSelected = pointer;
 }
@@ -217,7 +266,7 @@ double X11IdleInput::secondsSinceInput(const InputFilter& filter) const
         seconds = std::min(secondsSince(m_lastKeystroke, now), secondsSince(m_lastPointer, now));
         if (m_hasScreenSaver) {
             XScreenSaverInfo info{};
-            if (XScreenSaverQueryInfo(m_display, XDefaultRootWindow(m_display), &info))
+            if (extensions().screenSaverQueryInfo(m_display, XDefaultRootWindow(m_display), &info))
                 seconds = std::min(seconds, static_cast<double>(info.idle) / 1000.0);
         }
     }
@@ -236,8 +285,8 @@ std::optional<QString> X11IdleInput::deviceNode(int deviceId) const
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::optional<QString> node;
-    if (XIGetProperty(m_display, deviceId, property, 0, 1024, False, AnyPropertyType, &type,
-                      &format, &items, &after, &data) == Success &&
+    if (extensions().getProperty(m_display, deviceId, property, 0, 1024, False, AnyPropertyType,
+                                 &type, &format, &items, &after, &data) == Success &&
         data && format == 8 && items > 0)
         node = QString::fromLocal8Bit(reinterpret_cast<const char*>(data),
                                       static_cast<qsizetype>(items))
@@ -253,7 +302,7 @@ void X11IdleInput::refreshDevices()
     XSync(m_display, False);
     const auto previousHandler = XSetErrorHandler(ignoreErrors);
     int count = 0;
-    XIDeviceInfo* info = XIQueryDevice(m_display, XIAllDevices, &count);
+    XIDeviceInfo* info = extensions().queryDevice(m_display, XIAllDevices, &count);
     for (int i = 0; i < count; ++i) {
         Device device;
         device.name = QString::fromUtf8(info[i].name);
@@ -266,7 +315,7 @@ void X11IdleInput::refreshDevices()
         m_devices.insert(info[i].deviceid, device);
     }
     if (info)
-        XIFreeDeviceInfo(info);
+        extensions().freeDeviceInfo(info);
     XSync(m_display, False);
     XSetErrorHandler(previousHandler);
     drainSoon();

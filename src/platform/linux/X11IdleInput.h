@@ -23,7 +23,8 @@ class X11IdleInput final : public IdleInput {
     Q_OBJECT
 
 public:
-    // displayName: empty for $DISPLAY. Null when the server cannot be reached or lacks XI 2.1.
+    // displayName: empty for $DISPLAY. Null when the server cannot be reached or lacks XI 2.2,
+    // or the XInput client library (libXi) is missing.
     // delay: the desktop's idle delay, preferred over the X screen saver's timeout; may be null.
     static std::unique_ptr<X11IdleInput> open(const QString& displayName, BuiltInKeyboardRule rule,
                                               std::unique_ptr<DesktopIdleDelay> delay);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QThreadPool>
 #include <QWidget>
 
 #ifdef __GLIBC__
@@ -33,6 +34,14 @@ void HeapTrim::releaseMemory()
     // glyph caches and shaping tables, and the font files FreeType keeps mapped (most of what
     // text costs). Fonts and metrics held elsewhere find their engines again on next use.
     QFont::cleanup();
+    // Idle pool threads end at once rather than after their expiry: each keeps a stack and a
+    // heap arena. Qt's raster engine fills large areas on a pool of its own, which it parents
+    // to the application; the trim runs between frames, when that pool has nothing to do.
+    QList<QThreadPool*> pools{QThreadPool::globalInstance()};
+    if (QCoreApplication* application = QCoreApplication::instance())
+        pools += application->findChildren<QThreadPool*>(Qt::FindDirectChildrenOnly);
+    for (QThreadPool* pool : pools)
+        pool->waitForDone(0); // returns at once where a task still runs
 #ifdef __GLIBC__
     ::malloc_trim(0);
 #endif

@@ -10,8 +10,9 @@ namespace vespera {
 // Gives the memory a window used back to the system once things are quiet: a while after a
 // top-level window hides or goes (the panel, the settings, the onboarding), and once after the
 // start. Drawing leaves caches behind for the next frame (font engines with their glyphs and
-// their open font files, symbol outlines) and the C library keeps freed heap for reuse; a
-// program that sits in the tray for days would hold on to the most it ever needed.
+// their open font files, symbol outlines) and threads waiting for more, and the C library
+// keeps freed heap for reuse; a program that sits in the tray for days would hold on to the
+// most it ever needed.
 class HeapTrim final : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     // Watches the application's top-level windows, and trims once the start is over.
     void watchApplication();
 
-    // Lets go of the drawing caches, then gives the free heap back where the C library can.
+    // Lets go of the drawing caches and of idle pool threads, then gives the free heap back
+    // where the C library can.
     // What is drawn next builds what it needs again, and looks the same.
     static void releaseMemory();
 

@@ -2,11 +2,14 @@
 
 #include "ui/kit/Symbols.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,43 @@ TEST(HeapTrimTest, ReleasedDrawingCachesLetTheFontFilesGoAndDrawTheSameAgain)
     HeapTrim::releaseMemory();
     HeapTrim::releaseMemory();
     EXPECT_EQ(drawing.draw(), before);
+}
+
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+TEST(HeapTrimTest, IdlePoolThreadsEndAndABusyOneIsLeftAlone)
+{
+    if (threadCount() == 0)
+        GTEST_SKIP() << "no /proc/self/task here";
+    // As Qt's raster engine keeps its pool: a child of the application.
+    auto* pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(4);
+    const int before = threadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < 4; ++i)
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    started.acquire(4);
+    EXPECT_EQ(threadCount(), before + 4);
+
+    release.release(3);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), 1, 2000);
+    HeapTrim::releaseMemory();
+    EXPECT_EQ(pool->activeThreadCount(), 1) << "a running task is not waited for";
+
+    release.release(1);
+    QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), 0, 2000);
+    HeapTrim::releaseMemory();
+    EXPECT_EQ(threadCount(), before) << "idle threads end without waiting for their expiry";
+    delete pool;
 }
 
 } // namespace

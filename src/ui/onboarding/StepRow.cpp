@@ -4,6 +4,7 @@
 #include "ui/kit/PaintedItem.h"
 #include "ui/kit/VespBrand.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -127,10 +128,37 @@ void StepRow::paintEvent(QPaintEvent*)
     if (m_reveal <= 0)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    if (m_reveal >= 1) {
+        m_layer = QImage();
+        paintContent(p);
+        return;
+    }
+    // Part way in, the row is drawn once into a layer, and the layer fades. Drawn straight at
+    // each opacity, the badge's gradient would leave a colour table in Qt's gradient cache for
+    // every frame of the fade, kept for as long as the program runs.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_layer.size() != pixels || m_layer.devicePixelRatio() != ratio) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(ratio);
+        m_layer.fill(Qt::transparent);
+        QPainter layer(&m_layer);
+        paintContent(layer);
+    }
     p.setOpacity(m_reveal);
-    p.translate(offset(), 0);
+    p.drawImage(QPointF(offset(), 0), m_layer);
+}
 
+void StepRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_layer = QImage();
+    QWidget::changeEvent(event);
+}
+
+void StepRow::paintContent(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF badge = badgeRect();
     QLinearGradient gradient(badge.topLeft(), badge.topRight());
     gradient.setColorAt(0, VespBrand::purple());

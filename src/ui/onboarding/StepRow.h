@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -60,8 +61,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void paintContent(QPainter& painter) const;
+
     QString m_number;
     QString m_title;
     QString m_description;
@@ -71,6 +75,8 @@ private:
     PaintedItem* m_iconItem;
     PaintedItem* m_titleItem;
     PaintedItem* m_descriptionItem;
+    // The row drawn fully shown, while it fades in; let go once it is in.
+    QImage m_layer;
 };
 
 } // namespace vespera

@@ -21,6 +21,10 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace vespera;
 
 namespace {
@@ -203,6 +207,30 @@ TEST(StepRow, RevealFadesAndSlidesFromTheLeft)
         EXPECT_DOUBLE_EQ(row.offset(), c.offset) << c.reveal;
     }
 }
+
+#ifdef __GLIBC__
+// Qt keeps a colour table (12 KiB) for every gradient and opacity it has drawn, up to 60 of
+// them, for as long as the program runs: a fade must not draw its gradient at every opacity.
+TEST(StepRow, AFadeLeavesNoColourTablesBehind)
+{
+    StepRow row(QStringLiteral("1"), QStringLiteral("Title"), QStringLiteral("Text"), {});
+    row.resize(row.sizeHint());
+    QImage frame(row.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto heapInUse = [] { return mallinfo2().uordblks; };
+    const size_t before = heapInUse();
+    if (before == 0)
+        GTEST_SKIP() << "the allocator keeps no figures here";
+    for (int step = 1; step < 100; ++step) {
+        row.setReveal(step / 100.0);
+        frame.fill(Qt::transparent);
+        row.render(&frame);
+    }
+    row.setReveal(1);
+    row.render(&frame);
+    const size_t after = heapInUse();
+    EXPECT_LT(after, before + 256 * 1024) << "grew by " << (after - before) / 1024 << " KiB";
+}
+#endif
 
 TEST(BrandText, WrapsToItsWidthWithSpaceBetweenLines)
 {

@@ -82,10 +82,10 @@ wait_window() {
     return 1
 }
 
-# Starts the program in a fresh home whose settings hold $1 (JSON members); sets $pid, $ix,
-# $iy and $startup_ms (start to tray icon: docked in trayer, wherever it is yet).
+# Starts the program in a fresh home whose settings hold $1 (JSON members); sets $home, $pid,
+# $ix, $iy and $startup_ms (start to tray icon: docked in trayer, wherever it is yet).
 launch() {
-    local home="$work/home-$RANDOM"
+    home="$work/home-$RANDOM"
     mkdir -p "$home/.config/Vespera"
     echo "{ $1 }" >"$home/.config/Vespera/Vespera.json"
     local t0
@@ -197,6 +197,23 @@ close_simulated_mac() {
     wait_window "Simulated Mac" gone
 }
 
+# Goes through the onboarding by keyboard, as a person does: Return on each of its two pages.
+# Waits until the settings say it is done, then for its window to fade out and go.
+finish_onboarding() {
+    local at id
+    at=$(find_window 50 '/"Vespera": \("vespera" "Vespera"\)  480x600/ {print $1; exit}')
+    [ -n "$at" ] || { echo "running-program: no onboarding window" >&2; return 0; }
+    id=$((at))
+    xdotool windowfocus "$id"
+    sleep 0.3
+    xdotool key Return
+    sleep 1.5 # the second page comes in
+    xdotool key Return
+    poll 50 grep -q '"hasCompletedOnboarding": true' "$home/.config/Vespera/Vespera.json" ||
+        echo "running-program: the onboarding did not finish" >&2
+    sleep 1
+}
+
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
 # "tid switches" for every thread.
@@ -257,7 +274,7 @@ measure() {
         "$work/s0" "$work/s1")
     awk -v name="$name" -v goal="$goal" -v rss="$rss" -v anon="$anon" -v pss="$pss" \
         -v cpu=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) -v cs="$delta" -v th="$threads" \
-        'BEGIN {s = ns / 1e9; printf "%-34s %8.1f %8.1f %8.1f %7.2f %9.2f %4d   %s\n",
+        'BEGIN {s = ns / 1e9; printf "%-36s %8.1f %8.1f %8.1f %7.2f %9.2f %4d   %s\n",
                 name, rss / 1024, anon / 1024, pss / 1024, 100 * cpu / hz / s, cs / s, th, goal}'
 }
 
@@ -280,7 +297,7 @@ startup_and_heading() {
         echo "Start to tray icon: median $median ms of ${times[*]} ms"
         echo
     fi
-    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
+    printf "%-36s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
 }
 
 row() {
@@ -288,13 +305,15 @@ row() {
     stop
 }
 
-# The states every machine has, by $launcher: off, panel and settings open (the settings
-# item $1 of the tray menu), onboarding shown on a plain desktop and under a compositor.
+# The states every machine has, by $launcher: off (off_row: named $1, with the goal $2), and
+# (window_rows) panel and settings open (the settings item $1 of the tray menu), the tray once
+# the onboarding is through (and, on the simulated Mac, its window closed: $2 says so), and
+# the onboarding shown on a plain desktop and under a compositor.
 # Off also notes its biggest mappings, printed after the table.
 off_row() {
-    if wanted "off"; then
+    if wanted "$1"; then
         "$launcher" "$done_onboarding"
-        measure "off" "RSS <= 30 MiB"
+        measure "$1" "$2"
         top_mappings 12 >"$work/top-off"
         stop
     fi
@@ -315,6 +334,13 @@ window_rows() {
         "$launcher" ""
         wait_window Vespera
         row "onboarding shown" "CPU <= 2 %"
+    fi
+    if wanted "after the onboarding"; then
+        "$launcher" ""
+        wait_window Vespera
+        finish_onboarding
+        [ "$machine" = simulated ] && close_simulated_mac
+        row "after the onboarding${2:+, $2}" "RSS <= 30 MiB"
     fi
     # As on most desktops: a compositor shows the onboarding window translucent, with its
     # shadow.
@@ -344,7 +370,13 @@ simulated_mac() {
     echo
     launcher=launch
     startup_and_heading
-    off_row
+    # It starts with its window shown; the goal is for the tray alone.
+    off_row "off, window shown" ""
+    if wanted "off, window closed"; then
+        launch "$done_onboarding"
+        close_simulated_mac
+        row "off, window closed" "RSS <= 30 MiB"
+    fi
 
     if wanted "standard level lit"; then
         launch "$done_onboarding"
@@ -362,7 +394,7 @@ simulated_mac() {
         launch "$done_onboarding"
         set_level 1
         close_simulated_mac
-        row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s"
+        row "sub-minimum held, window hidden" "<= ~0.6 wake-ups/s, RSS <= 30 MiB"
     fi
 
     if wanted "dark for inactivity"; then
@@ -372,7 +404,7 @@ simulated_mac() {
         row "dark for inactivity" "nothing runs"
     fi
 
-    window_rows 2
+    window_rows 2 "window closed"
     top_off
 }
 
@@ -408,7 +440,7 @@ linux_machine() {
     start_upowerd "$device"
     launcher=launch_dark
     startup_and_heading
-    off_row
+    off_row "off" "RSS <= 30 MiB"
 
     local standard="" sub_minimum="" standard_raw="" sub_minimum_raw=""
     if wanted "standard level lit"; then
@@ -416,7 +448,7 @@ linux_machine() {
         set_level 12
         sleep 0.5 # past the fade
         standard=$reached standard_raw=$(tr -d '[:space:]' <"$led")
-        row "standard level lit" "nothing runs"
+        row "standard level lit" "nothing runs, RSS <= 30 MiB"
     fi
 
     if wanted "sub-minimum level lit"; then
@@ -424,14 +456,14 @@ linux_machine() {
         set_level 1
         sleep 0.5 # past the fade
         sub_minimum=$reached sub_minimum_raw=$(tr -d '[:space:]' <"$led")
-        row "sub-minimum level lit" "nothing runs"
+        row "sub-minimum level lit" "nothing runs, RSS <= 30 MiB"
     fi
 
     if wanted "dark for inactivity"; then
         launch_dark "$done_onboarding, \"idleOffTimeout\": 5"
         set_level 1
         wait_dark_for_inactivity
-        row "dark for inactivity" "nothing runs"
+        row "dark for inactivity" "nothing runs, RSS <= 30 MiB"
     fi
 
     window_rows 1
@@ -455,7 +487,7 @@ tray_floor() {
     # Under Vespera's window class, so the tray is searched the same way.
     app=$floor app_args=(-name vespera)
     launcher=launch
-    printf "%-34s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
+    printf "%-36s %8s %8s %8s %7s %9s %4s   %s\n" state "RSS MiB" "anon" "PSS" "CPU %" "switch/s" thr goal
     if wanted "icon only"; then
         launch ""
         row "icon only" ""

@@ -112,21 +112,29 @@ TEST(HeapTrimTest, ReleasedDrawingCachesLetTheFontFilesGoAndDrawTheSameAgain)
     EXPECT_EQ(drawing.draw(), before);
 }
 
-int threadCount()
+// The threads of this process that Qt's pools started, by the name Qt gives them (Linux). Other
+// threads come and go with the tests' runtime (a sanitizer's, the C library's), so only these
+// are counted.
+int pooledThreads()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
-                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                                .size());
+    int count = 0;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)")
+            ++count;
+    }
+    return count;
 }
 
 TEST(HeapTrimTest, IdlePoolThreadsEndAndABusyOneIsLeftAlone)
 {
-    if (threadCount() == 0)
+    if (!QDir(QStringLiteral("/proc/self/task")).exists())
         GTEST_SKIP() << "no /proc/self/task here";
     // As Qt's raster engine keeps its pool: a child of the application.
     auto* pool = new QThreadPool(QCoreApplication::instance());
     pool->setMaxThreadCount(4);
-    const int before = threadCount();
+    const int before = pooledThreads();
     QSemaphore started;
     QSemaphore release;
     for (int i = 0; i < 4; ++i)
@@ -135,17 +143,20 @@ TEST(HeapTrimTest, IdlePoolThreadsEndAndABusyOneIsLeftAlone)
             release.acquire();
         });
     started.acquire(4);
-    EXPECT_EQ(threadCount(), before + 4);
+    EXPECT_EQ(pooledThreads(), before + 4);
 
     release.release(3);
     QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), 1, 2000);
     HeapTrim::releaseMemory();
     EXPECT_EQ(pool->activeThreadCount(), 1) << "a running task is not waited for";
+    EXPECT_EQ(pooledThreads(), before + 4);
 
     release.release(1);
     QTRY_COMPARE_WITH_TIMEOUT(pool->activeThreadCount(), 0, 2000);
     HeapTrim::releaseMemory();
-    EXPECT_EQ(threadCount(), before) << "idle threads end without waiting for their expiry";
+    // Joined threads leave the process's list a moment after; the pool's expiry is 30 s.
+    QTRY_VERIFY2_WITH_TIMEOUT(pooledThreads() <= before,
+                              "idle threads end without waiting for their expiry", 2000);
     delete pool;
 }
 

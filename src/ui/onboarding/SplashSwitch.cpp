@@ -15,6 +15,15 @@ namespace vespera {
 
 namespace {
 
+// The track's fill with the knob at `knob`: the off colour mixed towards the brand gradient.
+QLinearGradient trackFill(const QRectF& track, double knob)
+{
+    QLinearGradient g(track.topLeft(), track.topRight());
+    g.setColorAt(0, EasedValue::mix(VespBrand::border(), VespBrand::purple(), knob));
+    g.setColorAt(1, EasedValue::mix(VespBrand::border(), VespBrand::cyan(), knob));
+    return g;
+}
+
 QFont titleFont()
 {
     return OneLineText::systemFont(SplashSwitch::kTitlePixelSize, QFont::Medium);
@@ -128,11 +137,7 @@ FocusOutline::Shape SplashSwitch::focusOutline() const
 
 QLinearGradient SplashSwitch::trackGradient() const
 {
-    const QRectF track = trackRect();
-    QLinearGradient g(track.topLeft(), track.topRight());
-    g.setColorAt(0, EasedValue::mix(VespBrand::border(), VespBrand::purple(), m_knob));
-    g.setColorAt(1, EasedValue::mix(VespBrand::border(), VespBrand::cyan(), m_knob));
-    return g;
+    return trackFill(trackRect(), m_knob);
 }
 
 QString SplashSwitch::accessibleValue() const
@@ -167,7 +172,29 @@ void SplashSwitch::paintEvent(QPaintEvent*)
     const QRectF track = trackRect();
     QPainterPath capsule;
     capsule.addRoundedRect(track, track.height() / 2, track.height() / 2);
-    p.fillPath(capsule, trackGradient());
+    if (m_knob <= 0 || m_knob >= 1) {
+        m_onTrack = QImage();
+        p.fillPath(capsule, trackGradient());
+    } else {
+        // While the knob slides, the on track fades in over the off colour, which mixes the
+        // two as the gradient does. Drawn as a gradient of the mixed colours, each frame would
+        // leave a colour table in Qt's gradient cache for as long as the program runs.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (track.size() * ratio).toSize();
+        if (m_onTrack.size() != pixels || m_onTrack.devicePixelRatio() != ratio) {
+            m_onTrack = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_onTrack.setDevicePixelRatio(ratio);
+            m_onTrack.fill(Qt::transparent);
+            QPainter layer(&m_onTrack);
+            layer.setRenderHint(QPainter::Antialiasing);
+            layer.translate(-track.topLeft());
+            layer.fillPath(capsule, trackFill(track, 1));
+        }
+        p.fillPath(capsule, VespBrand::border());
+        p.setOpacity(p.opacity() * m_knob);
+        p.drawImage(track.topLeft(), m_onTrack);
+        p.setOpacity(isDown() ? kPressedOpacity : 1.0);
+    }
     QPainterPath knob;
     knob.addEllipse(knobRect());
     p.fillPath(knob, QColor(Qt::white));

@@ -5,6 +5,7 @@
 #include "ui/kit/FocusOutline.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLinearGradient>
 #include <functional>
 
@@ -76,6 +77,8 @@ private:
     double m_knob;
     PaintedItem* m_titleItem;
     PaintedItem* m_trackItem;
+    // The track as drawn fully on, faded in over the off colour while the knob slides.
+    QImage m_onTrack;
 };
 
 } // namespace vespera

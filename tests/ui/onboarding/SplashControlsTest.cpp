@@ -3,6 +3,7 @@
 // pulse repaints.
 #include "common/QtPrinters.h"
 #include "platform/sim/VirtualScheduler.h"
+#include "ui/kit/EasedValue.h"
 #include "ui/kit/OneLineText.h"
 #include "ui/kit/OverhangItem.h"
 #include "ui/kit/VespBrand.h"
@@ -124,6 +125,55 @@ TEST_F(Switch, TrackAndKnobFollowTheValue)
         EXPECT_EQ(stops.first().second.rgb(), c.leading.rgb()) << c.on;
         EXPECT_EQ(stops.last().second.rgb(), c.trailing.rgb()) << c.on;
     }
+}
+
+// Mid-slide the track shows the mixed colours the track gradient names, however it is drawn,
+// and a slide leaves none of its frames in Qt's gradient cache (see the step row's fade).
+TEST_F(Switch, ASlidingTrackShowsTheMixedColoursAndLeavesNoColourTables)
+{
+    const auto render = [this] {
+        QImage frame(control->size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        control->render(&frame);
+        return frame;
+    };
+    control->setOn(true);
+    clock.advance(SplashSwitch::kSlideDuration / 2);
+    const double knob = control->knobPosition();
+    ASSERT_GT(knob, 0.2);
+    ASSERT_LT(knob, 0.8);
+    const QImage sliding = render();
+    const QRectF track = control->trackRect();
+    const QLinearGradient mixed = control->trackGradient();
+    for (const qreal along : {0.3, 0.5, 0.85}) {
+        // On the track's centre line, away from the knob.
+        const QPoint at(static_cast<int>(track.left() + along * track.width()),
+                        static_cast<int>(track.center().y()));
+        if (control->knobRect().adjusted(-2, -2, 2, 2).contains(at))
+            continue;
+        const QColor expected =
+            EasedValue::mix(mixed.stops().first().second, mixed.stops().last().second, along);
+        const QColor seen = sliding.pixelColor(at);
+        EXPECT_NEAR(seen.red(), expected.red(), 6) << along;
+        EXPECT_NEAR(seen.green(), expected.green(), 6) << along;
+        EXPECT_NEAR(seen.blue(), expected.blue(), 6) << along;
+    }
+
+#ifdef __GLIBC__
+    const auto heapInUse = [] { return mallinfo2().uordblks; };
+    const size_t before = heapInUse();
+    for (int slide = 0; slide < 4; ++slide) {
+        control->setOn(!control->isOn());
+        for (int frame = 0; frame < 25; ++frame) {
+            clock.advance(SplashSwitch::kSlideDuration / 25);
+            render();
+        }
+    }
+    if (before > 0) {
+        const size_t after = heapInUse();
+        EXPECT_LT(after, before + 256 * 1024) << "grew by " << (after - before) / 1024 << " KiB";
+    }
+#endif
 }
 
 TEST_F(Switch, KnobSlidesOverAFifthOfASecond)

@@ -23,3 +23,17 @@ function(vespera_discover_tests target)
     # A per-case time limit does not fit the whole executable.
     set_tests_properties(${target} PROPERTIES TIMEOUT 900)
 endfunction()
+
+# A test of the whole program: scripts/<script> run on the program, then ARGS. The program
+# tests count and signal the running program by name, so they take one lock and run one at a
+# time. LABELS are added to "program"; SKIP_RETURN_CODE is passed on.
+function(vespera_program_test name script timeout)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "SKIP_RETURN_CODE" "ARGS;LABELS")
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/${script} $<TARGET_FILE:vespera> ${arg_ARGS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} LABELS "program;${arg_LABELS}"
+                         RESOURCE_LOCK vespera_program)
+    if(DEFINED arg_SKIP_RETURN_CODE)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${arg_SKIP_RETURN_CODE})
+    endif()
+endfunction()
